@@ -1,0 +1,146 @@
+#pragma once
+// The simulation engine. Start here.
+//
+//   TSimSettings ──CheckSettings──> TCacheModel(settings)
+//                                        │ HalfStep()  (look-up, then transfer, with a write-back
+//                                        │              half-step between them when one is due)
+//                                        ├─ NextAddress / IsWriteAccess   the address stream
+//                                        ├─ FindBlock / PlaceBlock        the block table
+//                                        │     └─ victim choice: random, FIFO queues, fewest uses
+//                                        └─> TStepResult + counters ──> HitRatio, AverageAccessTime
+//
+// The window calls HalfStep, draws what the TStepResult and the model's fields say, and shows the
+// counters. Nothing here draws, and nothing here uses Qt.
+
+#include "BlockIndex.h"
+#include "MinTree.h"
+#include "SimSettings.h"
+#include "StepResult.h"
+#include "VrstaRutine.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+// One slot of the cache.
+struct TCacheBlock {
+  std::uint32_t Address = 0;  // block address held (low BlockBits bits clear); meaningful if Valid
+  std::uint32_t Uses = 0;     // grows with every fill, hit and fewest-uses choice; never reset
+  bool Valid = false;
+  bool Dirty = false;         // written while in the cache; never set unless Valid
+};
+
+// Thrown by the constructor for settings that CheckSettings refuses.
+class TSettingsRejected : public std::invalid_argument {
+public:
+  explicit TSettingsRejected(TSettingsError error);
+  const TSettingsError Error;
+};
+
+inline constexpr int MaxSetCount = 16;
+
+// The state of one simulation. Built once from the settings, it lives until the window closes.
+//
+// Invariants while the model exists:
+// - a block address is held by at most one Valid slot (a block is placed only after its look-up
+//   failed);
+// - a slot that is not Valid is not Dirty, and no operation empties a slot;
+// - the Valid slots of each range (the whole cache, a set, or the one mapped slot) are a prefix of
+//   the range, since empty slots are filled lowest first and never emptied again;
+// - in orDirect a Valid slot i holds a block whose number mod BlockCount is i; in orSetAssociative
+//   a Valid slot of set s holds a block whose number mod Sets is s;
+// - under rpFIFO the queue of each range holds the index of each of its Valid slots exactly once,
+//   the one filled or overwritten longest ago at the head;
+// - CacheAccesses == Hits.
+class TCacheModel {
+public:
+  // Throws TSettingsRejected when CheckSettings refuses the settings.
+  explicit TCacheModel(const TSimSettings &settings);
+  ~TCacheModel();
+  TCacheModel(const TCacheModel &) = delete;
+  TCacheModel &operator=(const TCacheModel &) = delete;
+
+  const TSimSettings Settings;
+
+  std::int32_t CurAddress = 0;
+  std::int32_t Phase = 1;          // half-step due: 1 look-up, 2 transfer (also the write-back)
+  const std::uint32_t BlockCount;  // number of slots, 1 .. 65536, a power of two
+  const std::uint8_t BlockBits;    // log2 BlockSize: offset bits inside a block
+  const std::uint8_t WordBits;     // log2 WordSize
+  std::int32_t SegStart = 0;
+  std::int32_t SegSize = 0;        // bytes
+  std::int32_t Addresses = 0;
+  std::int32_t WriteAccesses = 0;
+  std::int32_t Hits = 0;
+  std::int32_t CacheAccesses = 0;
+  std::int32_t MemAccesses = 0;
+  std::int32_t CurBlock = 0;       // slot of the current access; -1 for none
+  const std::int32_t TransfersPerBlock;  // bus transfers to move one block
+  std::uint8_t PrevSet = 0;
+  std::uint8_t CurSet = 0;
+  bool IsHit = false;
+  bool IsWrite = false;
+  bool VictimDirty = false;
+  bool FetchPending = false;
+
+  TQueueLink QueueHead;                              // FIFO queue of the fully associative cache
+  TQueueNode *QueueTail = nullptr;
+  std::array<TQueueLink, MaxSetCount> SetQueueHeads; // FIFO queues of the sets
+  std::array<TQueueNode *, MaxSetCount> SetQueueTails{};
+
+  const std::vector<TCacheBlock> &Blocks() const { return BlockTable; }
+
+  // Marks every slot empty.
+  void ClearBlocks();
+  // The slot holding the block of address, adding one to its Uses; -1 when it is not cached.
+  std::int32_t FindBlock(std::uint32_t address);
+  // Brings the block of address into the cache and returns its slot. Precondition: the block is
+  // not cached. In orSetAssociative the block's set goes into set (untouched otherwise);
+  // victimAddress becomes the block address of a modified block displaced under write-back, else 0.
+  std::int32_t PlaceBlock(std::uint32_t address, std::uint8_t &set, std::uint32_t &victimAddress);
+  // Fewest-uses victims among all slots, or among the slots of set s; each adds one to the
+  // chosen slot's Uses.
+  std::int32_t LruVictim();
+  std::int32_t LruVictimInSet(std::uint8_t s);
+
+  // The next address of the stream into CurAddress; true when it began a new segment.
+  bool NextAddress();
+  // Whether the access is a write: one draw against WritePercent.
+  bool IsWriteAccess();
+
+  // Performs the half-step that Phase and the flags call for.
+  TStepResult HalfStep();
+
+  // Hits / Addresses. Precondition: Addresses >= 1.
+  double HitRatio() const;
+  // (cacheTime * CacheAccesses + memTime * MemAccesses * TransfersPerBlock) / (CacheAccesses +
+  // MemAccesses) in nanoseconds, rounded half to even; 0 while both counters are 0. The sum is
+  // formed wide enough for every count and time, so the figure is exact wherever it fits.
+  std::int64_t AverageAccessTime(std::int32_t cacheTime, std::int32_t memTime) const;
+
+  // Test support: sets a slot's use counter, keeping the tree of minima in step.
+  void SetUsesForTest(std::uint32_t slot, std::uint32_t uses);
+
+private:
+  std::uint32_t WaysPerSet() const;
+  std::int32_t FewestUsesVictim(std::uint32_t first, std::uint32_t count);
+  std::int32_t ReplacementVictim(std::uint32_t first, std::uint32_t count, TQueueLink &head,
+                                 TQueueNode *&tail);
+  void AddUse(std::uint32_t slot);
+  void Fill(std::uint32_t slot, std::uint32_t blockAddress);
+  void Overwrite(std::uint32_t slot, std::uint32_t blockAddress);
+
+  std::vector<TCacheBlock> BlockTable;
+  TBlockIndex Index;
+  // Built only under rpLRU in the two associative organisations; empty otherwise.
+  std::optional<TMinTree> UseTree;
+  // Number of Valid slots in the whole cache (orAssociative) or in each set (orSetAssociative):
+  // because the Valid slots of a range are a prefix of it, the first empty slot that the plain
+  // scan finds is first + FilledSlots[range].
+  std::array<std::uint32_t, MaxSetCount> FilledSlots{};
+  // Unwrapped address of the current segment access. Addresses wrap modulo MemorySize, but the
+  // test that ends a segment must see the last address before it wraps.
+  std::int64_t SegCursor = 0;
+};
