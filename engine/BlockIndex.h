@@ -35,7 +35,8 @@ public:
   template <class AddressOfSlot>
   void Erase(std::uint32_t blockAddress, AddressOfSlot addressOfSlot) {
     std::uint32_t hole = Home(blockAddress);
-    while (addressOfSlot(Buckets[hole]) != blockAddress) hole = (hole + 1) & Mask;
+    while (addressOfSlot(Buckets[hole]) != blockAddress)
+      hole = (hole + 1) & Mask;
     // Backward-shift deletion: move up every later entry of the run whose home does not lie
     // cyclically within (hole, its bucket], so each stays reachable.
     for (std::uint32_t next = (hole + 1) & Mask; Buckets[next] >= 0; next = (next + 1) & Mask) {
@@ -54,7 +55,7 @@ private:
     return static_cast<std::uint32_t>((blockAddress * 0x9E3779B1u) >> Shift) & Mask;
   }
 
-  std::vector<std::int32_t> Buckets;  // slot index, or -1 for an empty bucket
+  std::vector<std::int32_t> Buckets; // slot index, or -1 for an empty bucket
   std::uint32_t Mask;
   std::uint32_t Shift;
 };

@@ -26,10 +26,10 @@
 
 // One slot of the cache.
 struct TCacheBlock {
-  std::uint32_t Address = 0;  // block address held (low BlockBits bits clear); meaningful if Valid
-  std::uint32_t Uses = 0;     // grows with every fill, hit and fewest-uses choice; never reset
+  std::uint32_t Address = 0; // block address held (low BlockBits bits clear); meaningful if Valid
+  std::uint32_t Uses = 0;    // grows with every fill, hit and fewest-uses choice; never reset
   bool Valid = false;
-  bool Dirty = false;         // written while in the cache; never set unless Valid
+  bool Dirty = false; // written while in the cache; never set unless Valid
 };
 
 // Thrown by the constructor for settings that CheckSettings refuses.
@@ -65,19 +65,19 @@ public:
   const TSimSettings Settings;
 
   std::int32_t CurAddress = 0;
-  std::int32_t Phase = 1;          // half-step due: 1 look-up, 2 transfer (also the write-back)
-  const std::uint32_t BlockCount;  // number of slots, 1 .. 65536, a power of two
-  const std::uint8_t BlockBits;    // log2 BlockSize: offset bits inside a block
-  const std::uint8_t WordBits;     // log2 WordSize
+  std::int32_t Phase = 1;         // half-step due: 1 look-up, 2 transfer (also the write-back)
+  const std::uint32_t BlockCount; // number of slots, 1 .. 65536, a power of two
+  const std::uint8_t BlockBits;   // log2 BlockSize: offset bits inside a block
+  const std::uint8_t WordBits;    // log2 WordSize
   std::int32_t SegStart = 0;
-  std::int32_t SegSize = 0;        // bytes
+  std::int32_t SegSize = 0; // bytes
   std::int32_t Addresses = 0;
   std::int32_t WriteAccesses = 0;
   std::int32_t Hits = 0;
   std::int32_t CacheAccesses = 0;
   std::int32_t MemAccesses = 0;
-  std::int32_t CurBlock = 0;       // slot of the current access; -1 for none
-  const std::int32_t TransfersPerBlock;  // bus transfers to move one block
+  std::int32_t CurBlock = 0;            // slot of the current access; -1 for none
+  const std::int32_t TransfersPerBlock; // bus transfers to move one block
   std::uint8_t PrevSet = 0;
   std::uint8_t CurSet = 0;
   bool IsHit = false;
@@ -85,7 +85,7 @@ public:
   bool VictimDirty = false;
   bool FetchPending = false;
 
-  TQueueLink QueueHead;                              // FIFO queue of the fully associative cache
+  TQueueLink QueueHead; // FIFO queue of the fully associative cache
   TQueueNode *QueueTail = nullptr;
   std::array<TQueueLink, MaxSetCount> SetQueueHeads; // FIFO queues of the sets
   std::array<TQueueNode *, MaxSetCount> SetQueueTails{};

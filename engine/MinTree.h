@@ -25,6 +25,6 @@ public:
 private:
   std::uint32_t NodeOfRange(std::uint32_t first, std::uint32_t count) const;
 
-  std::vector<std::uint32_t> Nodes;  // index 0 unused
+  std::vector<std::uint32_t> Nodes; // index 0 unused
   std::uint32_t LeafCount;
 };

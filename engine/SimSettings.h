@@ -30,7 +30,8 @@ inline constexpr std::int32_t MinAddressCount = 1000, MaxAddressCount = 1000000;
 // Invariants kept by the settings window (and checked by CheckSettings before a model is built):
 // the seven sizes are powers of two within their limits, BlockSize <= CacheSize <= MemorySize,
 // WordSize <= BlockSize, LineWidth <= BlockSize, the three numbers within their limits, and in the
-// set-associative organisation Sets <= CacheSize / BlockSize. WordSize <= LineWidth is not required.
+// set-associative organisation Sets <= CacheSize / BlockSize. WordSize <= LineWidth is not
+// required.
 struct TSimSettings {
   TOrganization Organization = orAssociative;
   TReplacement Replacement = rpFIFO;
@@ -46,24 +47,37 @@ struct TSimSettings {
   std::uint32_t Sets = 2;
   std::uint32_t MaxSegSize = 16384;
   std::int32_t WritePercent = 10;
-  std::int32_t StepInterval = 1000;  // milliseconds
+  std::int32_t StepInterval = 1000; // milliseconds
   std::int32_t AddressCount = 10000;
-  std::string MemAccessTime = "100";   // nanoseconds, as typed; converted where used
-  std::string CacheAccessTime = "10";  // nanoseconds, as typed; converted where used
+  std::string MemAccessTime = "100";  // nanoseconds, as typed; converted where used
+  std::string CacheAccessTime = "10"; // nanoseconds, as typed; converted where used
 
   bool operator==(const TSimSettings &) const = default;
 };
 
 // Derived quantities. The divisions are unsigned and give 0 when the divisor is the larger.
-std::uint32_t CacheBlockCount(const TSimSettings &s);   // CacheSize / BlockSize
-std::uint32_t MemoryBlockCount(const TSimSettings &s);  // MemorySize / BlockSize
-std::uint32_t BlocksPerSet(const TSimSettings &s);      // CacheSize / BlockSize / Sets
-std::uint32_t WordsPerTransfer(const TSimSettings &s);  // LineWidth / WordSize
+std::uint32_t CacheBlockCount(const TSimSettings &s);  // CacheSize / BlockSize
+std::uint32_t MemoryBlockCount(const TSimSettings &s); // MemorySize / BlockSize
+std::uint32_t BlocksPerSet(const TSimSettings &s);     // CacheSize / BlockSize / Sets
+std::uint32_t WordsPerTransfer(const TSimSettings &s); // LineWidth / WordSize
 
 enum class TSettingsField : std::uint8_t {
-  Organization, Replacement, WriteHit, WriteMiss, AddressPattern, RunMode,
-  CacheSize, MemorySize, BlockSize, WordSize, LineWidth, Sets, MaxSegSize,
-  WritePercent, StepInterval, AddressCount,
+  Organization,
+  Replacement,
+  WriteHit,
+  WriteMiss,
+  AddressPattern,
+  RunMode,
+  CacheSize,
+  MemorySize,
+  BlockSize,
+  WordSize,
+  LineWidth,
+  Sets,
+  MaxSegSize,
+  WritePercent,
+  StepInterval,
+  AddressCount,
 };
 
 enum class TSettingsFault : std::uint8_t {

@@ -9,8 +9,8 @@
 #include <memory>
 
 struct TQueueNode {
-  std::int32_t Value = 0;             // a slot index
-  std::unique_ptr<TQueueNode> Next;   // the node queued after this one; null at the tail
+  std::int32_t Value = 0;           // a slot index
+  std::unique_ptr<TQueueNode> Next; // the node queued after this one; null at the tail
 };
 
 using TQueueLink = std::unique_ptr<TQueueNode>;

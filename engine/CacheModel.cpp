@@ -1,0 +1,189 @@
+#include "CacheModel.h"
+
+#include "Random.h"
+#include "Rounding.h"
+
+#include <cassert>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const TSimSettings &Checked(const TSimSettings &settings) {
+  if (auto error = CheckSettings(settings)) throw TSettingsRejected(std::move(*error));
+  return settings;
+}
+
+std::uint8_t Log2(std::uint32_t powerOfTwo) {
+  return static_cast<std::uint8_t>(RoundHalfEven(std::log2(static_cast<double>(powerOfTwo))));
+}
+
+// The fewest-uses choice starts from the largest signed 32-bit count, so a slot is chosen only
+// when its count lies below it.
+constexpr std::uint32_t FewestUsesStart = std::numeric_limits<std::int32_t>::max();
+
+} // namespace
+
+TSettingsRejected::TSettingsRejected(TSettingsError error)
+    : std::invalid_argument(error.Message), Error(std::move(error)) {}
+
+TCacheModel::TCacheModel(const TSimSettings &settings)
+    : Settings(Checked(settings)), BlockCount(CacheBlockCount(Settings)),
+      BlockBits(Log2(Settings.BlockSize)), WordBits(Log2(Settings.WordSize)),
+      TransfersPerBlock(static_cast<std::int32_t>(
+          RoundHalfEven(static_cast<double>(Settings.BlockSize) / Settings.LineWidth))),
+      BlockTable(BlockCount), Index(BlockCount) {
+  if (Settings.Replacement == rpLRU && Settings.Organization != orDirect)
+    UseTree.emplace(BlockCount);
+  ClearBlocks();
+}
+
+TCacheModel::~TCacheModel() {
+  ClearQueue(QueueHead);
+  for (auto &head : SetQueueHeads)
+    ClearQueue(head);
+}
+
+std::uint32_t TCacheModel::WaysPerSet() const {
+  return BlockCount / Settings.Sets;
+}
+
+void TCacheModel::ClearBlocks() {
+  for (auto &block : BlockTable) {
+    block.Valid = false;
+    block.Dirty = false;
+    block.Uses = 0;
+  }
+  // The structures kept for speed follow the table: nothing indexed, nothing filled, no use
+  // counted, nothing queued.
+  Index = TBlockIndex(BlockCount);
+  FilledSlots.fill(0);
+  if (UseTree) *UseTree = TMinTree(BlockCount);
+  ClearQueue(QueueHead);
+  for (auto &head : SetQueueHeads)
+    ClearQueue(head);
+}
+
+void TCacheModel::AddUse(std::uint32_t slot) {
+  TCacheBlock &block = BlockTable[slot];
+  ++block.Uses;
+  if (UseTree) UseTree->Set(slot, block.Uses);
+}
+
+void TCacheModel::SetUsesForTest(std::uint32_t slot, std::uint32_t uses) {
+  BlockTable[slot].Uses = uses;
+  if (UseTree) UseTree->Set(slot, uses);
+}
+
+std::int32_t TCacheModel::FindBlock(std::uint32_t address) {
+  const std::uint32_t blockAddress = address >> BlockBits << BlockBits;
+  const std::int32_t slot =
+      Index.Find(blockAddress, [this](std::int32_t i) { return BlockTable[i].Address; });
+  if (slot >= 0) AddUse(static_cast<std::uint32_t>(slot));
+  return slot;
+}
+
+void TCacheModel::Fill(std::uint32_t slot, std::uint32_t blockAddress) {
+  TCacheBlock &block = BlockTable[slot];
+  block.Address = blockAddress;
+  block.Valid = true;
+  Index.Insert(blockAddress, static_cast<std::int32_t>(slot));
+  AddUse(slot);
+}
+
+void TCacheModel::Overwrite(std::uint32_t slot, std::uint32_t blockAddress) {
+  TCacheBlock &block = BlockTable[slot];
+  Index.Erase(block.Address, [this](std::int32_t i) { return BlockTable[i].Address; });
+  block.Address = blockAddress;
+  block.Dirty = false;
+  Index.Insert(blockAddress, static_cast<std::int32_t>(slot));
+}
+
+std::int32_t TCacheModel::FewestUsesVictim(std::uint32_t first, std::uint32_t count) {
+  assert(UseTree && "fewest-uses choice outside rpLRU");
+  // The plain scan keeps the first slot whose count is below every earlier one and below
+  // FewestUsesStart: the lowest-indexed slot with the range's smallest count, when that count lies
+  // below the start, which is the tree's leftmost minimum. Otherwise the first slot of the range.
+  std::uint32_t slot = UseTree->LeftmostMinimum(first, count);
+  if (BlockTable[slot].Uses >= FewestUsesStart) slot = first;
+  AddUse(slot);
+  return static_cast<std::int32_t>(slot);
+}
+
+std::int32_t TCacheModel::LruVictim() {
+  return FewestUsesVictim(0, BlockCount);
+}
+
+std::int32_t TCacheModel::LruVictimInSet(std::uint8_t s) {
+  return FewestUsesVictim(s * WaysPerSet(), WaysPerSet());
+}
+
+std::int32_t TCacheModel::ReplacementVictim(std::uint32_t first, std::uint32_t count,
+                                            TQueueLink &head, TQueueNode *&tail) {
+  switch (Settings.Replacement) {
+  case rpRandom:
+    // count - 1: the last slot of a range is never chosen.
+    return static_cast<std::int32_t>(first + NextRandom(count - 1));
+  case rpLRU:
+    return FewestUsesVictim(first, count);
+  case rpFIFO:
+    break;
+  }
+  const std::int32_t victim = Dequeue(head);
+  Enqueue(head, tail, victim); // the slot is about to receive the newest block
+  return victim;
+}
+
+std::int32_t TCacheModel::PlaceBlock(std::uint32_t address, std::uint8_t &set,
+                                     std::uint32_t &victimAddress) {
+  VictimDirty = false;
+  victimAddress = 0;
+  const std::uint32_t blockNumber = address >> BlockBits;
+  const std::uint32_t blockAddress = blockNumber << BlockBits;
+
+  std::uint32_t victim = 0;
+  switch (Settings.Organization) {
+  case orAssociative:
+  case orSetAssociative: {
+    const bool inSets = Settings.Organization == orSetAssociative;
+    const std::uint32_t range = inSets ? (blockNumber & (Settings.Sets - 1)) : 0;
+    if (inSets) set = static_cast<std::uint8_t>(range);
+    const std::uint32_t count = inSets ? WaysPerSet() : BlockCount;
+    const std::uint32_t first = range * count;
+    TQueueLink &head = inSets ? SetQueueHeads[range] : QueueHead;
+    TQueueNode *&tail = inSets ? SetQueueTails[range] : QueueTail;
+    if (FilledSlots[range] < count) {
+      // The Valid slots of a range are a prefix of it, so this is the first empty slot.
+      const std::uint32_t slot = first + FilledSlots[range]++;
+      Fill(slot, blockAddress);
+      if (Settings.Replacement == rpFIFO) Enqueue(head, tail, static_cast<std::int32_t>(slot));
+      return static_cast<std::int32_t>(slot);
+    }
+    victim = static_cast<std::uint32_t>(ReplacementVictim(first, count, head, tail));
+    break;
+  }
+  case orDirect:
+    victim = blockNumber & (BlockCount - 1);
+    break;
+  }
+
+  TCacheBlock &block = BlockTable[victim];
+  if (Settings.WriteHit == mpWriteBack && block.Valid && block.Dirty) {
+    VictimDirty = true;
+    ++MemAccesses; // the displaced block is written to memory
+    victimAddress = block.Address;
+  }
+  if (Settings.Organization == orDirect) {
+    // Every placement in the mapped slot counts a use, whatever it displaced.
+    if (block.Valid) {
+      Overwrite(victim, blockAddress);
+      AddUse(victim);
+    } else {
+      Fill(victim, blockAddress);
+    }
+    return static_cast<std::int32_t>(victim);
+  }
+  // Uses is not touched here: the fewest-uses choice has already counted this placement.
+  Overwrite(victim, blockAddress);
+  return static_cast<std::int32_t>(victim);
+}

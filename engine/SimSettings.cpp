@@ -1,0 +1,106 @@
+#include "SimSettings.h"
+
+#include <bit>
+
+std::uint32_t CacheBlockCount(const TSimSettings &s) {
+  return s.BlockSize == 0 ? 0 : s.CacheSize / s.BlockSize;
+}
+std::uint32_t MemoryBlockCount(const TSimSettings &s) {
+  return s.BlockSize == 0 ? 0 : s.MemorySize / s.BlockSize;
+}
+std::uint32_t BlocksPerSet(const TSimSettings &s) {
+  return s.Sets == 0 ? 0 : CacheBlockCount(s) / s.Sets;
+}
+std::uint32_t WordsPerTransfer(const TSimSettings &s) {
+  return s.WordSize == 0 ? 0 : s.LineWidth / s.WordSize;
+}
+
+namespace {
+
+TSettingsError Refuse(TSettingsField field, TSettingsFault fault, std::string message) {
+  return {field, fault, std::move(message)};
+}
+
+std::optional<TSettingsError> CheckSize(TSettingsField field, const char *name, std::uint32_t value,
+                                        std::uint32_t min, std::uint32_t max) {
+  if (!std::has_single_bit(value))
+    return Refuse(field, TSettingsFault::NotPowerOfTwo,
+                  std::string(name) + " is " + std::to_string(value) +
+                      ", which is not a power of two");
+  if (value < min || value > max)
+    return Refuse(field, TSettingsFault::OutOfRange,
+                  std::string(name) + " is " + std::to_string(value) + ", outside " +
+                      std::to_string(min) + " to " + std::to_string(max));
+  return std::nullopt;
+}
+
+std::optional<TSettingsError> CheckNumber(TSettingsField field, const char *name,
+                                          std::int32_t value, std::int32_t min, std::int32_t max) {
+  if (value < min || value > max)
+    return Refuse(field, TSettingsFault::OutOfRange,
+                  std::string(name) + " is " + std::to_string(value) + ", outside " +
+                      std::to_string(min) + " to " + std::to_string(max));
+  return std::nullopt;
+}
+
+std::optional<TSettingsError> CheckChoice(TSettingsField field, const char *name, int value,
+                                          int count) {
+  if (value < 0 || value >= count)
+    return Refuse(field, TSettingsFault::UnknownValue,
+                  std::string(name) + " holds " + std::to_string(value) +
+                      ", which is none of its " + std::to_string(count) + " choices");
+  return std::nullopt;
+}
+
+} // namespace
+
+std::optional<TSettingsError> CheckSettings(const TSimSettings &s) {
+  namespace L = SettingsLimits;
+  using F = TSettingsField;
+  const std::optional<TSettingsError> checks[] = {
+      CheckChoice(F::Organization, "Organization", s.Organization, 3),
+      CheckChoice(F::Replacement, "Replacement", s.Replacement, 3),
+      CheckChoice(F::WriteHit, "WriteHit", s.WriteHit, 2),
+      CheckChoice(F::WriteMiss, "WriteMiss", s.WriteMiss, 2),
+      CheckChoice(F::AddressPattern, "AddressPattern", s.AddressPattern, 3),
+      CheckChoice(F::RunMode, "RunMode", s.RunMode, 4),
+      CheckSize(F::CacheSize, "CacheSize", s.CacheSize, L::MinCacheSize, L::MaxCacheSize),
+      CheckSize(F::MemorySize, "MemorySize", s.MemorySize, L::MinMemorySize, L::MaxMemorySize),
+      CheckSize(F::BlockSize, "BlockSize", s.BlockSize, L::MinBlockSize, L::MaxBlockSize),
+      CheckSize(F::WordSize, "WordSize", s.WordSize, L::MinWordSize, L::MaxWordSize),
+      CheckSize(F::LineWidth, "LineWidth", s.LineWidth, L::MinLineWidth, L::MaxLineWidth),
+      CheckSize(F::Sets, "Sets", s.Sets, L::MinSets, L::MaxSets),
+      CheckSize(F::MaxSegSize, "MaxSegSize", s.MaxSegSize, L::MinMaxSegSize, L::MaxMaxSegSize),
+      CheckNumber(F::WritePercent, "WritePercent", s.WritePercent, L::MinWritePercent,
+                  L::MaxWritePercent),
+      CheckNumber(F::StepInterval, "StepInterval", s.StepInterval, L::MinStepInterval,
+                  L::MaxStepInterval),
+      CheckNumber(F::AddressCount, "AddressCount", s.AddressCount, L::MinAddressCount,
+                  L::MaxAddressCount),
+  };
+  for (const auto &check : checks)
+    if (check) return check;
+
+  if (s.BlockSize > s.CacheSize)
+    return Refuse(F::BlockSize, TSettingsFault::LargerThanCache,
+                  "BlockSize " + std::to_string(s.BlockSize) + " exceeds CacheSize " +
+                      std::to_string(s.CacheSize));
+  if (s.CacheSize > s.MemorySize)
+    return Refuse(F::CacheSize, TSettingsFault::LargerThanMemory,
+                  "CacheSize " + std::to_string(s.CacheSize) + " exceeds MemorySize " +
+                      std::to_string(s.MemorySize));
+  if (s.WordSize > s.BlockSize)
+    return Refuse(F::WordSize, TSettingsFault::LargerThanBlock,
+                  "WordSize " + std::to_string(s.WordSize) + " exceeds BlockSize " +
+                      std::to_string(s.BlockSize));
+  if (s.LineWidth > s.BlockSize)
+    return Refuse(F::LineWidth, TSettingsFault::LargerThanBlock,
+                  "LineWidth " + std::to_string(s.LineWidth) + " exceeds BlockSize " +
+                      std::to_string(s.BlockSize));
+  if (s.Organization == orSetAssociative && s.Sets > CacheBlockCount(s))
+    return Refuse(F::Sets, TSettingsFault::MoreSetsThanBlocks,
+                  "Sets " + std::to_string(s.Sets) + " exceeds the " +
+                      std::to_string(CacheBlockCount(s)) +
+                      " cache blocks, so a set would have no slot");
+  return std::nullopt;
+}
