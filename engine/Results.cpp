@@ -21,7 +21,7 @@ std::int64_t TCacheModel::AverageAccessTime(std::int32_t cacheTime, std::int32_t
   __extension__ using Wide = __int128;
   const Wide weighted = static_cast<Wide>(cacheTime) * CacheAccesses +
                         static_cast<Wide>(memTime) * MemAccesses * TransfersPerBlock;
-  return RoundHalfEven(static_cast<double>(static_cast<long double>(weighted) / total));
+  return RoundHalfEven(static_cast<long double>(weighted) / total);
 }
 
 std::optional<std::int32_t> ParseTimeText(std::string_view text) {

@@ -9,3 +9,6 @@
 inline std::int64_t RoundHalfEven(double value) {
   return std::llrint(value);
 }
+inline std::int64_t RoundHalfEven(long double value) {
+  return std::llrint(value);
+}
