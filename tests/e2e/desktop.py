@@ -1,0 +1,339 @@
+"""A private desktop for driving the program as a user would.
+
+One `Desktop` owns an Xvfb server, an accessibility bus on the D-Bus session the test runs in
+(started by dbus-run-session), and the program itself. Input goes in as real X events through
+xdotool (XTEST); what the windows show is read back through AT-SPI, as a screen reader reads it.
+Every wait is bounded: a wait that runs out raises `Failure` with a message that says what was
+expected and what was seen.
+"""
+
+import os
+import re
+import select
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib  # noqa: E402
+
+SCREEN = "1280x1024x24"
+
+
+class Failure(Exception):
+    """A flow did not see what it expected."""
+
+
+def _kill_group(proc, grace_s=2.0):
+    """Ends a process started in a session of its own, with everything it started."""
+    if proc is None or proc.poll() is not None:
+        return
+    try:
+        os.killpg(proc.pid, signal.SIGTERM)
+        proc.wait(timeout=grace_s)
+    except (ProcessLookupError, subprocess.TimeoutExpired):
+        try:
+            os.killpg(proc.pid, signal.SIGKILL)
+            proc.wait(timeout=grace_s)
+        except (ProcessLookupError, subprocess.TimeoutExpired):
+            pass
+
+
+class Node:
+    """One accessible object with the few properties the flows read, taken at one moment."""
+
+    def __init__(self, acc):
+        self.acc = acc
+        self.role = acc.get_role_name()
+        self.name = acc.get_name() or ""
+        ext = acc.get_extents(Atspi.CoordType.SCREEN)
+        self.x, self.y, self.w, self.h = ext.x, ext.y, ext.width, ext.height
+        states = acc.get_state_set()
+        self.showing = states.contains(Atspi.StateType.SHOWING)
+        self.focusable = states.contains(Atspi.StateType.FOCUSABLE)
+        self.enabled = states.contains(Atspi.StateType.ENABLED)
+        self.checked = states.contains(Atspi.StateType.CHECKED)
+        self.child_count = acc.get_child_count()
+
+    @property
+    def centre(self):
+        return self.x + self.w // 2, self.y + self.h // 2
+
+    def __repr__(self):
+        return f"{self.role} {self.name!r} at {self.x},{self.y} {self.w}x{self.h}"
+
+
+class Desktop:
+    def __init__(self, program, slowdown=1.0, log_name="program"):
+        self.program = program
+        self.slowdown = slowdown
+        self.log_name = log_name
+        self.tmp = tempfile.mkdtemp(prefix="e2e-")
+        os.chmod(self.tmp, 0o700)
+        self.xvfb = None
+        self.a11y_bus = None
+        self.proc = None
+        self.log_path = os.path.join(self.tmp, f"{log_name}.log")
+        self.env = None
+
+    # ----- life cycle -------------------------------------------------------------------------
+
+    def __enter__(self):
+        try:
+            return self._start()
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+
+    def _start(self):
+        self._start_xvfb()
+        self.env = dict(
+            os.environ,
+            DISPLAY=self.display,
+            XDG_RUNTIME_DIR=self.tmp,
+            # Fixed texts: the hit ratio shows with a decimal point.
+            LANG="C.UTF-8",
+            LC_ALL="C.UTF-8",
+            QT_QPA_PLATFORM="xcb",
+            QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+            QT_ACCESSIBILITY="1",
+            NO_AT_BRIDGE="0",
+        )
+        os.environ.update(DISPLAY=self.display, XDG_RUNTIME_DIR=self.tmp)
+        self.a11y_bus = subprocess.Popen(
+            ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+            env=self.env,
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL,
+            start_new_session=True,
+        )
+        self._wait_for_a11y_bus()
+        return self
+
+    def __exit__(self, *exc):
+        self.kill_program()
+        _kill_group(self.a11y_bus)
+        if self.xvfb is not None and self.xvfb.poll() is None:
+            self.xvfb.terminate()
+            try:
+                self.xvfb.wait(timeout=3)
+            except subprocess.TimeoutExpired:
+                self.xvfb.kill()
+        shutil.rmtree(self.tmp, ignore_errors=True)
+        return False
+
+    def _start_xvfb(self):
+        read_fd, write_fd = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", SCREEN, "-nolisten", "tcp"],
+            pass_fds=(write_fd,),
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL,
+        )
+        os.close(write_fd)
+        ready, _, _ = select.select([read_fd], [], [], 10 * self.slowdown)
+        number = os.read(read_fd, 32).decode().strip() if ready else ""
+        os.close(read_fd)
+        if not number:
+            raise Failure("Xvfb did not start within 10 s")
+        self.display = ":" + number
+
+    def _wait_for_a11y_bus(self):
+        def bus_up():
+            out = subprocess.run(
+                ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+                 "org.a11y.Bus.GetAddress"],
+                env=self.env,
+                capture_output=True,
+                text=True,
+                timeout=5,
+            )
+            return "unix:" in out.stdout
+
+        self.wait_until(bus_up, 10, "the accessibility bus to start")
+
+    def start_program(self):
+        """Starts the program; returns the time of exec as time.monotonic()."""
+        log = open(self.log_path, "wb")
+        started = time.monotonic()
+        self.proc = subprocess.Popen(
+            [self.program],
+            env=self.env,
+            stdin=subprocess.DEVNULL,
+            stdout=log,
+            stderr=subprocess.STDOUT,
+            start_new_session=True,
+        )
+        log.close()
+        return started
+
+    def kill_program(self):
+        _kill_group(self.proc)
+
+    def wait_exit(self, timeout_s):
+        """Waits for the program to end; returns its exit status (negative: killed by a signal)."""
+        try:
+            return self.proc.wait(timeout=timeout_s * self.slowdown)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"the program did not end within {timeout_s * self.slowdown:.0f} s")
+
+    def program_log(self, last_lines=60):
+        try:
+            with open(self.log_path, "rb") as f:
+                lines = f.read().decode("utf-8", "replace").splitlines()
+        except OSError:
+            return ""
+        return "\n".join(lines[-last_lines:])
+
+    def screenshot(self, path):
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        subprocess.run(
+            ["import", "-window", "root", path],
+            env=self.env,
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL,
+            timeout=20,
+        )
+        return path
+
+    # ----- waiting ----------------------------------------------------------------------------
+
+    def wait_until(self, probe, timeout_s, what, poll_s=0.05):
+        """Calls probe until it returns something true; returns that. Raises Failure on timeout."""
+        deadline = time.monotonic() + timeout_s * self.slowdown
+        last_error = None
+        while True:
+            try:
+                value = probe()
+                if value:
+                    return value
+            except (GLib.Error, RuntimeError) as e:
+                last_error = e
+            if time.monotonic() >= deadline:
+                detail = f" (last error: {last_error})" if last_error else ""
+                raise Failure(f"timed out after {timeout_s * self.slowdown:.0f} s waiting for {what}{detail}")
+            if self.proc is not None and self.proc.poll() is not None:
+                raise Failure(
+                    f"the program ended (exit status {self.proc.returncode}) while waiting for {what}"
+                )
+            time.sleep(poll_s)
+
+    # ----- X windows and input ----------------------------------------------------------------
+
+    def _xdotool(self, *args, timeout_s=10):
+        out = subprocess.run(
+            ["xdotool", *args], env=self.env, capture_output=True, text=True, timeout=timeout_s
+        )
+        return out.stdout.split()
+
+    def windows(self, title):
+        """X ids of the mapped windows whose title is exactly `title`."""
+        return self._xdotool("search", "--onlyvisible", "--name", f"^{re.escape(title)}$")
+
+    def wait_window(self, title, timeout_s=10):
+        ids = self.wait_until(lambda: self.windows(title), timeout_s, f"the window {title!r}")
+        return ids[0]
+
+    def wait_window_gone(self, title, timeout_s=10):
+        self.wait_until(lambda: not self.windows(title), timeout_s, f"the window {title!r} to close")
+
+    def focus(self, window_id):
+        """Gives the window the keyboard focus (there is no window manager to do it)."""
+        self._xdotool("windowfocus", window_id)
+        self.wait_until(
+            lambda: self._xdotool("getwindowfocus") == [window_id],
+            5,
+            f"the keyboard focus on window {window_id}",
+        )
+
+    def keys(self, window_id, *keys, delay_ms=30):
+        """Presses keys (xdotool names: Return, Escape, F5, alt+p) in the given window."""
+        self.focus(window_id)
+        self._xdotool("key", "--delay", str(delay_ms), *keys)
+
+    def type_text(self, window_id, text):
+        self.focus(window_id)
+        self._xdotool("type", "--delay", "30", text)
+
+    def click(self, node, window_id=None):
+        """A left click in the middle of an accessible object, by the real mouse."""
+        if window_id is not None:
+            self.focus(window_id)
+        x, y = node.centre
+        self._xdotool("mousemove", "--sync", str(x), str(y))
+        self._xdotool("click", "1")
+
+    # ----- the accessible tree ----------------------------------------------------------------
+
+    def application(self):
+        """The accessible application of the program, found by its process id."""
+        desktop = Atspi.get_desktop(0)
+        for i in range(desktop.get_child_count()):
+            app = desktop.get_child_at_index(i)
+            if app is not None and app.get_process_id() == self.proc.pid:
+                return app
+        return None
+
+    def a11y_window(self, title, timeout_s=10):
+        """The accessible top-level window whose name is `title`, read afresh."""
+
+        def find():
+            app = self.application()
+            if app is None:
+                return None
+            app.clear_cache()
+            for i in range(app.get_child_count()):
+                win = app.get_child_at_index(i)
+                if win is not None and win.get_name() == title:
+                    return win
+            return None
+
+        return self.wait_until(find, timeout_s, f"the window {title!r} in the accessibility tree")
+
+    def tree(self, title):
+        """All accessible objects of a window, depth first, each as a Node."""
+        win = self.a11y_window(title)
+        win.clear_cache()
+        nodes = []
+
+        def walk(acc, depth):
+            if acc is None or depth > 40:
+                return
+            node = Node(acc)
+            nodes.append(node)
+            for i in range(node.child_count):
+                walk(acc.get_child_at_index(i), depth + 1)
+
+        walk(win, 0)
+        return nodes
+
+    def find(self, title, timeout_s=10, **match):
+        """The first showing object of a window whose properties equal `match` (role, name)."""
+
+        def probe():
+            for node in self.tree(title):
+                if node.showing and all(getattr(node, k) == v for k, v in match.items()):
+                    return node
+            return None
+
+        return self.wait_until(probe, timeout_s, f"{match} in the window {title!r}")
+
+    def row_texts(self, title, caption):
+        """The texts of the labels on the same line as, and to the right of, a caption label:
+        what a screen reader's 'read line' gives for a label and its values."""
+        nodes = [n for n in self.tree(title) if n.showing and n.role == "label"]
+        heads = [n for n in nodes if n.name == caption]
+        if not heads:
+            raise Failure(f"no label {caption!r} in the window {title!r}")
+        head = heads[0]
+        mid = head.y + head.h / 2
+        right = [
+            n
+            for n in nodes
+            if n is not head and n.x + n.w > head.x + head.w and n.y <= mid <= n.y + n.h
+        ]
+        return [n.name for n in sorted(right, key=lambda n: n.x)]

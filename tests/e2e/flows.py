@@ -1,0 +1,323 @@
+#!/usr/bin/python3
+"""End-to-end flows: the program in a real X window, driven by keyboard and mouse, read through
+the accessibility interface.
+
+    flows.py PROGRAM FLOW [--slowdown N] [--failures DIR]
+
+Each flow starts the program, does what a user would, checks what the windows show, and ends the
+program with Esc, expecting exit status 0 (so a crash or, in the sanitizer build, a leak at exit
+fails the flow). On failure it prints why, keeps a screenshot in DIR/FLOW.png and prints the end
+of the program's output.
+"""
+
+import argparse
+import os
+import re
+import signal
+import sys
+import time
+import traceback
+
+from desktop import Desktop, Failure
+
+SETTINGS = "Simulacija delovanja predpomnilnika"
+SIMULATION = "Simulacija asociativnega predpomnilnika"
+ABOUT = "Vizitka"
+LEGEND = "Legenda"
+
+ADDRESSES = "Število naslovov (pisanje):"
+HITS = "Število zadetkov v predpomnilniku:"
+MEM_ACCESSES = "Število dostopov do pomnilnika:"
+HIT_RATIO = "Verjetnost zadetka:"
+AVERAGE = "Povprečen čas dostopa:"
+
+RUN_STEP = "koračno"
+RUN_BATCH = "avtomatsko brez animacije"
+
+
+def results(d):
+    """The results box as a screen reader reads it, one entry per line."""
+    return {caption: d.row_texts(SIMULATION, caption) for caption in (ADDRESSES, HITS, MEM_ACCESSES, HIT_RATIO, AVERAGE)}
+
+
+def address_count(d):
+    texts = d.row_texts(SIMULATION, ADDRESSES)
+    if not texts or not texts[0].isdigit():
+        raise Failure(f"the address count reads {texts!r}, not a number")
+    return int(texts[0])
+
+
+def expect(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def open_settings(d):
+    started = d.start_program()
+    window = d.wait_window(SETTINGS, timeout_s=10)
+    return window, time.monotonic() - started
+
+
+def choose_run_mode(d, settings, caption):
+    radio = d.find(SETTINGS, role="radio button", name=caption)
+    d.click(radio, settings)
+    d.wait_until(
+        lambda: d.find(SETTINGS, role="radio button", name=caption).checked,
+        5,
+        f"the run mode {caption!r} to be selected by a click",
+    )
+
+
+def open_simulation(d, settings):
+    d.keys(settings, "Return")
+    return d.wait_window(SIMULATION, timeout_s=10)
+
+
+def end_program(d, settings):
+    """Esc in the settings window ends the program, which must exit cleanly."""
+    d.keys(settings, "Escape")
+    status = d.wait_exit(15)
+    expect(status == 0, f"the program ended with exit status {status}, not 0")
+
+
+def close_simulation(d, simulation):
+    d.keys(simulation, "Escape")
+    d.wait_window_gone(SIMULATION, timeout_s=10)
+
+
+# ----- the flows ------------------------------------------------------------------------------
+
+
+def flow_step_defaults(d):
+    """Twenty half-steps by F5 at the default settings give the results of ten accesses; the
+    about window opens and closes by key; Esc ends the program."""
+    settings, _ = open_settings(d)
+    choose_run_mode(d, settings, RUN_STEP)
+    simulation = open_simulation(d, settings)
+    for press in range(1, 21):
+        d.keys(simulation, "F5")
+        if press % 2 == 1:
+            # Each look-up counts one address; waiting for it also shows that no press was lost.
+            want = (press + 1) // 2
+            d.wait_until(lambda: address_count(d) == want, 10, f"{want} addresses after F5 press {press}")
+    want = {
+        ADDRESSES: ["10", "(2)"],
+        HITS: ["8"],
+        MEM_ACCESSES: ["3"],
+        HIT_RATIO: ["0.800"],
+        AVERAGE: ["225 ns"],
+    }
+    seen = {}
+
+    def settled():
+        seen.update(results(d))
+        return seen == want
+
+    try:
+        d.wait_until(settled, 5, "the results of ten accesses")
+    except Failure:
+        raise Failure(f"after twenty half-steps the results box reads {seen}, expected {want}")
+    close_simulation(d, simulation)
+    d.wait_window(SETTINGS)
+
+    d.keys(settings, "F1")
+    about = d.wait_window(ABOUT)
+    d.keys(about, "Escape")
+    d.wait_window_gone(ABOUT)
+    end_program(d, settings)
+
+
+def flow_animated_run(d):
+    """Alt+P starts the animated run, whose counters grow; Esc is refused while it runs; Alt+U
+    stops it and the counters then hold."""
+    settings, _ = open_settings(d)
+    simulation = open_simulation(d, settings)
+    d.find(SIMULATION, role="push button", name="Poženi")
+    d.keys(simulation, "alt+p")
+    d.find(SIMULATION, role="push button", name="Ustavi")
+    first = d.wait_until(lambda: address_count(d), 10, "the animated run to count addresses")
+    d.wait_until(lambda: address_count(d) > first, 10, f"the address count to grow past {first}")
+
+    d.keys(simulation, "Escape")
+    time.sleep(0.5)
+    expect(d.windows(SIMULATION), "Esc closed the simulation window during an animated run")
+
+    d.keys(simulation, "alt+u")
+    d.find(SIMULATION, role="push button", name="Poženi", timeout_s=10)
+    stopped = results(d)
+    time.sleep(1.0)
+    later = results(d)
+    expect(stopped == later, f"the counters went on after the stop: {stopped} then {later}")
+    expect(int(stopped[ADDRESSES][0]) > first, "the run counted no address after the first reading")
+
+    close_simulation(d, simulation)
+    end_program(d, settings)
+
+
+def flow_batch_million(d):
+    """A batch run of 1000000 addresses ends with its results shown and the window answering."""
+    settings, _ = open_settings(d)
+    choose_run_mode(d, settings, RUN_BATCH)
+    radio = d.find(SETTINGS, role="radio button", name=RUN_BATCH)
+    spins = [
+        n
+        for n in d.tree(SETTINGS)
+        if n.showing and n.role == "spin button" and n.x > radio.x and n.y <= radio.centre[1] <= n.y + n.h
+    ]
+    expect(spins, f"no spin edit on the line of {RUN_BATCH!r}")
+    spin = spins[0]
+    expect(spin.enabled, "the address-count spin edit is not enabled in the batch run mode")
+    d.click(spin, settings)
+    d.keys(settings, "ctrl+a")
+    d.type_text(settings, "1000000")
+    d.keys(settings, "Tab")
+    d.wait_until(
+        lambda: spin.acc.get_value_iface().get_current_value() == 1000000,
+        5,
+        "the address-count spin edit to hold 1000000",
+    )
+
+    simulation = open_simulation(d, settings)
+    d.keys(simulation, "alt+p")
+    started = time.monotonic()
+    d.wait_until(lambda: address_count(d) == 1000000, 60, "the batch run to show 1000000 addresses", poll_s=0.2)
+    print(f"batch run of 1000000 addresses: results shown after {time.monotonic() - started:.2f} s")
+    hits = d.row_texts(SIMULATION, HITS)
+    expect(hits and hits[0].isdigit() and int(hits[0]) > 0, f"after the batch run the hits read {hits}")
+    close_simulation(d, simulation)
+    end_program(d, settings)
+
+
+def flow_legend_once(d):
+    """Two clicks on the legend button leave one legend window; Esc closes it and the button opens
+    a new one; closing the simulation closes the legend with it."""
+    settings, _ = open_settings(d)
+    simulation = open_simulation(d, settings)
+
+    def legend_button():
+        for n in d.tree(SIMULATION):
+            if n.showing and n.role == "push button" and "legend" in n.name.lower():
+                return n
+        return None
+
+    button = d.wait_until(legend_button, 10, "a button named for the legend in the simulation window")
+    d.click(button, simulation)
+    d.wait_window(LEGEND)
+    d.click(button, simulation)
+    time.sleep(0.5)
+    expect(len(d.windows(LEGEND)) == 1, f"{len(d.windows(LEGEND))} legend windows after two clicks")
+
+    legend = d.wait_window(LEGEND)
+    d.keys(legend, "Escape")
+    d.wait_window_gone(LEGEND)
+    d.click(button, simulation)
+    d.wait_window(LEGEND)
+
+    close_simulation(d, simulation)
+    d.wait_window_gone(LEGEND, timeout_s=5)
+    end_program(d, settings)
+
+
+IDENTIFIER = re.compile(r"^(lbl|btn|sb|rb|spn|edt|pnl|grb|img|tmr|mi|shp|Label|Panel|Image|Bevel)[A-Z0-9_]")
+
+
+def unnamed(nodes):
+    """Objects a screen reader could not name: focusable controls, labels that show text,
+    pictures and the small leaf panels (cache slots, memory cells) whose name is empty,
+    punctuation only, or an internal object name."""
+    offenders = []
+    for n in nodes:
+        if not n.showing or n.w <= 0 or n.h <= 0 or n.role in ("separator", "scroll bar"):
+            continue
+        if n.role == "label":
+            text = n.acc.get_text_iface()
+            shown = text.get_text(0, -1) if text is not None else n.name
+            needs_name = bool(shown.strip())
+        else:
+            needs_name = n.focusable or n.child_count == 0 or n.role in ("image", "icon")
+        meaningful = re.search(r"\w", n.name) and not IDENTIFIER.match(n.name)
+        if needs_name and not meaningful:
+            offenders.append(n)
+    return offenders
+
+
+def flow_accessible_names(d):
+    """Every control of the settings window and of the simulation window, after a look-up and a
+    transfer have drawn their arrows and marks, has a name a screen reader can say."""
+    settings, _ = open_settings(d)
+    report = []
+    report += [f"settings window: {n}" for n in unnamed(d.tree(SETTINGS))]
+    choose_run_mode(d, settings, RUN_STEP)
+    simulation = open_simulation(d, settings)
+    d.keys(simulation, "F5")
+    d.wait_until(lambda: address_count(d) == 1, 10, "the first look-up")
+    d.keys(simulation, "F5")
+    time.sleep(0.3)
+    report += [f"simulation window: {n}" for n in unnamed(d.tree(SIMULATION))]
+    expect(not report, "controls without a meaningful accessible name:\n  " + "\n  ".join(report))
+    close_simulation(d, simulation)
+    end_program(d, settings)
+
+
+def flow_startup(d):
+    """The program starts and maps its settings window; Esc ends it cleanly."""
+    settings, seconds = open_settings(d)
+    print(f"start-up: settings window mapped {seconds * 1000:.0f} ms after exec")
+    end_program(d, settings)
+
+
+FLOWS = {
+    "step_defaults": flow_step_defaults,
+    "animated_run": flow_animated_run,
+    "batch_million": flow_batch_million,
+    "legend_once": flow_legend_once,
+    "accessible_names": flow_accessible_names,
+    "startup": flow_startup,
+}
+
+
+class OutOfTime(Exception):
+    pass
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("program")
+    parser.add_argument("flow", choices=sorted(FLOWS))
+    parser.add_argument("--slowdown", type=float, default=1.0, help="multiplies every timeout")
+    parser.add_argument("--failures", default="failures", help="where screenshots of failures go")
+    parser.add_argument("--budget", type=float, default=60.0, help="seconds for the whole flow")
+    args = parser.parse_args()
+
+    def out_of_time(*_):
+        raise OutOfTime()
+
+    signal.signal(signal.SIGALRM, out_of_time)
+    signal.alarm(int(args.budget * args.slowdown))
+    with Desktop(os.path.abspath(args.program), slowdown=args.slowdown, log_name=args.flow) as d:
+        try:
+            FLOWS[args.flow](d)
+            signal.alarm(0)
+            return 0
+        except Exception as e:
+            signal.alarm(0)
+            if isinstance(e, Failure):
+                why = str(e)
+            elif isinstance(e, OutOfTime):
+                why = f"the flow ran out of its {args.budget * args.slowdown:.0f} s"
+            else:
+                why = "".join(traceback.format_exception(e))
+            print(f"FAILED {args.flow}: {why}", file=sys.stderr)
+            try:
+                shot = d.screenshot(os.path.join(os.path.abspath(args.failures), f"{args.flow}.png"))
+                print(f"screenshot: {shot}", file=sys.stderr)
+            except Exception as shot_error:  # the screenshot is a help, not the verdict
+                print(f"no screenshot: {shot_error}", file=sys.stderr)
+            log = d.program_log()
+            if log:
+                print("end of the program's output:\n" + log, file=sys.stderr)
+            return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
