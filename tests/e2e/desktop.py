@@ -264,7 +264,12 @@ class Desktop:
         if window_id is not None:
             self.focus(window_id)
         x, y = node.centre
-        self._xdotool("mousemove", "--sync", str(x), str(y))
+        self._xdotool("mousemove", str(x), str(y))
+        self.wait_until(
+            lambda: self._xdotool("getmouselocation")[:2] == [f"x:{x}", f"y:{y}"],
+            5,
+            f"the mouse pointer at {x},{y}",
+        )
         self._xdotool("click", "1")
 
     # ----- the accessible tree ----------------------------------------------------------------

@@ -172,7 +172,7 @@ def flow_batch_million(d):
     d.type_text(settings, "1000000")
     d.keys(settings, "Tab")
     d.wait_until(
-        lambda: spin.acc.get_value_iface().get_current_value() == 1000000,
+        lambda: spin.acc.get_current_value() == 1000000,
         5,
         "the address-count spin edit to hold 1000000",
     )
@@ -230,8 +230,7 @@ def unnamed(nodes):
         if not n.showing or n.w <= 0 or n.h <= 0 or n.role in ("separator", "scroll bar"):
             continue
         if n.role == "label":
-            text = n.acc.get_text_iface()
-            shown = text.get_text(0, -1) if text is not None else n.name
+            shown = n.acc.get_text(0, -1) if "Text" in n.acc.get_interfaces() else n.name
             needs_name = bool(shown.strip())
         else:
             needs_name = n.focusable or n.child_count == 0 or n.role in ("image", "icon")
