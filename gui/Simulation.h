@@ -15,7 +15,9 @@
 #include "StepResult.h"
 
 #include <QDialog>
+#include <QFont>
 #include <QList>
+#include <QRect>
 #include <QString>
 
 #include <cstdint>
@@ -106,7 +108,6 @@ private:
   void ShowStep(const TStepResult &step, std::uint32_t prevAddress, std::int32_t prevBlock);
   void ShowRequestedAddress();
   void ShowSegment();
-  void ShowArrow(TPictureImage *image, int pictureIndex);
 
   // Run control (SimulationRunControl.cpp).
   void RunAnimated();
@@ -129,6 +130,8 @@ private:
   // Base address of the page whose hints the memory cells hold (set only when the hints change).
   std::uint32_t MemoryHintsTop = 0;
   bool MemoryHintsValid = false;
+  // The memory cell drawn in blue, whose hint says so; -1 for none.
+  int MarkedCell = -1;
   // A memory cell is marked as the block of the current access.
   bool MemMarked = false;
   // A half-step is running; set and cleared only by DoStep's guard.
@@ -143,6 +146,9 @@ private:
   bool CloseRequested = false;
   // lblAvAccess shows a message in place of the figure.
   bool AvAccessProblem = false;
+  // Where and in which font lblAvAccess shows the figure, kept while it shows a message.
+  QRect AvAccessFigureGeometry;
+  QFont AvAccessFigureFont;
   bool Closed = false;
 
   QList<QLabel *> CacheAddrLabels;

@@ -1,1 +1,30 @@
-# (filled in as the windows are built)
+# The simulation window with its views, run control and results, and the legend window.
+target_sources(cachesim_gui PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ColorPanel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ColorPanel.h
+  ${CMAKE_CURRENT_LIST_DIR}/HexText.h
+  ${CMAKE_CURRENT_LIST_DIR}/KeepOnScreen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KeepOnScreen.h
+  ${CMAKE_CURRENT_LIST_DIR}/Legenda.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Legenda.h
+  ${CMAKE_CURRENT_LIST_DIR}/PictureImage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PictureImage.h
+  ${CMAKE_CURRENT_LIST_DIR}/PictureList.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PictureList.h
+  ${CMAKE_CURRENT_LIST_DIR}/SetLabel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SetLabel.h
+  ${CMAKE_CURRENT_LIST_DIR}/Simulation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Simulation.h
+  ${CMAKE_CURRENT_LIST_DIR}/SimulationCacheView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SimulationLayout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SimulationMemoryView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SimulationPresentation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SimulationResources.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SimulationResources.h
+  ${CMAKE_CURRENT_LIST_DIR}/SimulationResults.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SimulationRunControl.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SvgPixmap.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SvgPixmap.h
+  ${CMAKE_CURRENT_LIST_DIR}/ViewColours.h
+  ${PROJECT_SOURCE_DIR}/resources/simulation.qrc
+)

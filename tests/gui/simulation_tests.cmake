@@ -1,1 +1,3 @@
-# (filled in as the windows are built)
+# Tests of the simulation and legend windows, and a preview driver for looking at them.
+add_executable(simulation_preview ${CMAKE_CURRENT_LIST_DIR}/simulation_preview.cpp)
+target_link_libraries(simulation_preview PRIVATE cachesim_gui)

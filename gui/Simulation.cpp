@@ -1,0 +1,164 @@
+// The simulation window's set-up and close.
+
+#include "Simulation.h"
+
+#include "AppWindows.h"
+#include "CentreOnScreen.h"
+#include "ColorPanel.h"
+#include "KeepOnScreen.h"
+#include "Legenda.h"
+#include "Random.h"
+#include "SetLabel.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+#include <limits>
+
+namespace {
+QString WindowCaption(TOrganization organization) {
+  switch (organization) {
+  case orSetAssociative:
+    return QStringLiteral("Simulacija set asociativnega predpomnilnika");
+  case orDirect:
+    return QStringLiteral("Simulacija direktnega predpomnilnika");
+  case orAssociative:
+    break;
+  }
+  return QStringLiteral("Simulacija asociativnega predpomnilnika");
+}
+
+QString SettingsProblemText(const TSettingsError &error) {
+  if (error.Fault == TSettingsFault::MoreSetsThanBlocks)
+    return QStringLiteral("Teh nastavitev ni mogoče simulirati: setov je več kot blokov v "
+                          "predpomnilniku, zato bi kak set ostal brez bloka. Zmanjšajte število "
+                          "setov ali povečajte predpomnilnik.");
+  return QStringLiteral("Teh nastavitev ni mogoče simulirati: nastavitev je zunaj dovoljenih "
+                        "meja (%1).")
+      .arg(QString::fromStdString(error.Message));
+}
+} // namespace
+
+TfrmSimulation::TfrmSimulation(const TSimSettings &settings, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+  setObjectName(QStringLiteral("frmSimulation"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  // The fixed layout, with the outer size the window keeps.
+  CreateControls();
+  setWindowTitle(WindowCaption(settings.Organization));
+  grbSegment->setVisible(settings.AddressPattern == apSegment);
+
+  try {
+    FModel = std::make_unique<TCacheModel>(settings);
+  } catch (const TSettingsRejected &rejected) {
+    // The settings window refuses such settings before it opens a simulation; should one get
+    // here all the same, the window says why and offers only its close button.
+    FSettingsProblem = SettingsProblemText(rejected.Error);
+    auto *problem = new QLabel(FSettingsProblem, this);
+    problem->setObjectName(QStringLiteral("lblSettingsProblem"));
+    problem->setWordWrap(true);
+    problem->setAlignment(Qt::AlignCenter);
+    problem->setAutoFillBackground(true);
+    problem->setFrameStyle(QFrame::Box | QFrame::Plain);
+    problem->setGeometry(pnlCache->x(), 150, pnlMemory->geometry().right() - pnlCache->x(), 80);
+    btnNaprej->setEnabled(false);
+    btnKonec->setFocus();
+    return;
+  }
+
+  CacheTop = 0;
+  CreateCacheView();
+  // The first page with no slot in the current colour: no slot has this index. Then 0, the slot
+  // that the first look-up takes as the previous one.
+  FModel->CurBlock = std::numeric_limits<std::int32_t>::max();
+  ShowCachePage(0);
+  FModel->CurBlock = 0;
+
+  MemMarked = false;
+  MemoryTop = 0;
+  CreateMemoryView();
+  ShowMemoryPage(MemoryTop);
+
+  switch (settings.RunMode) {
+  case rmStep:
+    break;
+  case rmAutoStep:
+    btnPlayPause->show();
+    tmrStep->setInterval(settings.StepInterval);
+    break;
+  case rmAnimated:
+    btnPlayPause->show();
+    btnNaprej->show();
+    break;
+  case rmBatch:
+    btnPlayPause->show();
+    btnNaprej->hide();
+    BatchIndex = 1;
+    break;
+  }
+
+  if (settings.Organization == orSetAssociative) {
+    lblSetAsociative->show();
+    for (std::uint32_t n = 0; n < settings.Sets; ++n)
+      if (auto *label = findChild<TSetLabel *>(QStringLiteral("sb%1").arg(n))) label->show();
+  }
+
+  if (settings.AddressPattern == apRandom || settings.AddressPattern == apSegment) SeedRandom();
+}
+
+TfrmSimulation::~TfrmSimulation() {
+  FormClose();
+}
+
+void TfrmSimulation::FormClose() {
+  if (Closed) return;
+  Closed = true;
+  tmrStep->stop();
+  CacheAddrLabels.clear();
+  CacheBlockPanels.clear();
+  MemoryAddrLabels.clear();
+  MemoryCells.clear();
+  FModel.reset();
+  if (frmSimulation == this) frmSimulation = nullptr;
+  if (frmLegenda) frmLegenda->close();
+}
+
+void TfrmSimulation::closeEvent(QCloseEvent *event) {
+  // The animated loop runs until its stop press: a close request meanwhile is dropped.
+  if (LoopRunning && !StopRun && FModel && FModel->Settings.RunMode == rmAnimated) {
+    event->ignore();
+    return;
+  }
+  // Made during a half-step or a batch run: carried out once they are done.
+  if (Busy || LoopRunning) {
+    CloseRequested = true;
+    event->ignore();
+    return;
+  }
+  FormClose();
+  event->accept();
+}
+
+void TfrmSimulation::reject() {
+  close();
+}
+
+void TfrmSimulation::CloseIfRequested() {
+  if (CloseRequested && !Busy && !LoopRunning) {
+    CloseRequested = false;
+    close();
+  }
+}
+
+void TfrmSimulation::showEvent(QShowEvent *event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) {
+    CentreOnScreen(this);
+    KeepOnScreen(*this);
+  }
+}

@@ -1,0 +1,159 @@
+// Run control: DoStep and who calls it in each run mode, and the close and legend buttons.
+
+#include "Simulation.h"
+
+#include "AppWindows.h"
+#include "Legenda.h"
+#include "PictureList.h"
+#include "SvgPixmap.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+// Holds the step guard for the life of one half-step: released on every way out, also when the
+// presentation throws.
+class TBusyGuard {
+public:
+  explicit TBusyGuard(bool &busy) : Busy(busy) { Busy = true; }
+  ~TBusyGuard() { Busy = false; }
+  TBusyGuard(const TBusyGuard &) = delete;
+  TBusyGuard &operator=(const TBusyGuard &) = delete;
+
+private:
+  bool &Busy;
+};
+
+// Holds the application's wait cursor while a batch runs.
+class TWaitCursor {
+public:
+  TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+  TWaitCursor(const TWaitCursor &) = delete;
+  TWaitCursor &operator=(const TWaitCursor &) = delete;
+};
+
+class TLoopFlag {
+public:
+  explicit TLoopFlag(bool &running) : Running(running) { Running = true; }
+  ~TLoopFlag() { Running = false; }
+  TLoopFlag(const TLoopFlag &) = delete;
+  TLoopFlag &operator=(const TLoopFlag &) = delete;
+
+private:
+  bool &Running;
+};
+} // namespace
+
+void TfrmSimulation::DoStep() {
+  if (Busy || !FModel) return;
+  {
+    TBusyGuard guard(Busy);
+    // The address and slot of the previous access, which the presentation needs.
+    const auto prevAddress = static_cast<std::uint32_t>(FModel->CurAddress);
+    const std::int32_t prevBlock = FModel->CurBlock;
+    const TStepResult step = FModel->HalfStep();
+    // A batch run draws nothing until its last pass.
+    if (FModel->Settings.RunMode != rmBatch || StopRun) {
+      ShowStep(step, prevAddress, prevBlock);
+      ShowResults();
+    }
+  }
+  CloseIfRequested();
+}
+
+void TfrmSimulation::btnNaprejClick() {
+  DoStep();
+}
+
+void TfrmSimulation::tmrStepTimer() {
+  btnNaprejClick();
+}
+
+void TfrmSimulation::keyPressEvent(QKeyEvent *event) {
+  // F5 steps in every run mode and whatever the shift keys, shown or not the step button.
+  if (event->key() == Qt::Key_F5) {
+    btnNaprejClick();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void TfrmSimulation::SetPlayPause(bool running) {
+  btnPlayPause->setText(running ? QStringLiteral("&Ustavi") : QStringLiteral("&Poženi"));
+  btnPlayPause->setIcon(TwoStateIcon(lstSlikice->At(running ? Picture::Pause : Picture::Play)));
+}
+
+void TfrmSimulation::btnPlayPauseClick() {
+  if (!FModel) return;
+  switch (FModel->Settings.RunMode) {
+  case rmAutoStep:
+    if (tmrStep->isActive()) {
+      SetPlayPause(false);
+      btnNaprej->setEnabled(true);
+      tmrStep->stop();
+    } else {
+      SetPlayPause(true);
+      btnNaprej->setEnabled(false);
+      tmrStep->start();
+    }
+    break;
+  case rmAnimated:
+    RunAnimated();
+    break;
+  case rmBatch:
+    RunBatch();
+    break;
+  case rmStep:
+    break;
+  }
+}
+
+void TfrmSimulation::RunAnimated() {
+  if (LoopRunning) {
+    // The stop press, handled inside a running half-step: the loop ends when it returns.
+    SetPlayPause(false);
+    StopRun = true;
+    return;
+  }
+  // A start press that arrives while a half-step runs (begun by the step button or F5) is
+  // ignored: a loop started there could never advance.
+  if (Busy) return;
+  SetPlayPause(true);
+  StopRun = false;
+  {
+    TLoopFlag loop(LoopRunning);
+    while (!StopRun && FModel)
+      DoStep();
+  }
+  CloseIfRequested();
+}
+
+void TfrmSimulation::RunBatch() {
+  if (Busy || LoopRunning) return;
+  {
+    TWaitCursor waitCursor;
+    btnPlayPause->setEnabled(false);
+    StopRun = false;
+    TLoopFlag loop(LoopRunning);
+    // AddressCount is read anew at every pass, as the settings could in principle change.
+    for (std::int32_t i = BatchIndex; FModel && i <= FModel->Settings.AddressCount; ++i) {
+      if (i == FModel->Settings.AddressCount) StopRun = true;
+      DoStep();
+      DoStep();
+    }
+  }
+  CloseIfRequested();
+}
+
+void TfrmSimulation::btnKonecClick() {
+  close();
+}
+
+void TfrmSimulation::btnLegendClick() {
+  if (frmLegenda) return;
+  frmLegenda = new TfrmLegenda(this);
+  frmLegenda->show();
+}

@@ -1,0 +1,78 @@
+// Opens the simulation window on chosen settings, performs some half-steps and saves a picture of
+// the window (and of the legend window), for looking at them by eye.
+//
+//   simulation_preview [org=assoc|set|direct] [sets=N] [pattern=seq|random|segment]
+//                      [writehit=through|back] [writemiss=allocate|around] [cache=BYTES]
+//                      [block=BYTES] [memory=BYTES] [mode=step|auto|animated|batch] [steps=N]
+//                      [cachetime=TEXT] [out=FILE.png] [legend=FILE.png] [wait=MS]
+
+#include "AppWindows.h"
+#include "Legenda.h"
+#include "Random.h"
+#include "Simulation.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QToolButton>
+
+#include <map>
+#include <string>
+
+int main(int argc, char **argv) {
+  QApplication app(argc, argv);
+  std::map<std::string, std::string> options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const auto eq = arg.find('=');
+    if (eq != std::string::npos) options[arg.substr(0, eq)] = arg.substr(eq + 1);
+  }
+  auto option = [&](const char *key, const char *fallback) {
+    const auto it = options.find(key);
+    return it == options.end() ? std::string(fallback) : it->second;
+  };
+
+  TSimSettings settings;
+  settings.RunMode = rmStep;
+  const std::string org = option("org", "assoc");
+  settings.Organization = org == "set"      ? orSetAssociative
+                          : org == "direct" ? orDirect
+                                            : orAssociative;
+  settings.Sets = std::stoul(option("sets", "2"));
+  const std::string pattern = option("pattern", "seq");
+  settings.AddressPattern = pattern == "random"    ? apRandom
+                            : pattern == "segment" ? apSegment
+                                                   : apSequential;
+  settings.WriteHit = option("writehit", "through") == "back" ? mpWriteBack : mpWriteThrough;
+  settings.WriteMiss =
+      option("writemiss", "allocate") == "around" ? mpWriteAround : mpWriteAllocate;
+  settings.CacheSize = std::stoul(option("cache", "2048"));
+  settings.BlockSize = std::stoul(option("block", "16"));
+  settings.MemorySize = std::stoul(option("memory", "16777216"));
+  settings.CacheAccessTime = option("cachetime", "10");
+  const std::string mode = option("mode", "step");
+  settings.RunMode = mode == "auto"       ? rmAutoStep
+                     : mode == "animated" ? rmAnimated
+                     : mode == "batch"    ? rmBatch
+                                          : rmStep;
+  settings.WritePercent = std::stoi(option("writes", "10"));
+
+  SetRandomState(0);
+  frmSimulation = new TfrmSimulation(settings);
+  TfrmSimulation &window = *frmSimulation;
+  // Seeding from the clock would make the pictures differ from run to run.
+  if (settings.AddressPattern != apSequential) SetRandomState(12345);
+  window.show();
+  const int steps = std::stoi(option("steps", "0"));
+  for (int i = 0; i < steps; ++i)
+    window.DoStep();
+  const std::string legend = option("legend", "");
+  if (!legend.empty()) window.findChild<QToolButton *>("btnLegend")->click();
+
+  QTimer::singleShot(std::stoi(option("wait", "300")), [&] {
+    const std::string out = option("out", "");
+    if (!out.empty()) window.grab().save(QString::fromStdString(out));
+    if (!legend.empty() && frmLegenda) frmLegenda->grab().save(QString::fromStdString(legend));
+    if (option("stay", "0") == "0") app.quit();
+  });
+  return app.exec();
+}
