@@ -1,0 +1,766 @@
+#include "Main.h"
+
+#include "AppWindows.h"
+#include "ArrowButton.h"
+#include "CentreOnScreen.h"
+#include "FixedLayout.h"
+#include "SettingsResources.h"
+#include "Simulation.h"
+#include "SpinEdit.h"
+#include "Vizitka.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <limits>
+
+namespace L = SettingsLimits;
+
+namespace {
+
+// The design: a client area (below the menu bar) of 687 x 526 pixels at an 8-point font. Inside
+// a group box the controls stand in rows 24 pixels apart, all centred on the same line.
+const QSize ClientDesign(687, 526);
+constexpr int RowTop(int row) {
+  return 24 * row;
+}
+QRect RadioRect(int left, int row, int width) {
+  return {left, RowTop(row) - 3, width, 20};
+}
+QRect LabelRect(int left, int row, int width) {
+  return {left, RowTop(row) - 1, width, 16};
+}
+QRect ValueRect(int right, int row, int width) {
+  return {right - width, RowTop(row) - 1, width, 16};
+}
+QRect ArrowRect(int left, int row) {
+  return {left, RowTop(row), 14, 13};
+}
+QRect SpinRect(int width, int row) {
+  return {265 - width, RowTop(row) - 4, width, 21};
+}
+QRect EditRect(int row) {
+  return {188, RowTop(row) - 4, 45, 21};
+}
+
+// Every text a value label can show that is wider than its others, so that the layout leaves room.
+const QStringList SizeTexts{QStringLiteral("512 kb"), QStringLiteral("256 Mb")};
+const QStringList BlockTexts{QStringLiteral("512 b"), QStringLiteral("16 kb")};
+const QStringList WordTexts{QStringLiteral("256 bit")};
+const QStringList LineTexts{QStringLiteral("16384 besed"), QStringLiteral("4 besede")};
+const QStringList SetsTexts{QStringLiteral("16")};
+const QStringList SegTexts{QStringLiteral("256 kb")};
+
+QRadioButton *NewRadio(const char *name, const QString &text, QWidget *parent) {
+  auto *radio = new QRadioButton(text, parent);
+  radio->setObjectName(QLatin1String(name));
+  return radio;
+}
+
+QLabel *NewLabel(const char *name, const QString &text, QWidget *parent) {
+  auto *label = new QLabel(text, parent);
+  label->setObjectName(QLatin1String(name));
+  return label;
+}
+
+QLabel *NewValueLabel(const char *name, QWidget *parent) {
+  QLabel *label = NewLabel(name, {}, parent);
+  label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  return label;
+}
+
+QGroupBox *NewGroupBox(const char *name, const QString &title, QWidget *parent) {
+  auto *group = new QGroupBox(title, parent);
+  group->setObjectName(QLatin1String(name));
+  return group;
+}
+
+// A pair of arrow buttons for one value; what names the value in "Zmanjšaj ..." / "Povečaj ...".
+void NewArrowPair(TArrowButton *&halve, TArrowButton *&twice, const char *halveName,
+                  const char *twiceName, const QString &what, QWidget *parent) {
+  halve = new TArrowButton(TArrowButton::TDirection::Left, parent);
+  halve->setObjectName(QLatin1String(halveName));
+  halve->setAccessibleName(QStringLiteral("Zmanjšaj ") + what);
+  twice = new TArrowButton(TArrowButton::TDirection::Right, parent);
+  twice->setObjectName(QLatin1String(twiceName));
+  twice->setAccessibleName(QStringLiteral("Povečaj ") + what);
+}
+
+void PlaceArrowPair(TFixedLayout &layout, TArrowButton *halve, TArrowButton *twice, int left,
+                    int row) {
+  layout.Place(halve, ArrowRect(left, row));
+  layout.Place(twice, ArrowRect(left + 14, row));
+}
+
+QLineEdit *NewEdit(const char *name, const QString &text, const QString &accessibleName,
+                   QWidget *parent) {
+  auto *edit = new QLineEdit(text, parent);
+  edit->setObjectName(QLatin1String(name));
+  edit->setMaxLength(std::numeric_limits<int>::max());
+  edit->setAccessibleName(accessibleName);
+  return edit;
+}
+
+TSpinEdit *NewSpin(const char *name, int minimum, int maximum, int arrowStep, int value,
+                   const QString &accessibleName, QWidget *parent) {
+  auto *spin = new TSpinEdit(minimum, maximum, arrowStep, value, parent);
+  spin->setObjectName(QLatin1String(name));
+  spin->setAccessibleName(accessibleName);
+  return spin;
+}
+
+// Writes a value label and its accessible name, which also says what the value is.
+void ShowValue(QLabel *label, const QString &what, const QString &text) {
+  label->setText(text);
+  label->setAccessibleName(what + QStringLiteral(": ") + text);
+}
+
+// A halving or doubling step, made only when its rule allows it.
+void Halve(std::uint32_t &field, bool allowed) {
+  if (allowed) field /= 2;
+}
+void Double(std::uint32_t &field, bool allowed) {
+  if (allowed) field *= 2;
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(QWidget *parent)
+    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint) {
+  InitSettingsResources();
+  frmMain = this;
+  setObjectName(QStringLiteral("frmMain"));
+  setWindowTitle(QStringLiteral("Simulacija delovanja predpomnilnika"));
+  QFont windowFont = font();
+  windowFont.setPointSize(8);
+  setFont(windowFont);
+
+  FormCreate();
+
+  CreateMenu();
+  Client = new QWidget(this);
+  Client->setObjectName(QStringLiteral("Client"));
+  TFixedLayout layout;
+  CreateGroupBox1(layout);
+  CreateGroupBox2(layout);
+  CreateGroupBox3(layout);
+  CreateGroupBox6(layout);
+  CreateGroupBox4(layout);
+  CreateGroupBox5(layout);
+  CreateGroupBox7(layout);
+  CreateButtons(layout);
+  layout.Apply();
+  ConnectControls();
+  SetTabOrder();
+
+  const int menuHeight = MainMenu1->sizeHint().height();
+  const QSize client = layout.Scaled(ClientDesign);
+  MainMenu1->setGeometry(0, 0, client.width(), menuHeight);
+  Client->setGeometry(0, menuHeight, client.width(), client.height());
+  setMinimumSize(client.width(), menuHeight + client.height());
+  resize(minimumSize());
+  CentreOnScreen(this);
+}
+
+TfrmMain::~TfrmMain() {
+  if (frmMain == this) frmMain = nullptr;
+}
+
+void TfrmMain::FormCreate() {
+  // The defaults; the controls are built to show them.
+  Settings = TSimSettings{};
+  Settings.CacheSize = 2048;
+  Settings.MemorySize = 16777216;
+  Settings.BlockSize = 16;
+  Settings.WordSize = 2;
+  Settings.LineWidth = 2;
+  Settings.Sets = 2;
+  Settings.MaxSegSize = 16384;
+}
+
+void TfrmMain::CreateMenu() {
+  MainMenu1 = new QMenuBar(this);
+  MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+  miSimulacija = MainMenu1->addAction(QStringLiteral("&Simulacija"));
+  miSimulacija->setObjectName(QStringLiteral("miSimulacija"));
+  miVizitka = MainMenu1->addAction(QStringLiteral("&Vizitka"));
+  miVizitka->setObjectName(QStringLiteral("miVizitka"));
+  miVizitka->setShortcut(Qt::Key_F1);
+}
+
+void TfrmMain::CreateGroupBox1(TFixedLayout &layout) {
+  GroupBox1 = NewGroupBox("GroupBox1", QStringLiteral("Asociativnost"), Client);
+  layout.Place(GroupBox1, {20, 7, 281, 125});
+  rbDirect = NewRadio("rbDirect", QStringLiteral("direktni"), GroupBox1);
+  rbAssociative = NewRadio("rbAssociative", QStringLiteral("asociativni"), GroupBox1);
+  rbSetAssociative = NewRadio("rbSetAssociative", QStringLiteral("set asociativni"), GroupBox1);
+  layout.Place(rbDirect, RadioRect(20, 1, 253));
+  layout.Place(rbAssociative, RadioRect(20, 2, 253));
+  layout.Place(rbSetAssociative, RadioRect(20, 3, 253));
+  lblSets_Text = NewLabel("lblSets_Text", QStringLiteral("število setov:"), GroupBox1);
+  lblSets = NewValueLabel("lblSets", GroupBox1);
+  NewArrowPair(sbSets1, sbSets2, "sbSets1", "sbSets2", QStringLiteral("število setov"), GroupBox1);
+  layout.Place(lblSets_Text, LabelRect(40, 4, 100));
+  layout.Place(lblSets, ValueRect(178, 4, 36), SetsTexts);
+  PlaceArrowPair(layout, sbSets1, sbSets2, 192, 4);
+
+  QRadioButton *const radios[] = {rbDirect, rbAssociative, rbSetAssociative};
+  radios[Settings.Organization]->setChecked(true);
+  WriteSets();
+  SetSetControlsEnabled(Settings.Organization == orSetAssociative);
+}
+
+void TfrmMain::CreateGroupBox2(TFixedLayout &layout) {
+  GroupBox2 = NewGroupBox("GroupBox2", QStringLiteral("Zamenjalna strategija"), Client);
+  layout.Place(GroupBox2, {20, 142, 281, 104});
+  rbRP_Random = NewRadio("rbRP_Random", QStringLiteral("naključna"), GroupBox2);
+  rbRP_FIFO = NewRadio("rbRP_FIFO", QStringLiteral("FIFO (First In First Out)"), GroupBox2);
+  rbRP_LRU = NewRadio("rbRP_LRU", QStringLiteral("LRU (Least Recently Used)"), GroupBox2);
+  QRadioButton *const radios[] = {rbRP_Random, rbRP_FIFO, rbRP_LRU};
+  for (int row = 1; row <= 3; ++row)
+    layout.Place(radios[row - 1], RadioRect(20, row, 253));
+  radios[Settings.Replacement]->setChecked(true);
+  SetReplacementEnabled(Settings.Organization != orDirect);
+}
+
+void TfrmMain::CreateGroupBox3(TFixedLayout &layout) {
+  GroupBox3 = NewGroupBox("GroupBox3", QStringLiteral("Pisalna strategija"), Client);
+  layout.Place(GroupBox3, {20, 256, 281, 97});
+  // Two borderless panels, so that each holds a radio group of its own.
+  auto *panel1 = new QFrame(GroupBox3);
+  panel1->setObjectName(QStringLiteral("Panel1"));
+  layout.Place(panel1, {2, 16, 138, 79});
+  auto *bevel1 = new QFrame(panel1);
+  bevel1->setObjectName(QStringLiteral("Bevel1"));
+  bevel1->setFrameStyle(QFrame::VLine | QFrame::Sunken);
+  layout.Place(bevel1, {136, 6, 2, 67});
+  layout.Place(NewLabel("Label12", QStringLiteral("zadetki:"), panel1), {20, 3, 110, 16});
+  rbMP_WriteThrough = NewRadio("rbMP_WriteThrough", QStringLiteral("pisanje skozi"), panel1);
+  rbMP_WriteBack = NewRadio("rbMP_WriteBack", QStringLiteral("pisanje nazaj"), panel1);
+  layout.Place(rbMP_WriteThrough, {20, 23, 114, 20});
+  layout.Place(rbMP_WriteBack, {20, 47, 114, 20});
+
+  auto *panel2 = new QFrame(GroupBox3);
+  panel2->setObjectName(QStringLiteral("Panel2"));
+  layout.Place(panel2, {140, 16, 139, 79});
+  layout.Place(NewLabel("Label13", QStringLiteral("zgrešitve:"), panel2), {20, 3, 110, 16});
+  rbMP_WriteAllocate = NewRadio("rbMP_WriteAllocate", QStringLiteral("pisalna zamenjava"), panel2);
+  rbMP_WriteAround = NewRadio("rbMP_WriteAround", QStringLiteral("pisanje naokrog"), panel2);
+  layout.Place(rbMP_WriteAllocate, {8, 23, 129, 20});
+  layout.Place(rbMP_WriteAround, {8, 47, 129, 20});
+
+  (Settings.WriteHit == mpWriteThrough ? rbMP_WriteThrough : rbMP_WriteBack)->setChecked(true);
+  (Settings.WriteMiss == mpWriteAllocate ? rbMP_WriteAllocate : rbMP_WriteAround)->setChecked(true);
+}
+
+void TfrmMain::CreateGroupBox6(TFixedLayout &layout) {
+  GroupBox6 = NewGroupBox("GroupBox6", QStringLiteral("Čas"), Client);
+  layout.Place(GroupBox6, {20, 363, 281, 83});
+  QLabel *label4 = NewLabel("Label4", QStringLiteral("dostopa do pomnilnika:"), GroupBox6);
+  QLabel *label5 = NewLabel("Label5", QStringLiteral("dostopa do predpomnilnika:"), GroupBox6);
+  edtDostopPom = NewEdit("edtDostopPom", QString::fromStdString(Settings.MemAccessTime),
+                         QStringLiteral("Čas dostopa do pomnilnika v ns"), GroupBox6);
+  edtDostopPredP = NewEdit("edtDostopPredP", QString::fromStdString(Settings.CacheAccessTime),
+                           QStringLiteral("Čas dostopa do predpomnilnika v ns"), GroupBox6);
+  label4->setBuddy(edtDostopPom);
+  label5->setBuddy(edtDostopPredP);
+  layout.Place(label4, LabelRect(20, 1, 164));
+  layout.Place(edtDostopPom, EditRect(1));
+  layout.Place(NewLabel("Label6", QStringLiteral("ns"), GroupBox6), LabelRect(244, 1, 30));
+  layout.Place(label5, LabelRect(20, 2, 164));
+  layout.Place(edtDostopPredP, EditRect(2));
+  layout.Place(NewLabel("Label7", QStringLiteral("ns"), GroupBox6), LabelRect(244, 2, 30));
+}
+
+void TfrmMain::CreateGroupBox4(TFixedLayout &layout) {
+  GroupBox4 = NewGroupBox("GroupBox4", QStringLiteral("Velikost"), Client);
+  layout.Place(GroupBox4, {312, 7, 325, 149});
+  struct TRow {
+    const char *CaptionName;
+    QString Caption;
+    QLabel *&Value;
+    const char *ValueName;
+    const QStringList &LaterTexts;
+    TArrowButton *&Halve;
+    TArrowButton *&Twice;
+    const char *HalveName;
+    const char *TwiceName;
+    QString What;
+  };
+  const TRow rows[] = {
+      {"Label1", QStringLiteral("predpomnilnika:"), lblCacheSize, "lblCacheSize", SizeTexts,
+       sbCacheSize1, sbCacheSize2, "sbCacheSize1", "sbCacheSize2",
+       QStringLiteral("velikost predpomnilnika")},
+      {"Label2", QStringLiteral("pomnilnika:"), lblMemorySize, "lblMemorySize", SizeTexts,
+       sbMemorySize1, sbMemorySize2, "sbMemorySize1", "sbMemorySize2",
+       QStringLiteral("velikost pomnilnika")},
+      {"Label8", QStringLiteral("bloka:"), lblBlockSize, "lblBlockSize", BlockTexts, sbBlockSize1,
+       sbBlockSize2, "sbBlockSize1", "sbBlockSize2", QStringLiteral("velikost bloka")},
+      {"Label10", QStringLiteral("Dolžina besede:"), lblWordSize, "lblWordSize", WordTexts,
+       sbWordSize1, sbWordSize2, "sbWordSize1", "sbWordSize2", QStringLiteral("dolžino besede")},
+      {"Label11", QStringLiteral("Širina vodila:"), lblLineWidth, "lblLineWidth", LineTexts,
+       sbLineWidth1, sbLineWidth2, "sbLineWidth1", "sbLineWidth2", QStringLiteral("širino vodila")},
+  };
+  int row = 1;
+  for (const TRow &r : rows) {
+    QLabel *caption = NewLabel(r.CaptionName, r.Caption, GroupBox4);
+    r.Value = NewValueLabel(r.ValueName, GroupBox4);
+    NewArrowPair(r.Halve, r.Twice, r.HalveName, r.TwiceName, r.What, GroupBox4);
+    layout.Place(caption, LabelRect(20, row, 86));
+    layout.Place(r.Value, ValueRect(178, row, 70), r.LaterTexts);
+    PlaceArrowPair(layout, r.Halve, r.Twice, 192, row);
+    if (row == 5)
+      caption->setToolTip(QStringLiteral("Širina vodila med predpomnilnikom in pomnilnikom"));
+    ++row;
+  }
+  WriteCacheSize();
+  WriteMemorySize();
+  WriteBlockSize();
+  WriteWordSize();
+  WriteLineWidth();
+}
+
+void TfrmMain::CreateGroupBox5(TFixedLayout &layout) {
+  GroupBox5 = NewGroupBox("GroupBox5", QStringLiteral("Generiranje naslovov"), Client);
+  layout.Place(GroupBox5, {312, 166, 325, 153});
+  rbNakljucno = NewRadio("rbNakljucno", QStringLiteral("naključno"), GroupBox5);
+  rbZaporedno = NewRadio("rbZaporedno", QStringLiteral("zaporedno"), GroupBox5);
+  rbDelnoZaporedno =
+      NewRadio("rbDelnoZaporedno", QStringLiteral("zaporedno v naključnem segmentu"), GroupBox5);
+  QRadioButton *const radios[] = {rbNakljucno, rbZaporedno, rbDelnoZaporedno};
+  for (int row = 1; row <= 3; ++row)
+    layout.Place(radios[row - 1], RadioRect(20, row, 297));
+  radios[Settings.AddressPattern]->setChecked(true);
+
+  lblMaxSegSize_Text =
+      NewLabel("lblMaxSegSize_Text", QStringLiteral("Maksimalna velikost segmenta:"), GroupBox5);
+  lblMaxSegSize = NewValueLabel("lblMaxSegSize", GroupBox5);
+  NewArrowPair(sbMaxSegSize1, sbMaxSegSize2, "sbMaxSegSize1", "sbMaxSegSize2",
+               QStringLiteral("maksimalno velikost segmenta"), GroupBox5);
+  layout.Place(lblMaxSegSize_Text, LabelRect(40, 4, 150));
+  layout.Place(lblMaxSegSize, ValueRect(234, 4, 42), SegTexts);
+  PlaceArrowPair(layout, sbMaxSegSize1, sbMaxSegSize2, 248, 4);
+  WriteMaxSegSize();
+  SetSegmentControlsEnabled(Settings.AddressPattern == apSegment);
+
+  QLabel *label14 = NewLabel("Label14", QStringLiteral("Delež pisalnih dostopov:"), GroupBox5);
+  spnWritePercent =
+      NewSpin("spnWritePercent", L::MinWritePercent, L::MaxWritePercent, 10, Settings.WritePercent,
+              QStringLiteral("Delež pisalnih dostopov v odstotkih"), GroupBox5);
+  label14->setBuddy(spnWritePercent);
+  layout.Place(label14, LabelRect(20, 5, 184));
+  layout.Place(spnWritePercent, SpinRect(57, 5));
+  layout.Place(NewLabel("Label15", QStringLiteral("%"), GroupBox5), LabelRect(272, 5, 40));
+}
+
+void TfrmMain::CreateGroupBox7(TFixedLayout &layout) {
+  GroupBox7 = NewGroupBox("GroupBox7", QStringLiteral("Izvajanje"), Client);
+  layout.Place(GroupBox7, {312, 329, 325, 129});
+  rbKoracno = NewRadio("rbKoracno", QStringLiteral("koračno"), GroupBox7);
+  rbAvtkoracno =
+      NewRadio("rbAvtkoracno", QStringLiteral("avtomatsko koračno z razmakom"), GroupBox7);
+  rbAvtomatskoAnim =
+      NewRadio("rbAvtomatskoAnim", QStringLiteral("avtomatsko z animacijo"), GroupBox7);
+  rbAvtomatsko = NewRadio("rbAvtomatsko", QStringLiteral("avtomatsko brez animacije"), GroupBox7);
+  spnKorak = NewSpin("spnKorak", L::MinStepInterval, L::MaxStepInterval, 10, Settings.StepInterval,
+                     QStringLiteral("Razmak med koraki v milisekundah"), GroupBox7);
+  spnNaslovov = NewSpin("spnNaslovov", L::MinAddressCount, L::MaxAddressCount, 1000,
+                        Settings.AddressCount, QStringLiteral("Število naslovov"), GroupBox7);
+  layout.Place(rbKoracno, RadioRect(20, 1, 297));
+  layout.Place(rbAvtkoracno, RadioRect(20, 2, 184));
+  layout.Place(spnKorak, SpinRect(57, 2));
+  layout.Place(NewLabel("Label3", QStringLiteral("ms"), GroupBox7), LabelRect(272, 2, 45));
+  layout.Place(rbAvtomatskoAnim, RadioRect(20, 3, 297));
+  layout.Place(rbAvtomatsko, RadioRect(20, 4, 164));
+  layout.Place(spnNaslovov, SpinRect(77, 4));
+  layout.Place(NewLabel("Label9", QStringLiteral("naslovov"), GroupBox7), LabelRect(272, 4, 49));
+
+  QRadioButton *const radios[] = {rbKoracno, rbAvtkoracno, rbAvtomatskoAnim, rbAvtomatsko};
+  radios[Settings.RunMode]->setChecked(true);
+  spnKorak->setEnabled(Settings.RunMode == rmAutoStep);
+  spnNaslovov->setEnabled(Settings.RunMode == rmBatch);
+}
+
+void TfrmMain::CreateButtons(TFixedLayout &layout) {
+  btnSimulation = new QPushButton(QStringLiteral("&Simulacija"), Client);
+  btnSimulation->setObjectName(QStringLiteral("btnSimulation"));
+  btnSimulation->setIcon(QIcon(QStringLiteral(":/settings/simulation.svg")));
+  btnSimulation->setIconSize({16, 16});
+  btnSimulation->setDefault(true);
+  // Alt+S belongs to the menu item of the same caption, which does the same.
+  btnSimulation->setShortcut(QKeySequence());
+  layout.Place(btnSimulation, {148, 488, 93, 25});
+
+  btnClose = new QPushButton(QStringLiteral("&Konec"), Client);
+  btnClose->setObjectName(QStringLiteral("btnClose"));
+  btnClose->setIcon(QIcon(QStringLiteral(":/settings/close.svg")));
+  btnClose->setIconSize({17, 17});
+  layout.Place(btnClose, {368, 488, 75, 25});
+}
+
+void TfrmMain::ConnectControls() {
+  // A radio button sets its field when it becomes selected, by the mouse or the keyboard.
+  const auto onSelect = [this](QRadioButton *radio, auto handler) {
+    connect(radio, &QRadioButton::toggled, this, [this, handler](bool selected) {
+      if (selected) handler(this);
+    });
+  };
+  onSelect(rbDirect, [](TfrmMain *w) { w->rbDirectClick(); });
+  onSelect(rbAssociative, [](TfrmMain *w) { w->rbAssociativeClick(); });
+  onSelect(rbSetAssociative, [](TfrmMain *w) { w->rbSetAssociativeClick(); });
+  onSelect(rbRP_Random, [](TfrmMain *w) { w->Settings.Replacement = rpRandom; });
+  onSelect(rbRP_FIFO, [](TfrmMain *w) { w->Settings.Replacement = rpFIFO; });
+  onSelect(rbRP_LRU, [](TfrmMain *w) { w->Settings.Replacement = rpLRU; });
+  onSelect(rbMP_WriteThrough, [](TfrmMain *w) { w->Settings.WriteHit = mpWriteThrough; });
+  onSelect(rbMP_WriteBack, [](TfrmMain *w) { w->Settings.WriteHit = mpWriteBack; });
+  onSelect(rbMP_WriteAllocate, [](TfrmMain *w) { w->Settings.WriteMiss = mpWriteAllocate; });
+  onSelect(rbMP_WriteAround, [](TfrmMain *w) { w->Settings.WriteMiss = mpWriteAround; });
+  onSelect(rbNakljucno, [](TfrmMain *w) { w->rbNakljucnoClick(); });
+  onSelect(rbZaporedno, [](TfrmMain *w) { w->rbZaporednoClick(); });
+  onSelect(rbDelnoZaporedno, [](TfrmMain *w) { w->rbDelnoZaporednoClick(); });
+  onSelect(rbKoracno, [](TfrmMain *w) { w->rbKoracnoClick(); });
+  onSelect(rbAvtkoracno, [](TfrmMain *w) { w->rbAvtkoracnoClick(); });
+  onSelect(rbAvtomatskoAnim, [](TfrmMain *w) { w->rbAvtomatskoAnimClick(); });
+  onSelect(rbAvtomatsko, [](TfrmMain *w) { w->rbAvtomatskoClick(); });
+
+  connect(sbCacheSize1, &TArrowButton::clicked, this, &TfrmMain::sbCacheSize1Click);
+  connect(sbCacheSize2, &TArrowButton::clicked, this, &TfrmMain::sbCacheSize2Click);
+  connect(sbMemorySize1, &TArrowButton::clicked, this, &TfrmMain::sbMemorySize1Click);
+  connect(sbMemorySize2, &TArrowButton::clicked, this, &TfrmMain::sbMemorySize2Click);
+  connect(sbBlockSize1, &TArrowButton::clicked, this, &TfrmMain::sbBlockSize1Click);
+  connect(sbBlockSize2, &TArrowButton::clicked, this, &TfrmMain::sbBlockSize2Click);
+  connect(sbWordSize1, &TArrowButton::clicked, this, &TfrmMain::sbWordSize1Click);
+  connect(sbWordSize2, &TArrowButton::clicked, this, &TfrmMain::sbWordSize2Click);
+  connect(sbLineWidth1, &TArrowButton::clicked, this, &TfrmMain::sbLineWidth1Click);
+  connect(sbLineWidth2, &TArrowButton::clicked, this, &TfrmMain::sbLineWidth2Click);
+  connect(sbSets1, &TArrowButton::clicked, this, &TfrmMain::sbSets1Click);
+  connect(sbSets2, &TArrowButton::clicked, this, &TfrmMain::sbSets2Click);
+  connect(sbMaxSegSize1, &TArrowButton::clicked, this, &TfrmMain::sbMaxSegSize1Click);
+  connect(sbMaxSegSize2, &TArrowButton::clicked, this, &TfrmMain::sbMaxSegSize2Click);
+
+  connect(spnWritePercent, &TSpinEdit::valueChanged, this,
+          [this](int value) { Settings.WritePercent = value; });
+  connect(spnKorak, &TSpinEdit::valueChanged, this,
+          [this](int value) { Settings.StepInterval = value; });
+  connect(spnNaslovov, &TSpinEdit::valueChanged, this,
+          [this](int value) { Settings.AddressCount = value; });
+  connect(edtDostopPom, &QLineEdit::textChanged, this,
+          [this](const QString &text) { Settings.MemAccessTime = text.toStdString(); });
+  connect(edtDostopPredP, &QLineEdit::textChanged, this,
+          [this](const QString &text) { Settings.CacheAccessTime = text.toStdString(); });
+
+  connect(btnSimulation, &QPushButton::clicked, this, &TfrmMain::btnSimulationClick);
+  connect(btnClose, &QPushButton::clicked, this, &TfrmMain::btnCloseClick);
+  connect(miSimulacija, &QAction::triggered, this, &TfrmMain::miSimulacijaClick);
+  connect(miVizitka, &QAction::triggered, this, &TfrmMain::miVizitkaClick);
+}
+
+void TfrmMain::SetTabOrder() {
+  // The group boxes in the order of their rows, each from its first row to its last.
+  QWidget *const order[] = {
+      rbDirect,           rbAssociative,    rbSetAssociative, sbSets1,           sbSets2,
+      rbRP_Random,        rbRP_FIFO,        rbRP_LRU,         rbMP_WriteThrough, rbMP_WriteBack,
+      rbMP_WriteAllocate, rbMP_WriteAround, edtDostopPom,     edtDostopPredP,    sbCacheSize1,
+      sbCacheSize2,       sbMemorySize1,    sbMemorySize2,    sbBlockSize1,      sbBlockSize2,
+      sbWordSize1,        sbWordSize2,      sbLineWidth1,     sbLineWidth2,      rbNakljucno,
+      rbZaporedno,        rbDelnoZaporedno, sbMaxSegSize1,    sbMaxSegSize2,     spnWritePercent,
+      rbKoracno,          rbAvtkoracno,     spnKorak,         rbAvtomatskoAnim,  rbAvtomatsko,
+      spnNaslovov,        btnSimulation,    btnClose,
+  };
+  for (std::size_t i = 1; i < std::size(order); ++i)
+    setTabOrder(order[i - 1], order[i]);
+}
+
+// Step rules. All comparisons are strict: a value equal to its bound is not moved past it.
+
+void TfrmMain::sbCacheSize1Click() {
+  Halve(Settings.CacheSize,
+        Settings.CacheSize > L::MinCacheSize && Settings.CacheSize > Settings.BlockSize);
+  WriteCacheSize();
+}
+
+void TfrmMain::sbCacheSize2Click() {
+  Double(Settings.CacheSize,
+         Settings.CacheSize < L::MaxCacheSize && Settings.CacheSize < Settings.MemorySize);
+  WriteCacheSize();
+}
+
+void TfrmMain::sbMemorySize1Click() {
+  Halve(Settings.MemorySize,
+        Settings.MemorySize > L::MinMemorySize && Settings.MemorySize > Settings.CacheSize);
+  WriteMemorySize();
+}
+
+void TfrmMain::sbMemorySize2Click() {
+  Double(Settings.MemorySize, Settings.MemorySize < L::MaxMemorySize);
+  WriteMemorySize();
+}
+
+void TfrmMain::sbBlockSize1Click() {
+  Halve(Settings.BlockSize, Settings.BlockSize > L::MinBlockSize &&
+                                Settings.BlockSize > Settings.WordSize &&
+                                Settings.BlockSize > Settings.LineWidth);
+  WriteBlockSize();
+}
+
+void TfrmMain::sbBlockSize2Click() {
+  Double(Settings.BlockSize,
+         Settings.BlockSize < L::MaxBlockSize && Settings.BlockSize < Settings.CacheSize);
+  WriteBlockSize();
+}
+
+void TfrmMain::sbWordSize1Click() {
+  Halve(Settings.WordSize, Settings.WordSize > L::MinWordSize);
+  WriteWordSize();
+  WriteLineWidth();
+}
+
+void TfrmMain::sbWordSize2Click() {
+  // The word may not become wider than the bus, so the bus always carries at least one word.
+  Double(Settings.WordSize, Settings.WordSize < L::MaxWordSize &&
+                                Settings.WordSize < Settings.BlockSize &&
+                                Settings.WordSize < Settings.LineWidth);
+  WriteWordSize();
+  WriteLineWidth();
+}
+
+void TfrmMain::sbLineWidth1Click() {
+  Halve(Settings.LineWidth, Settings.LineWidth > Settings.WordSize);
+  WriteLineWidth();
+}
+
+void TfrmMain::sbLineWidth2Click() {
+  Double(Settings.LineWidth, Settings.LineWidth < Settings.BlockSize);
+  WriteLineWidth();
+}
+
+void TfrmMain::sbSets1Click() {
+  Halve(Settings.Sets, Settings.Sets > L::MinSets);
+  WriteSets();
+}
+
+void TfrmMain::sbSets2Click() {
+  Double(Settings.Sets, Settings.Sets < L::MaxSets);
+  WriteSets();
+}
+
+void TfrmMain::sbMaxSegSize1Click() {
+  Halve(Settings.MaxSegSize, Settings.MaxSegSize > L::MinMaxSegSize);
+  WriteMaxSegSize();
+}
+
+void TfrmMain::sbMaxSegSize2Click() {
+  Double(Settings.MaxSegSize, Settings.MaxSegSize < L::MaxMaxSegSize);
+  WriteMaxSegSize();
+}
+
+// Value labels.
+
+QString TfrmMain::MegaKiloText(std::uint32_t bytes) {
+  return bytes >= 1048576 ? QString::number(bytes / 1048576) + QStringLiteral(" Mb")
+                          : QString::number(bytes / 1024) + QStringLiteral(" kb");
+}
+
+QString TfrmMain::BlockSizeText(std::uint32_t bytes) {
+  return bytes >= 1024 ? QString::number(bytes / 1024) + QStringLiteral(" kb")
+                       : QString::number(bytes) + QStringLiteral(" b");
+}
+
+QString TfrmMain::WordSizeText(std::uint32_t bytes) {
+  return QString::number(bytes * 8) + QStringLiteral(" bit");
+}
+
+QString TfrmMain::SegSizeText(std::uint32_t bytes) {
+  return QString::number(bytes / 1024) + QStringLiteral(" kb");
+}
+
+QString TfrmMain::LineWidthText(std::uint32_t lineWidth, std::uint32_t wordSize) {
+  // The dual and the plural forms of "beseda"; every other count, 0 included, takes "besed".
+  const std::uint32_t words = wordSize == 0 ? 0 : lineWidth / wordSize;
+  const char *form = words == 1   ? " beseda"
+                     : words == 2 ? " besedi"
+                     : words == 4 ? " besede"
+                                  : " besed";
+  return QString::number(words) + QLatin1String(form);
+}
+
+void TfrmMain::WriteCacheSize() {
+  ShowValue(lblCacheSize, QStringLiteral("Velikost predpomnilnika"),
+            MegaKiloText(Settings.CacheSize));
+}
+
+void TfrmMain::WriteMemorySize() {
+  ShowValue(lblMemorySize, QStringLiteral("Velikost pomnilnika"),
+            MegaKiloText(Settings.MemorySize));
+}
+
+void TfrmMain::WriteBlockSize() {
+  ShowValue(lblBlockSize, QStringLiteral("Velikost bloka"), BlockSizeText(Settings.BlockSize));
+}
+
+void TfrmMain::WriteWordSize() {
+  ShowValue(lblWordSize, QStringLiteral("Dolžina besede"), WordSizeText(Settings.WordSize));
+}
+
+void TfrmMain::WriteLineWidth() {
+  ShowValue(lblLineWidth, QStringLiteral("Širina vodila"),
+            LineWidthText(Settings.LineWidth, Settings.WordSize));
+}
+
+void TfrmMain::WriteSets() {
+  ShowValue(lblSets, QStringLiteral("Število setov"), QString::number(Settings.Sets));
+}
+
+void TfrmMain::WriteMaxSegSize() {
+  ShowValue(lblMaxSegSize, QStringLiteral("Maksimalna velikost segmenta"),
+            SegSizeText(Settings.MaxSegSize));
+}
+
+// Enabling rules. A disabled control keeps its value, and so does its field.
+
+void TfrmMain::SetSetControlsEnabled(bool enabled) {
+  for (QWidget *control : {static_cast<QWidget *>(lblSets_Text), static_cast<QWidget *>(lblSets),
+                           static_cast<QWidget *>(sbSets1), static_cast<QWidget *>(sbSets2)})
+    control->setEnabled(enabled);
+}
+
+void TfrmMain::SetReplacementEnabled(bool enabled) {
+  for (QRadioButton *radio : {rbRP_Random, rbRP_FIFO, rbRP_LRU})
+    radio->setEnabled(enabled);
+}
+
+void TfrmMain::SetSegmentControlsEnabled(bool enabled) {
+  for (QWidget *control :
+       {static_cast<QWidget *>(lblMaxSegSize_Text), static_cast<QWidget *>(lblMaxSegSize),
+        static_cast<QWidget *>(sbMaxSegSize1), static_cast<QWidget *>(sbMaxSegSize2)})
+    control->setEnabled(enabled);
+}
+
+void TfrmMain::rbDirectClick() {
+  Settings.Organization = orDirect;
+  SetSetControlsEnabled(false);
+  SetReplacementEnabled(false);
+}
+
+void TfrmMain::rbAssociativeClick() {
+  Settings.Organization = orAssociative;
+  SetSetControlsEnabled(false);
+  SetReplacementEnabled(true);
+}
+
+void TfrmMain::rbSetAssociativeClick() {
+  Settings.Organization = orSetAssociative;
+  SetSetControlsEnabled(true);
+  SetReplacementEnabled(true);
+}
+
+void TfrmMain::rbNakljucnoClick() {
+  Settings.AddressPattern = apRandom;
+  SetSegmentControlsEnabled(false);
+}
+
+void TfrmMain::rbZaporednoClick() {
+  Settings.AddressPattern = apSequential;
+  SetSegmentControlsEnabled(false);
+}
+
+void TfrmMain::rbDelnoZaporednoClick() {
+  Settings.AddressPattern = apSegment;
+  SetSegmentControlsEnabled(true);
+}
+
+void TfrmMain::rbKoracnoClick() {
+  Settings.RunMode = rmStep;
+  spnKorak->setEnabled(false);
+  spnNaslovov->setEnabled(false);
+}
+
+void TfrmMain::rbAvtkoracnoClick() {
+  Settings.RunMode = rmAutoStep;
+  spnKorak->setEnabled(true);
+  spnNaslovov->setEnabled(false);
+}
+
+void TfrmMain::rbAvtomatskoAnimClick() {
+  Settings.RunMode = rmAnimated;
+  spnKorak->setEnabled(false);
+  spnNaslovov->setEnabled(false);
+}
+
+void TfrmMain::rbAvtomatskoClick() {
+  Settings.RunMode = rmBatch;
+  spnKorak->setEnabled(false);
+  spnNaslovov->setEnabled(true);
+}
+
+// Windows.
+
+void TfrmMain::CommitSpinEdits() {
+  // A box still being typed into holds text its value does not show yet.
+  Settings.WritePercent = spnWritePercent->Commit();
+  Settings.StepInterval = spnKorak->Commit();
+  Settings.AddressCount = spnNaslovov->Commit();
+}
+
+QString TfrmMain::SettingsErrorText(const TSimSettings &settings, const TSettingsError &error) {
+  if (error.Fault == TSettingsFault::MoreSetsThanBlocks) {
+    return QStringLiteral("Število setov (%1) presega število blokov v predpomnilniku (%2). "
+                          "Povečajte velikost predpomnilnika, zmanjšajte velikost bloka ali "
+                          "zmanjšajte število setov.")
+        .arg(settings.Sets)
+        .arg(CacheBlockCount(settings));
+  }
+  return QStringLiteral("Simulacije s temi nastavitvami ni mogoče začeti: %1")
+      .arg(QString::fromStdString(error.Message));
+}
+
+void TfrmMain::OpenSimulation() {
+  CommitSpinEdits();
+  if (const std::optional<TSettingsError> error = CheckSettings(Settings)) {
+    QMessageBox message(QMessageBox::Warning, windowTitle(), SettingsErrorText(Settings, *error),
+                        QMessageBox::Ok, this);
+    message.setObjectName(QStringLiteral("msgSettingsProblem"));
+    message.exec();
+    return;
+  }
+  frmSimulation = new TfrmSimulation(Settings, this);
+  frmSimulation->exec();
+}
+
+void TfrmMain::btnSimulationClick() {
+  OpenSimulation();
+}
+
+void TfrmMain::miSimulacijaClick() {
+  OpenSimulation();
+}
+
+void TfrmMain::miVizitkaClick() {
+  // Released as soon as it has closed.
+  TfrmVizitka about(this);
+  frmVizitka = &about;
+  about.exec();
+}
+
+void TfrmMain::btnCloseClick() {
+  close();
+}
+
+void TfrmMain::reject() {
+  btnCloseClick();
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event) {
+  // A plain close: the window hides and, being the last, ends the program.
+  event->accept();
+}

@@ -1,0 +1,188 @@
+#pragma once
+// The settings window: the program's main window. It owns the one settings record and shows
+// every field of it with a control of its kind: radio buttons for the choices, a value label
+// with a pair of arrow buttons for each size (left halves, right doubles, each refusing a step
+// that would leave the limits or break a relation to another size), spin edits for the three
+// numbers and edit boxes for the two access times. From here the simulation and about windows
+// open, modally.
+
+#include "SimSettings.h"
+
+#include <QDialog>
+
+#include <cstdint>
+
+class QAction;
+class QCloseEvent;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenuBar;
+class QPushButton;
+class QRadioButton;
+class TArrowButton;
+class TFixedLayout;
+class TSpinEdit;
+struct TSettingsError;
+
+class TfrmMain : public QDialog {
+  Q_OBJECT
+
+public:
+  explicit TfrmMain(QWidget *parent = nullptr);
+  ~TfrmMain() override;
+
+  // The settings record. Every handler below keeps it within the limits of the settings, with
+  // WordSize <= LineWidth; only Sets may exceed the number of cache blocks (a simulation is then
+  // refused with a message).
+  TSimSettings Settings;
+
+  // Gives the record its defaults.
+  void FormCreate();
+
+  // The arrow buttons: each applies its step rule and writes its value label.
+  void sbCacheSize1Click();
+  void sbCacheSize2Click();
+  void sbMemorySize1Click();
+  void sbMemorySize2Click();
+  void sbBlockSize1Click();
+  void sbBlockSize2Click();
+  void sbWordSize1Click();
+  void sbWordSize2Click();
+  void sbLineWidth1Click();
+  void sbLineWidth2Click();
+  void sbSets1Click();
+  void sbSets2Click();
+  void sbMaxSegSize1Click();
+  void sbMaxSegSize2Click();
+
+  // The radio buttons whose choice enables or disables other controls.
+  void rbDirectClick();
+  void rbAssociativeClick();
+  void rbSetAssociativeClick();
+  void rbNakljucnoClick();
+  void rbZaporednoClick();
+  void rbDelnoZaporednoClick();
+  void rbKoracnoClick();
+  void rbAvtkoracnoClick();
+  void rbAvtomatskoAnimClick();
+  void rbAvtomatskoClick();
+
+  // Opening and closing windows.
+  void btnSimulationClick();
+  void miSimulacijaClick();
+  void miVizitkaClick();
+  void btnCloseClick();
+
+  // The texts of the value labels.
+  static QString MegaKiloText(std::uint32_t bytes);                              // " Mb" or " kb"
+  static QString BlockSizeText(std::uint32_t bytes);                             // " kb" or " b"
+  static QString WordSizeText(std::uint32_t bytes);                              // " bit"
+  static QString SegSizeText(std::uint32_t bytes);                               // " kb"
+  static QString LineWidthText(std::uint32_t lineWidth, std::uint32_t wordSize); // words
+  // What the settings window says when the settings cannot be simulated.
+  static QString SettingsErrorText(const TSimSettings &settings, const TSettingsError &error);
+
+public slots:
+  // Esc presses the cancel button: the window closes and the program ends.
+  void reject() override;
+
+protected:
+  void closeEvent(QCloseEvent *event) override;
+
+private:
+  void CreateGroupBox1(TFixedLayout &layout);
+  void CreateGroupBox2(TFixedLayout &layout);
+  void CreateGroupBox3(TFixedLayout &layout);
+  void CreateGroupBox6(TFixedLayout &layout);
+  void CreateGroupBox4(TFixedLayout &layout);
+  void CreateGroupBox5(TFixedLayout &layout);
+  void CreateGroupBox7(TFixedLayout &layout);
+  void CreateButtons(TFixedLayout &layout);
+  void CreateMenu();
+  void ConnectControls();
+  void SetTabOrder();
+  // Reads the spin edits into the record, correcting a value typed outside the limits.
+  void CommitSpinEdits();
+  void OpenSimulation();
+
+  // Value labels, written from the record.
+  void WriteCacheSize();
+  void WriteMemorySize();
+  void WriteBlockSize();
+  void WriteWordSize();
+  void WriteLineWidth();
+  void WriteSets();
+  void WriteMaxSegSize();
+
+  void SetSetControlsEnabled(bool enabled);
+  void SetReplacementEnabled(bool enabled);
+  void SetSegmentControlsEnabled(bool enabled);
+
+  QMenuBar *MainMenu1 = nullptr;
+  QAction *miSimulacija = nullptr;
+  QAction *miVizitka = nullptr;
+  QWidget *Client = nullptr;
+
+  QGroupBox *GroupBox1 = nullptr;
+  QRadioButton *rbDirect = nullptr;
+  QRadioButton *rbAssociative = nullptr;
+  QRadioButton *rbSetAssociative = nullptr;
+  QLabel *lblSets_Text = nullptr;
+  QLabel *lblSets = nullptr;
+  TArrowButton *sbSets1 = nullptr;
+  TArrowButton *sbSets2 = nullptr;
+
+  QGroupBox *GroupBox2 = nullptr;
+  QRadioButton *rbRP_Random = nullptr;
+  QRadioButton *rbRP_FIFO = nullptr;
+  QRadioButton *rbRP_LRU = nullptr;
+
+  QGroupBox *GroupBox3 = nullptr;
+  QRadioButton *rbMP_WriteThrough = nullptr;
+  QRadioButton *rbMP_WriteBack = nullptr;
+  QRadioButton *rbMP_WriteAllocate = nullptr;
+  QRadioButton *rbMP_WriteAround = nullptr;
+
+  QGroupBox *GroupBox6 = nullptr;
+  QLineEdit *edtDostopPom = nullptr;
+  QLineEdit *edtDostopPredP = nullptr;
+
+  QGroupBox *GroupBox4 = nullptr;
+  QLabel *lblCacheSize = nullptr;
+  QLabel *lblMemorySize = nullptr;
+  QLabel *lblBlockSize = nullptr;
+  QLabel *lblWordSize = nullptr;
+  QLabel *lblLineWidth = nullptr;
+  TArrowButton *sbCacheSize1 = nullptr;
+  TArrowButton *sbCacheSize2 = nullptr;
+  TArrowButton *sbMemorySize1 = nullptr;
+  TArrowButton *sbMemorySize2 = nullptr;
+  TArrowButton *sbBlockSize1 = nullptr;
+  TArrowButton *sbBlockSize2 = nullptr;
+  TArrowButton *sbWordSize1 = nullptr;
+  TArrowButton *sbWordSize2 = nullptr;
+  TArrowButton *sbLineWidth1 = nullptr;
+  TArrowButton *sbLineWidth2 = nullptr;
+
+  QGroupBox *GroupBox5 = nullptr;
+  QRadioButton *rbNakljucno = nullptr;
+  QRadioButton *rbZaporedno = nullptr;
+  QRadioButton *rbDelnoZaporedno = nullptr;
+  QLabel *lblMaxSegSize_Text = nullptr;
+  QLabel *lblMaxSegSize = nullptr;
+  TArrowButton *sbMaxSegSize1 = nullptr;
+  TArrowButton *sbMaxSegSize2 = nullptr;
+  TSpinEdit *spnWritePercent = nullptr;
+
+  QGroupBox *GroupBox7 = nullptr;
+  QRadioButton *rbKoracno = nullptr;
+  QRadioButton *rbAvtkoracno = nullptr;
+  QRadioButton *rbAvtomatskoAnim = nullptr;
+  QRadioButton *rbAvtomatsko = nullptr;
+  TSpinEdit *spnKorak = nullptr;
+  TSpinEdit *spnNaslovov = nullptr;
+
+  QPushButton *btnSimulation = nullptr;
+  QPushButton *btnClose = nullptr;
+};

@@ -1,0 +1,20 @@
+#pragma once
+// A picture from an SVG resource, drawn to fill the widget, sharp at any screen scale.
+
+#include <QSvgRenderer>
+#include <QWidget>
+
+class TSvgPicture : public QWidget {
+  Q_OBJECT
+
+public:
+  TSvgPicture(const QString &resource, QWidget *parent);
+
+  bool IsValid() const { return Renderer.isValid(); }
+
+protected:
+  void paintEvent(QPaintEvent *event) override;
+
+private:
+  QSvgRenderer Renderer;
+};

@@ -1,0 +1,23 @@
+#pragma once
+// The about window: the program's logo and version, the authors and their e-mail address.
+// Shown modally by the settings window; "V redu", Enter, Esc and the close box close it.
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class TLinkLabel;
+
+class TfrmVizitka : public QDialog {
+  Q_OBJECT
+
+public:
+  explicit TfrmVizitka(QWidget *parent = nullptr);
+  ~TfrmVizitka() override;
+
+  void BitBtn1Click();
+
+private:
+  TLinkLabel *LMDSimpleLabel4 = nullptr;
+  QPushButton *BitBtn1 = nullptr;
+};
