@@ -223,19 +223,23 @@ IDENTIFIER = re.compile(r"^(lbl|btn|sb|rb|spn|edt|pnl|grb|img|tmr|mi|shp|Label|P
 
 def unnamed(nodes):
     """Objects a screen reader could not name: focusable controls, labels that show text,
-    pictures and the small leaf panels (cache slots, memory cells) whose name is empty,
-    punctuation only, or an internal object name."""
+    pictures and the small leaf panels (cache slots, memory cells) whose name is empty, says
+    nothing, or is an internal object name. Dividing lines (a side of 3 pixels or less) are
+    decoration and need no name."""
     offenders = []
     for n in nodes:
-        if not n.showing or n.w <= 0 or n.h <= 0 or n.role in ("separator", "scroll bar"):
+        if not n.showing or min(n.w, n.h) <= 3 or n.role in ("separator", "scroll bar"):
             continue
-        if n.role == "label":
+        if IDENTIFIER.match(n.name):
+            offenders.append(n)
+        elif n.role == "label":
+            # A label is read by its text: "%" or "(2)" say what they show.
             shown = n.acc.get_text(0, -1) if "Text" in n.acc.get_interfaces() else n.name
-            needs_name = bool(shown.strip())
-        else:
-            needs_name = n.focusable or n.child_count == 0 or n.role in ("image", "icon")
-        meaningful = re.search(r"\w", n.name) and not IDENTIFIER.match(n.name)
-        if needs_name and not meaningful:
+            if shown.strip() and not n.name.strip():
+                offenders.append(n)
+        elif (n.focusable or n.child_count == 0 or n.role in ("image", "icon")) and not re.search(
+            r"\w", n.name
+        ):
             offenders.append(n)
     return offenders
 
