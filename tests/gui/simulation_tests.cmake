@@ -6,3 +6,8 @@ add_window_test(tst_simulation_setup ${CMAKE_CURRENT_LIST_DIR}/tst_simulation_se
                 ${CMAKE_CURRENT_LIST_DIR}/SimulationTestSupport.h)
 add_window_test(tst_simulation_steps ${CMAKE_CURRENT_LIST_DIR}/tst_simulation_steps.cpp
                 ${CMAKE_CURRENT_LIST_DIR}/SimulationTestSupport.h)
+add_window_test(tst_simulation_views ${CMAKE_CURRENT_LIST_DIR}/tst_simulation_views.cpp
+                ${CMAKE_CURRENT_LIST_DIR}/SimulationTestSupport.h)
+add_window_test(tst_simulation_run ${CMAKE_CURRENT_LIST_DIR}/tst_simulation_run.cpp
+                ${CMAKE_CURRENT_LIST_DIR}/SimulationTestSupport.h)
+add_window_test(tst_legenda ${CMAKE_CURRENT_LIST_DIR}/tst_legenda.cpp)

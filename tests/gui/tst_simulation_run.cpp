@@ -1,0 +1,303 @@
+// Run control: the step guard, the timer, the animated loop and its stop press, the batch run,
+// closing in each state, and an access time that is not a whole number.
+
+#include "Legenda.h"
+#include "PictureList.h"
+#include "SimulationTestSupport.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+// What the counters and the step state are at one moment.
+struct TSnapshot {
+  std::int32_t Addresses, WriteAccesses, Hits, MemAccesses, Phase;
+  bool FetchPending;
+  explicit TSnapshot(const TCacheModel &m)
+      : Addresses(m.Addresses), WriteAccesses(m.WriteAccesses), Hits(m.Hits),
+        MemAccesses(m.MemAccesses), Phase(m.Phase), FetchPending(m.FetchPending) {}
+  bool operator==(const TSnapshot &) const = default;
+};
+
+// The engine alone, from the same start, after a number of half-steps.
+TSnapshot EngineAfter(const TSimSettings &settings, std::int64_t halfSteps) {
+  SetRandomState(0);
+  TCacheModel model(settings);
+  for (std::int64_t i = 0; i < halfSteps; ++i)
+    model.HalfStep();
+  return TSnapshot(model);
+}
+
+TSimSettings BatchSettings(bool writeBack) {
+  return StepSettings([&](TSimSettings &s) {
+    s.RunMode = rmBatch;
+    s.AddressCount = 1000;
+    if (writeBack) {
+      // A small direct-mapped cache, many writes: modified blocks are displaced often.
+      s.Organization = orDirect;
+      s.CacheSize = 1024;
+      s.WordSize = 8;
+      s.WritePercent = 60;
+      s.WriteHit = mpWriteBack;
+    }
+  });
+}
+} // namespace
+
+class TestSimulationRun : public QObject {
+  Q_OBJECT
+
+private slots:
+  // A DoStep or an F5 requested while a half-step is being shown is dropped.
+  void stepDuringAShownHalfStepIsDropped() {
+    TOpenSimulation w(StepSettings());
+    w.PressF5(3);
+    bool ran = false;
+    QTimer::singleShot(0, w.get(), [&] {
+      ran = true;
+      QVERIFY(w->IsBusy());
+      const TSnapshot before(w->Model());
+      const QString shown = w.Text("lblAddresses");
+      w->DoStep();
+      QTest::keyClick(w.get(), Qt::Key_F5);
+      w.Child<QPushButton>("btnNaprej")->click();
+      QVERIFY(TSnapshot(w->Model()) == before);
+      QCOMPARE(w.Text("lblAddresses"), shown);
+    });
+    w->DoStep();
+    QVERIFY(ran);
+    QVERIFY(!w->IsBusy());
+    QCOMPARE(w->Model().Addresses, 2);
+    QCOMPARE(w->Model().Phase, 1);
+  }
+
+  void stepButtonStepsOnce() {
+    TOpenSimulation w(StepSettings());
+    QTest::mouseClick(w.Child<QPushButton>("btnNaprej"), Qt::LeftButton);
+    QCOMPARE(w->Model().Addresses, 1);
+    QCOMPARE(w->Model().Phase, 2);
+  }
+
+  void autoStep() {
+    TOpenSimulation w(StepSettings([](TSimSettings &s) {
+      s.RunMode = rmAutoStep;
+      s.StepInterval = 10;
+    }));
+    auto *play = w.Child<QPushButton>("btnPlayPause");
+    auto *step = w.Child<QPushButton>("btnNaprej");
+    QTest::mouseClick(play, Qt::LeftButton);
+    QCOMPARE(play->text(), QStringLiteral("&Ustavi"));
+    QVERIFY(!step->isEnabled());
+    QVERIFY(w.Child<QTimer>("tmrStep")->isActive());
+    QCOMPARE(w->Model().Addresses, 0); // the first tick comes one interval later
+    QTRY_VERIFY(w->Model().Addresses >= 3);
+    // F5 still steps between the ticks.
+    const TSnapshot beforeKey(w->Model());
+    w.PressF5();
+    QVERIFY(!(TSnapshot(w->Model()) == beforeKey));
+    QTest::mouseClick(play, Qt::LeftButton);
+    QCOMPARE(play->text(), QStringLiteral("&Poženi"));
+    QVERIFY(step->isEnabled());
+    QVERIFY(!w.Child<QTimer>("tmrStep")->isActive());
+    const TSnapshot stopped(w->Model());
+    QTest::qWait(50);
+    QVERIFY(TSnapshot(w->Model()) == stopped);
+  }
+
+  // The stop press, handled inside a running half-step, ends the loop when that half-step
+  // returns; a close request before it is dropped; a further start press goes on from there.
+  void animatedRun() {
+    TOpenSimulation w(StepSettings([](TSimSettings &s) { s.RunMode = rmAnimated; }));
+    auto *play = w.Child<QPushButton>("btnPlayPause");
+    std::optional<TSnapshot> atStop;
+    QTimer::singleShot(30, w.get(), [&] {
+      QCOMPARE(play->text(), QStringLiteral("&Ustavi"));
+      QVERIFY(w->close() == false); // dropped while the loop runs
+      QVERIFY(!frmSimulation.isNull());
+      QTest::keyClick(w.get(), Qt::Key_Escape);
+      QVERIFY(!frmSimulation.isNull());
+      play->click();
+      QCOMPARE(play->text(), QStringLiteral("&Poženi"));
+      atStop = TSnapshot(w->Model());
+    });
+    QTest::mouseClick(play, Qt::LeftButton);
+    QVERIFY(atStop.has_value());
+    QVERIFY(atStop->Addresses > 0);
+    QVERIFY(TSnapshot(w->Model()) == *atStop); // no half-step after the one running
+    QVERIFY(w->isVisible());
+
+    const std::int32_t addresses = w->Model().Addresses;
+    QTimer::singleShot(30, w.get(), [&] { play->click(); });
+    QTest::mouseClick(play, Qt::LeftButton);
+    QVERIFY(w->Model().Addresses > addresses);
+    QCOMPARE(play->text(), QStringLiteral("&Poženi"));
+    // Stopped: the close request is carried out.
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    QVERIFY(frmSimulation.isNull());
+  }
+
+  // A start press that arrives while a half-step begun by F5 is shown starts no loop.
+  void startPressDuringAStepIsIgnored() {
+    TOpenSimulation w(StepSettings([](TSimSettings &s) { s.RunMode = rmAnimated; }));
+    auto *play = w.Child<QPushButton>("btnPlayPause");
+    QTimer::singleShot(0, w.get(), [&] { play->click(); });
+    w.PressF5();
+    QCOMPARE(play->text(), QStringLiteral("&Poženi"));
+    QCOMPARE(w->Model().Addresses, 1);
+    QCOMPARE(w->Model().Phase, 2);
+  }
+
+  // A close request made while a half-step is shown takes effect once it has returned.
+  void closeDuringAHalfStep() {
+    TOpenSimulation w(StepSettings());
+    QTimer::singleShot(0, w.get(), [&] {
+      QTest::mouseClick(w.Child<QPushButton>("btnKonec"), Qt::LeftButton);
+      QVERIFY(!frmSimulation.isNull());
+    });
+    w.PressF5();
+    QVERIFY(frmSimulation.isNull());
+    ProcessDeferredDeletes();
+    QVERIFY(!w.Alive());
+  }
+
+  // Exactly 2 x AddressCount half-steps, the same as the engine's own loop: all addresses under
+  // write-through, fewer once write-backs take a third half-step.
+  void batchRun_data() {
+    QTest::addColumn<bool>("writeBack");
+    QTest::newRow("write-through") << false;
+    QTest::newRow("write-back") << true;
+  }
+  void batchRun() {
+    QFETCH(bool, writeBack);
+    const TSimSettings settings = BatchSettings(writeBack);
+    const TSnapshot expected = EngineAfter(settings, 2 * settings.AddressCount);
+    TOpenSimulation w(settings);
+    auto *play = w.Child<QPushButton>("btnPlayPause");
+    QTest::mouseClick(play, Qt::LeftButton);
+    QVERIFY(TSnapshot(w->Model()) == expected);
+    if (writeBack)
+      QVERIFY(w->Model().Addresses < 1000);
+    else
+      QCOMPARE(w->Model().Addresses, 1000);
+    QCOMPARE(w.Text("lblAddresses"), QString::number(expected.Addresses));
+    QCOMPARE(w.Text("lblMemAcc"), QString::number(expected.MemAccesses));
+    QVERIFY(!play->isEnabled());
+    QVERIFY(!w.Shown("btnNaprej"));
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    // A second press does nothing: the button stays disabled for good.
+    play->click();
+    QVERIFY(TSnapshot(w->Model()) == expected);
+
+    // F5 after the batch: one more half-step, drawn.
+    w.PressF5();
+    QVERIFY(TSnapshot(w->Model()) == EngineAfter(settings, 2 * settings.AddressCount + 1));
+    QCOMPARE(w.Text("lblMemAcc"), QString::number(w->Model().MemAccesses));
+    QCOMPARE(w.Text("lblAddresses"), QString::number(w->Model().Addresses));
+  }
+
+  // Before the batch, F5 changes only the model; the batch goes on from there and draws its
+  // last pass alone.
+  void f5BeforeABatchDrawsNothing() {
+    const TSimSettings settings = BatchSettings(false);
+    TOpenSimulation w(settings);
+    w.PressF5(3);
+    QCOMPARE(w->Model().Addresses, 2);
+    QCOMPARE(w.Text("lblAddresses"), QStringLiteral("0"));
+    QCOMPARE(w.Child<TColorPanel>("pnlRequestedAddress")->Text(), QString());
+    QCOMPARE(w.Arrow("imgCPUCache"), -1);
+    int ticks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, [&] {
+      ++ticks;
+      // Only the last pass processes events: by then all but its two half-steps are done.
+      QVERIFY(w->Model().Addresses >= 999);
+    });
+    ticker.start(0);
+    w.Child<QPushButton>("btnPlayPause")->click();
+    ticker.stop();
+    QVERIFY(ticks > 0);
+    QVERIFY(TSnapshot(w->Model()) == EngineAfter(settings, 3 + 2 * settings.AddressCount));
+    QCOMPARE(w.Text("lblAddresses"), QString::number(w->Model().Addresses));
+    QCOMPARE(w.Child<TColorPanel>("pnlRequestedAddress")->Text(),
+             QStringLiteral("$%1").arg(w->Model().CurAddress, 8, 16, QLatin1Char('0')).toUpper());
+  }
+
+  // A close request made during the batch's last pass is carried out after the run.
+  void closeDuringABatch() {
+    TOpenSimulation w(BatchSettings(false));
+    QTimer::singleShot(0, w.get(), [&] { w->close(); });
+    w.Child<QPushButton>("btnPlayPause")->click();
+    QVERIFY(frmSimulation.isNull());
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+  }
+
+  void legendButtonOpensOneLegend() {
+    TOpenSimulation w(StepSettings());
+    auto *legend = w.Child<QToolButton>("btnLegend");
+    legend->click();
+    QPointer<TfrmLegenda> first = frmLegenda.data();
+    QVERIFY(first);
+    legend->click();
+    QCOMPARE(frmLegenda.data(), first.data());
+    QCOMPARE(w->findChildren<TfrmLegenda *>().size(), 1);
+  }
+
+  // An access time that is not a whole number: the results box says which one, the other
+  // figures go on, the guard is released and later half-steps run.
+  void invalidAccessTime_data() {
+    QTest::addColumn<QString>("cacheTime");
+    QTest::addColumn<QString>("memoryTime");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("cache, letters") << "abc"
+                                    << "100"
+                                    << "napačen čas dostopa do predpomnilnika";
+    QTest::newRow("memory, empty") << "10"
+                                   << ""
+                                   << "napačen čas dostopa do pomnilnika";
+    QTest::newRow("memory, fraction") << "10"
+                                      << "1.5"
+                                      << "napačen čas dostopa do pomnilnika";
+    QTest::newRow("cache, too large") << "2147483648"
+                                      << "100"
+                                      << "napačen čas dostopa do predpomnilnika";
+    QTest::newRow("both") << "x"
+                          << "y"
+                          << "napačna časa dostopa do predpomnilnika in pomnilnika";
+    QTest::newRow("hexadecimal is fine") << " $A"
+                                         << "100"
+                                         << "800 ns";
+  }
+  void invalidAccessTime() {
+    QFETCH(QString, cacheTime);
+    QFETCH(QString, memoryTime);
+    QFETCH(QString, shown);
+    TOpenSimulation w(StepSettings([&](TSimSettings &s) {
+      s.CacheAccessTime = cacheTime.toStdString();
+      s.MemAccessTime = memoryTime.toStdString();
+    }));
+    w.PressF5(); // nothing counted in either counter yet: no text is converted
+    QCOMPARE(w.Text("lblAvAccess"), QStringLiteral("0 ns"));
+    w.PressF5(); // the fetch: one memory access
+    QCOMPARE(w.Text("lblAvAccess"), shown);
+    QVERIFY(!w->IsBusy());
+    QCOMPARE(w.Text("lblHits"), QStringLiteral("0"));
+    QCOMPARE(w.Text("lblMemAcc"), QStringLiteral("1"));
+    w.PressF5(2);
+    QCOMPARE(w->Model().Addresses, 2);
+    QCOMPARE(w.Text("lblHits"), QStringLiteral("1"));
+    if (shown.startsWith(QStringLiteral("napač"))) {
+      QCOMPARE(w.Text("lblAvAccess"), shown);
+      auto *label = w.Child<QLabel>("lblAvAccess");
+      QVERIFY(label->toolTip().contains(QStringLiteral("»%1«").arg(cacheTime)) ||
+              label->toolTip().contains(QStringLiteral("»%1«").arg(memoryTime)));
+      // The message fits the results box.
+      QVERIFY(label->heightForWidth(label->width()) <= label->height());
+      QVERIFY(label->parentWidget()->rect().contains(label->geometry()));
+    }
+  }
+};
+
+QTEST_MAIN(TestSimulationRun)
+#include "tst_simulation_run.moc"
