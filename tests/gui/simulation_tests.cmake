@@ -11,3 +11,9 @@ add_window_test(tst_simulation_views ${CMAKE_CURRENT_LIST_DIR}/tst_simulation_vi
 add_window_test(tst_simulation_run ${CMAKE_CURRENT_LIST_DIR}/tst_simulation_run.cpp
                 ${CMAKE_CURRENT_LIST_DIR}/SimulationTestSupport.h)
 add_window_test(tst_legenda ${CMAKE_CURRENT_LIST_DIR}/tst_legenda.cpp)
+add_window_test(tst_simulation_layout ${CMAKE_CURRENT_LIST_DIR}/tst_simulation_layout.cpp
+                ${CMAKE_CURRENT_LIST_DIR}/SimulationTestSupport.h)
+# The same on a screen scaled by one and a half, as on a high-density display.
+add_test(NAME tst_simulation_layout_scaled COMMAND tst_simulation_layout)
+set_tests_properties(tst_simulation_layout_scaled PROPERTIES
+                     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=1.5" TIMEOUT 300)

@@ -1,0 +1,102 @@
+// The simulation window's layout at the window's own font and on a scaled screen: no text
+// clipped, nothing outside its panel, the main parts apart from one another, and the widest
+// counts of a batch of a million addresses still fitting.
+
+#include "Legenda.h"
+#include "SimulationTestSupport.h"
+
+#include <QAbstractButton>
+#include <QtTest>
+
+namespace {
+// Every shown text of the window fits its control, and every control lies within its parent.
+void VerifyNothingClipped(QWidget &window) {
+  for (QWidget *widget : window.findChildren<QWidget *>()) {
+    if (!widget->isVisibleTo(&window) || widget->isWindow()) continue;
+    const QString name = widget->objectName();
+    QVERIFY2(widget->parentWidget()->rect().contains(widget->geometry()), qPrintable(name));
+    if (auto *label = qobject_cast<QLabel *>(widget)) {
+      if (label->text().isEmpty()) continue;
+      const QSize needed = label->wordWrap()
+                               ? QSize(label->width(), label->heightForWidth(label->width()))
+                               : label->sizeHint();
+      QVERIFY2(needed.width() <= label->width(), qPrintable(name + ": " + label->text()));
+      QVERIFY2(needed.height() <= label->height() + 1, qPrintable(name + ": " + label->text()));
+    } else if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
+      QVERIFY2(button->sizeHint().width() <= button->width() || button->text().isEmpty(),
+               qPrintable(name));
+    }
+  }
+}
+} // namespace
+
+class TestSimulationLayout : public QObject {
+  Q_OBJECT
+
+private slots:
+  void nothingClipped_data() {
+    QTest::addColumn<int>("organization");
+    QTest::addColumn<int>("pattern");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("defaults") << int(orAssociative) << int(apSequential) << int(rmAnimated);
+    QTest::newRow("16 sets, segments") << int(orSetAssociative) << int(apSegment) << int(rmStep);
+    QTest::newRow("direct, auto-step") << int(orDirect) << int(apRandom) << int(rmAutoStep);
+  }
+  void nothingClipped() {
+    QFETCH(int, organization);
+    QFETCH(int, pattern);
+    QFETCH(int, mode);
+    TOpenSimulation w(StepSettings([&](TSimSettings &s) {
+      s.Organization = static_cast<TOrganization>(organization);
+      s.Sets = 16;
+      s.AddressPattern = static_cast<TAddressPattern>(pattern);
+      s.RunMode = static_cast<TRunMode>(mode);
+    }));
+    w.PressF5(3);
+    VerifyNothingClipped(*w);
+    // The play button also holds its other caption.
+    w.Child<QPushButton>("btnPlayPause")->setText(QStringLiteral("&Ustavi"));
+    // The widest figures a batch of a million addresses brings.
+    for (const char *name : {"lblAddresses", "lblHits", "lblMemAcc"})
+      w.Child<QLabel>(name)->setText(QStringLiteral("1999999"));
+    w.Child<QLabel>("lblWriteAccesses")->setText(QStringLiteral("(1000000)"));
+    w.Child<QLabel>("lblAvAccess")->setText(QStringLiteral("1638400 ns"));
+    VerifyNothingClipped(*w);
+  }
+
+  void mainPartsApart() {
+    TOpenSimulation w(StepSettings([](TSimSettings &s) {
+      s.Organization = orSetAssociative;
+      s.Sets = 16;
+      s.AddressPattern = apSegment;
+    }));
+    w.PressF5(2);
+    const char *parts[] = {"pnlCPE",     "imgCPUCache",  "pnlCache",     "imgCacheMem",
+                           "pnlMemory",  "grbSegment",   "grbRezultati", "lblSetAsociative",
+                           "sb7",        "sb15",         "btnNaprej",    "btnKonec",
+                           "btnLegend"};
+    for (const char *a : parts)
+      for (const char *b : parts)
+        if (a != b)
+          QVERIFY2(!w.Child<QWidget>(a)->geometry().intersects(w.Child<QWidget>(b)->geometry()),
+                   qPrintable(QStringLiteral("%1 and %2").arg(a, b)));
+    // The arrangement: processor, cache and memory from left to right, arrows in the gaps.
+    auto left = [&](const char *name) { return w.Child<QWidget>(name)->geometry().left(); };
+    QVERIFY(left("pnlCPE") < left("imgCPUCache"));
+    QVERIFY(left("imgCPUCache") < left("pnlCache"));
+    QVERIFY(left("pnlCache") < left("imgCacheMem"));
+    QVERIFY(left("imgCacheMem") < left("pnlMemory"));
+    QCOMPARE(left("grbRezultati"), left("pnlMemory"));
+    QVERIFY(w.Child<QWidget>("grbSegment")->y() > w.Child<QWidget>("pnlCPE")->geometry().bottom());
+  }
+
+  void legendNothingClipped() {
+    TfrmLegenda legend;
+    legend.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&legend));
+    VerifyNothingClipped(legend);
+  }
+};
+
+QTEST_MAIN(TestSimulationLayout)
+#include "tst_simulation_layout.moc"
