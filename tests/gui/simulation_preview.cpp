@@ -4,7 +4,7 @@
 //   simulation_preview [org=assoc|set|direct] [sets=N] [pattern=seq|random|segment]
 //                      [writehit=through|back] [writemiss=allocate|around] [cache=BYTES]
 //                      [block=BYTES] [memory=BYTES] [mode=step|auto|animated|batch] [steps=N]
-//                      [cachetime=TEXT] [out=FILE.png] [legend=FILE.png] [wait=MS]
+//                      [word=BYTES] [writes=PERCENT] [cachetime=TEXT] [out=FILE.png] [legend=FILE.png] [wait=MS]
 
 #include "AppWindows.h"
 #include "Legenda.h"
@@ -47,6 +47,7 @@ int main(int argc, char **argv) {
       option("writemiss", "allocate") == "around" ? mpWriteAround : mpWriteAllocate;
   settings.CacheSize = std::stoul(option("cache", "2048"));
   settings.BlockSize = std::stoul(option("block", "16"));
+  settings.WordSize = std::stoul(option("word", "2"));
   settings.MemorySize = std::stoul(option("memory", "16777216"));
   settings.CacheAccessTime = option("cachetime", "10");
   const std::string mode = option("mode", "step");
