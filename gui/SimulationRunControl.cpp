@@ -11,6 +11,9 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <QtGlobal>
+
+#include <exception>
 
 namespace {
 // Holds the step guard for the life of one half-step: released on every way out, also when the
@@ -57,8 +60,14 @@ void TfrmSimulation::DoStep() {
     const TStepResult step = FModel->HalfStep();
     // A batch run draws nothing until its last pass.
     if (FModel->Settings.RunMode != rmBatch || StopRun) {
-      ShowStep(step, prevAddress, prevBlock);
-      ShowResults();
+      // Nothing may leave an event handler through Qt: a drawing that fails leaves the window
+      // as far as it got, the half-step done, and the next half-step draws again.
+      try {
+        ShowStep(step, prevAddress, prevBlock);
+        ShowResults();
+      } catch (const std::exception &error) {
+        qWarning("The half-step could not be shown: %s", error.what());
+      }
     }
   }
   CloseIfRequested();

@@ -8,6 +8,9 @@
 #include <QLocale>
 #include <QtTest>
 
+#include <clocale>
+#include <string>
+
 namespace {
 constexpr int Hidden = -1;
 }
@@ -42,6 +45,24 @@ private slots:
     TOpenSimulation w(StepSettings());
     w.PressF5(32);
     QCOMPARE(w.Text("lblHitRatio"), QStringLiteral("0,813"));
+  }
+
+  // Qt sets the C library's locale from the user's; with a comma as its decimal separator the
+  // figure must still be exact.
+  void hitRatioUnderACommaNumericLocale() {
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    const char *found = nullptr;
+    for (const char *name : {"sl_SI.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8", "sl_SI.utf8"})
+      if (std::setlocale(LC_NUMERIC, name)) {
+        found = name;
+        break;
+      }
+    if (!found) QSKIP("no locale with a decimal comma is installed");
+    TOpenSimulation w(StepSettings());
+    w.PressF5(32);
+    const QString shown = w.Text("lblHitRatio");
+    std::setlocale(LC_NUMERIC, previous.c_str());
+    QCOMPARE(shown, QStringLiteral("0.813"));
   }
 
   // The first accesses of the default scenario: access 1 (address 2) is a write that misses,
