@@ -1,0 +1,228 @@
+#include "CacheModel.h"
+#include "Results.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using test::Access;
+using test::Accesses;
+
+std::vector<TStepKind> Kinds(const std::vector<TStepResult> &steps) {
+  std::vector<TStepKind> kinds;
+  for (const TStepResult &r : steps)
+    kinds.push_back(r.Kind);
+  return kinds;
+}
+
+const std::vector<TStepKind> HitAccess{skLookup, skHitTransfer};
+const std::vector<TStepKind> MissAccess{skLookup, skMissTransfer};
+const std::vector<TStepKind> WriteBackAccess{skLookup, skWriteBack, skMissTransfer};
+
+struct Counters {
+  std::int32_t addresses, writes, hits, memAccesses;
+  bool operator==(const Counters &) const = default;
+};
+
+Counters CountersOf(const TCacheModel &m) {
+  EXPECT_EQ(m.CacheAccesses, m.Hits);
+  return {m.Addresses, m.WriteAccesses, m.Hits, m.MemAccesses};
+}
+
+std::ostream &operator<<(std::ostream &os, const Counters &c) {
+  return os << c.addresses << " (" << c.writes << ") " << c.hits << " " << c.memAccesses;
+}
+
+TEST(AccessStep, FirstHalfStepIsALookupThatMisses) {
+  for (TOrganization organization : {orDirect, orAssociative, orSetAssociative})
+    for (TAddressPattern pattern : {apRandom, apSequential, apSegment}) {
+      SCOPED_TRACE(::testing::Message() << int(organization) << " " << int(pattern));
+      TSimSettings s;
+      s.Organization = organization;
+      s.AddressPattern = pattern;
+      TCacheModel model(s);
+      const TStepResult r = model.HalfStep();
+      EXPECT_EQ(r.Kind, skLookup);
+      EXPECT_EQ(r.NewSegment, pattern == apSegment);
+      EXPECT_EQ(model.Phase, 2);
+      EXPECT_EQ(model.Addresses, 1);
+      EXPECT_FALSE(model.IsHit);
+      EXPECT_EQ(model.CurBlock, -1);
+      EXPECT_EQ(model.AverageAccessTime(10, 100), 0);
+    }
+}
+
+// The first simulation of a program run, every setting at its default.
+TEST(AccessStep, DefaultSimulationFromTheStartState) {
+  SetRandomState(0);
+  TCacheModel model{TSimSettings{}};
+  struct Expected {
+    std::int32_t address;
+    bool write, hit;
+    std::int32_t slot;
+  };
+  const Expected first[10] = {
+      {2, true, false, 0},  {4, true, true, 0},   {6, false, true, 0},  {8, false, true, 0},
+      {10, false, true, 0}, {12, false, true, 0}, {14, false, true, 0}, {16, false, false, 1},
+      {18, false, true, 1}, {20, false, true, 1},
+  };
+  for (int i = 0; i < 10; ++i) {
+    SCOPED_TRACE(::testing::Message() << "access " << i + 1);
+    const auto steps = Access(model);
+    EXPECT_EQ(Kinds(steps), first[i].hit ? HitAccess : MissAccess);
+    EXPECT_EQ(model.CurAddress, first[i].address);
+    EXPECT_EQ(model.IsWrite, first[i].write);
+    EXPECT_EQ(model.IsHit, first[i].hit);
+    EXPECT_EQ(model.CurBlock, first[i].slot);
+  }
+  EXPECT_EQ(CountersOf(model), (Counters{10, 2, 8, 3}));
+  EXPECT_EQ(model.AverageAccessTime(10, 100), 225); // 2480 / 11
+  EXPECT_EQ(FormatHitRatio(model.HitRatio(), "."), "0.800");
+
+  Accesses(model, 6);
+  EXPECT_EQ(CountersOf(model), (Counters{16, 5, 13, 7}));
+  EXPECT_EQ(model.AverageAccessTime(10, 100), 286); // 5730 / 20 = 286.5, to the even neighbour
+  EXPECT_EQ(FormatHitRatio(model.HitRatio(), "."), "0.813"); // 0.8125, the half rounded up
+  // Write hits mark their blocks under write-through too; the block fetched for access 16 is
+  // clean.
+  EXPECT_TRUE(model.Blocks()[0].Dirty);
+  EXPECT_TRUE(model.Blocks()[1].Dirty);
+  EXPECT_FALSE(model.Blocks()[2].Dirty);
+  EXPECT_TRUE(model.Blocks()[2].Valid);
+}
+
+// Direct-mapped, 64 slots of 16 bytes, 8-byte words, every access a write: access 2j misses on
+// block 16j and access 2j + 1 hits it and marks it modified; block 0, fetched by access 1, is
+// never hit, so it stays clean until access 128 replaces it.
+TEST(AccessStep, DisplacingAModifiedBlock) {
+  struct Case {
+    TWriteHitPolicy writeHit;
+    std::int32_t memForWriteHit;
+    std::vector<TStepKind> displacingAccess;
+  };
+  const Case cases[] = {
+      {mpWriteBack, 0, WriteBackAccess},
+      {mpWriteThrough, 1, MissAccess},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.writeHit == mpWriteBack ? "write-back" : "write-through");
+    TSimSettings s;
+    s.Organization = orDirect;
+    s.CacheSize = 1024;
+    s.MemorySize = 262144;
+    s.WordSize = 8;
+    s.LineWidth = 8;
+    s.WritePercent = 100;
+    s.WriteHit = c.writeHit;
+    TCacheModel model(s);
+    for (int access = 1; access <= 127; ++access) {
+      const auto steps = Access(model);
+      ASSERT_EQ(Kinds(steps), access % 2 == 1 && access > 1 ? HitAccess : MissAccess) << access;
+    }
+    ASSERT_EQ(model.Blocks()[1].Address, 16u);
+    ASSERT_TRUE(model.Blocks()[1].Dirty);
+    ASSERT_FALSE(model.Blocks()[0].Dirty);
+
+    std::int32_t mem = model.MemAccesses;
+    EXPECT_EQ(Kinds(Access(model)), MissAccess) << "a clean block goes without a write-back";
+    EXPECT_EQ(model.CurAddress, 1024);
+    EXPECT_EQ(model.MemAccesses, mem + 1);
+    EXPECT_FALSE(model.VictimDirty);
+    mem = model.MemAccesses;
+    EXPECT_EQ(Kinds(Access(model)), HitAccess); // 1032 marks slot 0
+    EXPECT_EQ(model.MemAccesses, mem + c.memForWriteHit);
+    EXPECT_TRUE(model.Blocks()[0].Dirty);
+
+    // Access 130, address 1040, displaces block 16 from slot 1.
+    mem = model.MemAccesses;
+    const TStepResult lookup = model.HalfStep();
+    EXPECT_EQ(lookup.Kind, skLookup);
+    EXPECT_EQ(model.Phase, 2);
+    EXPECT_EQ(model.CurBlock, -1);
+    const TStepResult second = model.HalfStep();
+    if (c.writeHit == mpWriteBack) {
+      EXPECT_EQ(second, (TStepResult{skWriteBack, false, 16}));
+      EXPECT_EQ(model.Phase, 2);
+      EXPECT_TRUE(model.FetchPending);
+      EXPECT_TRUE(model.VictimDirty);
+      EXPECT_EQ(model.MemAccesses, mem + 1);
+      EXPECT_EQ(model.CurBlock, 1);
+      const TStepResult fetch = model.HalfStep();
+      EXPECT_EQ(fetch, (TStepResult{skMissTransfer, false, 0}));
+      EXPECT_FALSE(model.FetchPending);
+      EXPECT_EQ(model.MemAccesses, mem + 2);
+    } else {
+      EXPECT_EQ(second, (TStepResult{skMissTransfer, false, 0}));
+      EXPECT_FALSE(model.VictimDirty);
+      EXPECT_EQ(model.MemAccesses, mem + 1);
+    }
+    EXPECT_EQ(model.Phase, 1);
+    EXPECT_EQ(model.CurBlock, 1);
+    EXPECT_EQ(model.Blocks()[1].Address, 1040u);
+    EXPECT_FALSE(model.Blocks()[1].Dirty) << "a block placed for a write miss stays clean";
+    EXPECT_EQ(model.Addresses, 130);
+  }
+}
+
+// Set-associative, 4 sets of 16 ways, 16-byte words so that every access is a new block.
+TEST(AccessStep, WriteMissUnderWriteAroundPlacesNothing) {
+  TSimSettings s;
+  s.Organization = orSetAssociative;
+  s.Sets = 4;
+  s.CacheSize = 1024;
+  s.WordSize = 16;
+  s.WritePercent = 50;
+  s.WriteMiss = mpWriteAround;
+  TCacheModel model(s);
+
+  test::SetNextDraw(99, 100); // a read
+  EXPECT_EQ(Kinds(Access(model)), MissAccess);
+  EXPECT_EQ(model.CurBlock, 16); // address 16, block number 1: the first slot of set 1
+  EXPECT_EQ(model.CurSet, 1);
+  EXPECT_EQ(model.PrevSet, 0);
+
+  test::SetNextDraw(0, 100); // a write
+  std::vector<std::pair<std::uint32_t, bool>> before;
+  for (const TCacheBlock &b : model.Blocks())
+    before.emplace_back(b.Uses, b.Valid);
+  const std::int32_t mem = model.MemAccesses;
+  const auto steps = Access(model);
+  EXPECT_EQ(steps, (std::vector<TStepResult>{{skLookup, false, 0}, {skMissTransfer, false, 0}}));
+  EXPECT_TRUE(model.IsWrite);
+  EXPECT_EQ(model.CurAddress, 32);
+  EXPECT_EQ(model.CurBlock, -1);
+  EXPECT_EQ(model.PrevSet, 1);
+  EXPECT_EQ(model.CurSet, 1) << "set 2 of address 32 is not delivered: nothing was placed";
+  EXPECT_EQ(model.MemAccesses, mem + 1);
+  std::vector<std::pair<std::uint32_t, bool>> after;
+  for (const TCacheBlock &b : model.Blocks())
+    after.emplace_back(b.Uses, b.Valid);
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(model.FindBlock(32), -1);
+}
+
+// Every slot of the largest cache filled under FIFO: the queue holds all 65536 slots in order,
+// and releasing the model releases every node.
+TEST(AccessStep, LargestFifoCacheFillsEverySlot) {
+  TSimSettings s;
+  s.CacheSize = 1048576;
+  s.WordSize = 16;
+  TCacheModel model(s);
+  Accesses(model, 65536);
+  EXPECT_EQ(model.MemAccesses, 65536);
+  EXPECT_EQ(model.CurBlock, 65535);
+  std::int32_t expected = 0;
+  bool inOrder = true;
+  for (const TQueueNode *n = model.QueueHead.get(); n; n = n->Next.get())
+    inOrder = inOrder && n->Value == expected++;
+  EXPECT_TRUE(inOrder);
+  EXPECT_EQ(expected, 65536);
+  Access(model);
+  EXPECT_EQ(model.CurBlock, 0);
+  EXPECT_EQ(model.Blocks()[0].Address, 65537u * 16);
+}
+
+} // namespace

@@ -1,0 +1,350 @@
+// The engine run side by side with the plain literal model over many random configurations: after
+// every half-step both must agree on everything they hold, and the engine's invariants must hold.
+
+#include "CacheModel.h"
+#include "LiteralCacheModel.h"
+#include "Random.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int ShardCount = 8;
+constexpr int ConfigsPerShard = 40;
+
+std::string Describe(const TSimSettings &s) {
+  static const char *const organizations[] = {"direct", "associative", "set-associative"};
+  static const char *const replacements[] = {"random", "FIFO", "fewest-uses"};
+  static const char *const patterns[] = {"random", "sequential", "segment"};
+  std::ostringstream out;
+  out << organizations[s.Organization] << " " << replacements[s.Replacement] << " "
+      << (s.WriteHit == mpWriteBack ? "write-back" : "write-through") << " "
+      << (s.WriteMiss == mpWriteAround ? "write-around" : "write-allocate") << " "
+      << patterns[s.AddressPattern] << " addresses; cache " << s.CacheSize << ", block "
+      << s.BlockSize << ", memory " << s.MemorySize << ", word " << s.WordSize << ", bus "
+      << s.LineWidth << ", sets " << s.Sets << ", segments up to " << s.MaxSegSize << ", writes "
+      << s.WritePercent << "%";
+  return out.str();
+}
+
+// Random valid settings, weighted towards small caches (so ranges fill up and replacements
+// happen), the smallest memory (so addresses wrap and blocks conflict), and the extremes of the
+// write share.
+TSimSettings RandomSettings(std::mt19937 &rng) {
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (;;) {
+    TSimSettings s;
+    s.Organization = TOrganization(pick(0, 2));
+    s.Replacement = TReplacement(pick(0, 2));
+    s.WriteHit = TWriteHitPolicy(pick(0, 1));
+    s.WriteMiss = TWriteMissPolicy(pick(0, 1));
+    s.AddressPattern = TAddressPattern(pick(0, 2));
+    const int memoryLog = pick(0, 9) < 6 ? 18 : pick(18, 28);
+    const int band = pick(0, 99);
+    const int blockCountLog = band < 8    ? 0
+                              : band < 38 ? pick(1, 4)
+                              : band < 70 ? pick(5, 8)
+                              : band < 94 ? pick(9, 12)
+                                          : pick(13, 16);
+    const int blockLog = pick(4, 14);
+    s.MemorySize = 1u << memoryLog;
+    s.BlockSize = 1u << blockLog;
+    s.CacheSize = 1u << std::min(blockLog + blockCountLog, 31);
+    s.WordSize = 1u << pick(0, std::min(5, blockLog));
+    s.LineWidth = 1u << pick(0, blockLog);
+    s.Sets =
+        pick(0, 4) == 0 ? std::min(16u, std::max(2u, s.CacheSize / s.BlockSize)) : 1u << pick(1, 4);
+    s.MaxSegSize = 1u << pick(10, 18);
+    const int share = pick(0, 9);
+    s.WritePercent = share < 2 ? 0 : share < 4 ? 100 : pick(0, 100);
+    if (!CheckSettings(s)) return s;
+  }
+}
+
+// Collects the first difference between engine and literal model; formats only that one.
+class Differences {
+public:
+  template <class A, class B> void Check(const char *what, const A &engine, const B &literal) {
+    if (Found || engine == literal) return;
+    std::ostringstream out;
+    out << what << ": engine " << +engine << ", literal " << +literal;
+    Report(out.str());
+  }
+  void Report(const std::string &what) {
+    if (Found) return;
+    Found = true;
+    Text = what;
+  }
+  void Append(const std::string &more) { Text += more; }
+  bool Any() const { return Found; }
+  const std::string &Str() const { return Text; }
+
+private:
+  bool Found = false;
+  std::string Text;
+};
+
+std::vector<std::int32_t> QueueValues(const TQueueLink &head) {
+  std::vector<std::int32_t> values;
+  for (const TQueueNode *n = head.get(); n; n = n->Next.get())
+    values.push_back(n->Value);
+  return values;
+}
+
+std::string Join(const std::vector<std::int32_t> &values) {
+  std::ostringstream out;
+  for (std::int32_t v : values)
+    out << v << " ";
+  return out.str();
+}
+
+void CompareQueue(Differences &d, const char *name, int index, const TQueueLink &head,
+                  const std::deque<std::int32_t> &literal) {
+  if (d.Any()) return;
+  const TQueueNode *n = head.get();
+  auto l = literal.begin();
+  for (; n && l != literal.end() && n->Value == *l; n = n->Next.get(), ++l) {
+  }
+  if (!n && l == literal.end()) return;
+  d.Report(std::string(name) + " " + std::to_string(index) + ": engine " + Join(QueueValues(head)) +
+           "; literal " + Join({literal.begin(), literal.end()}));
+}
+
+std::string FirstDifference(const TCacheModel &e, const TLiteralCacheModel &o) {
+  Differences d;
+  d.Check("CurAddress", e.CurAddress, o.CurAddress);
+  d.Check("Phase", e.Phase, o.Phase);
+  d.Check("BlockCount", e.BlockCount, o.BlockCount);
+  d.Check("BlockBits", e.BlockBits, o.BlockBits);
+  d.Check("WordBits", e.WordBits, o.WordBits);
+  d.Check("SegStart", e.SegStart, o.SegStart);
+  d.Check("SegSize", e.SegSize, o.SegSize);
+  d.Check("Addresses", e.Addresses, o.Addresses);
+  d.Check("WriteAccesses", e.WriteAccesses, o.WriteAccesses);
+  d.Check("Hits", e.Hits, o.Hits);
+  d.Check("CacheAccesses", e.CacheAccesses, o.CacheAccesses);
+  d.Check("MemAccesses", e.MemAccesses, o.MemAccesses);
+  d.Check("CurBlock", e.CurBlock, o.CurBlock);
+  d.Check("TransfersPerBlock", e.TransfersPerBlock, o.TransfersPerBlock);
+  d.Check("PrevSet", e.PrevSet, o.PrevSet);
+  d.Check("CurSet", e.CurSet, o.CurSet);
+  d.Check("IsHit", e.IsHit, o.IsHit);
+  d.Check("IsWrite", e.IsWrite, o.IsWrite);
+  d.Check("VictimDirty", e.VictimDirty, o.VictimDirty);
+  d.Check("FetchPending", e.FetchPending, o.FetchPending);
+  d.Check("AverageAccessTime(10, 100)", e.AverageAccessTime(10, 100), o.AverageAccessTime(10, 100));
+  d.Check("AverageAccessTime(-7, 2147483647)", e.AverageAccessTime(-7, 2147483647),
+          o.AverageAccessTime(-7, 2147483647));
+  if (e.Addresses > 0) d.Check("HitRatio", e.HitRatio(), o.HitRatio());
+
+  const std::vector<TCacheBlock> &blocks = e.Blocks();
+  d.Check("number of slots", blocks.size(), o.Blocks.size());
+  for (std::size_t i = 0; i < blocks.size() && !d.Any(); ++i) {
+    const TCacheBlock &a = blocks[i];
+    const TLiteralBlock &b = o.Blocks[i];
+    const bool same = a.Valid == b.Valid && (!a.Valid || a.Address == b.Address) &&
+                      a.Uses == b.Uses && a.Dirty == b.Dirty;
+    if (same) continue; // the common case, kept cheap: this runs for every slot and half-step
+    d.Check("Valid", a.Valid, b.Valid);
+    if (a.Valid) d.Check("Address", a.Address, b.Address);
+    d.Check("Uses", a.Uses, b.Uses);
+    d.Check("Dirty", a.Dirty, b.Dirty);
+    if (d.Any()) d.Append(" (slot " + std::to_string(i) + ")");
+  }
+  CompareQueue(d, "queue of the cache", 0, e.QueueHead, o.Queue);
+  for (int set = 0; set < MaxSetCount; ++set)
+    CompareQueue(d, "queue of set", set, e.SetQueueHeads[set], o.SetQueues[set]);
+  return d.Str();
+}
+
+// The invariants of the model, checked on the engine alone.
+class InvariantChecker {
+public:
+  std::string Broken(const TCacheModel &m) {
+    if (m.CacheAccesses != m.Hits) return "CacheAccesses differs from Hits";
+    const std::vector<TCacheBlock> &blocks = m.Blocks();
+    const TSimSettings &s = m.Settings;
+    const std::uint32_t ways = s.Organization == orSetAssociative ? m.BlockCount / s.Sets : 1;
+    ValidAddresses.clear();
+    for (std::uint32_t i = 0; i < m.BlockCount; ++i) {
+      const TCacheBlock &b = blocks[i];
+      if (!b.Valid) {
+        if (b.Dirty) return "slot " + std::to_string(i) + " is dirty but not valid";
+        continue;
+      }
+      ValidAddresses.push_back(b.Address);
+      const std::uint32_t blockNumber = b.Address >> m.BlockBits;
+      if (blockNumber << m.BlockBits != b.Address)
+        return "slot " + std::to_string(i) + " holds an address with offset bits";
+      if (s.Organization == orDirect && blockNumber % m.BlockCount != i)
+        return "slot " + std::to_string(i) + " holds a block mapped elsewhere";
+      if (s.Organization == orSetAssociative && blockNumber % s.Sets != i / ways)
+        return "slot " + std::to_string(i) + " holds a block of another set";
+    }
+    if (!AllDistinct(ValidAddresses)) return "a block address is held by two valid slots";
+
+    const bool fifo = s.Replacement == rpFIFO && s.Organization != orDirect;
+    const std::uint32_t rangeCount = s.Organization == orSetAssociative ? s.Sets : 1;
+    for (std::uint32_t r = 0; r < MaxSetCount + 1; ++r) {
+      const bool wholeCache = r == MaxSetCount;
+      const TQueueLink &head = wholeCache ? m.QueueHead : m.SetQueueHeads[r];
+      const bool inUse =
+          fifo && (s.Organization == orAssociative ? wholeCache : !wholeCache && r < rangeCount);
+      if (!inUse) {
+        if (!QueueEmpty(head)) return "a queue that no range uses holds slots";
+        continue;
+      }
+      // Each valid slot of the range exactly once, and nothing else.
+      const std::uint32_t first = wholeCache ? 0 : r * ways;
+      const std::uint32_t count = wholeCache ? m.BlockCount : ways;
+      Queued.assign(count, false);
+      std::uint32_t queuedCount = 0;
+      const TQueueNode *last = nullptr;
+      for (const TQueueNode *n = head.get(); n; n = n->Next.get()) {
+        const std::int64_t offset = std::int64_t{n->Value} - first;
+        if (offset < 0 || offset >= count || !blocks[n->Value].Valid || Queued[offset])
+          return "queue " + std::to_string(r) + " holds slot " + std::to_string(n->Value) +
+                 " that is outside its range, empty, or queued twice";
+        Queued[offset] = true;
+        ++queuedCount;
+        last = n;
+      }
+      const TQueueNode *tail = wholeCache ? m.QueueTail : m.SetQueueTails[r];
+      if (last && last != tail) return "a queue's tail is not its last node";
+      std::uint32_t validCount = 0;
+      for (std::uint32_t i = first; i < first + count; ++i)
+        validCount += blocks[i].Valid;
+      if (validCount != queuedCount)
+        return "queue " + std::to_string(r) + " misses a valid slot of its range";
+    }
+    return {};
+  }
+
+private:
+  // Whether the values are distinct, in linear time: a hash set that is emptied by starting a new
+  // generation instead of clearing its buckets.
+  bool AllDistinct(const std::vector<std::uint32_t> &values) {
+    std::size_t size = 16;
+    while (size < 2 * values.size())
+      size *= 2;
+    if (Buckets.size() != size) Buckets.assign(size, 0);
+    ++Generation;
+    const std::uint64_t stamp = std::uint64_t{Generation} << 32;
+    for (std::uint32_t v : values) {
+      std::size_t b = (v * 0x9E3779B97F4A7C15ull >> 20) & (size - 1);
+      for (; (Buckets[b] >> 32) == Generation; b = (b + 1) & (size - 1))
+        if (static_cast<std::uint32_t>(Buckets[b]) == v) return false;
+      Buckets[b] = stamp | v;
+    }
+    return true;
+  }
+
+  std::vector<std::uint32_t> ValidAddresses;
+  std::vector<bool> Queued;
+  std::vector<std::uint64_t> Buckets; // generation << 32 | value
+  std::uint32_t Generation = 0;
+};
+
+// Runs both models side by side; reports the first difference or broken invariant.
+void RunSideBySide(const TSimSettings &s, std::uint32_t seed, int halfSteps) {
+  const std::string config = Describe(s) + "; random state " + std::to_string(seed);
+  SetRandomState(seed);
+  TCacheModel engine(s);
+  TLiteralCacheModel literal(s);
+  InvariantChecker invariants;
+  std::string difference = FirstDifference(engine, literal);
+  ASSERT_EQ(difference, "") << config << ", as built";
+
+  for (int step = 1; step <= halfSteps; ++step) {
+    const std::uint32_t before = RandomState();
+    const TStepResult engineResult = engine.HalfStep();
+    const std::uint32_t engineAfter = RandomState();
+    SetRandomState(before);
+    const TStepResult literalResult = literal.HalfStep();
+    const std::uint32_t literalAfter = RandomState();
+
+    Differences d;
+    d.Check("result kind", engineResult.Kind, literalResult.Kind);
+    d.Check("result NewSegment", engineResult.NewSegment, literalResult.NewSegment);
+    d.Check("result VictimAddress", engineResult.VictimAddress, literalResult.VictimAddress);
+    d.Check("random state", engineAfter, literalAfter);
+    difference = d.Any() ? d.Str() : FirstDifference(engine, literal);
+    if (difference.empty()) difference = invariants.Broken(engine);
+    ASSERT_EQ(difference, "") << config << ", half-step " << step;
+  }
+}
+
+// Half-steps for a cache of blockCount slots: the literal model scans the whole table at every
+// look-up, so large tables get fewer steps to keep the run short in a sanitizer build; one
+// configuration in eight runs four times as long.
+int HalfStepsFor(std::uint32_t blockCount, int configIndex) {
+  const int steps =
+      static_cast<int>(std::clamp<std::uint64_t>(1000000 / (blockCount + 50), 1000, 10000));
+  return configIndex % 8 == 0 ? 4 * steps : steps;
+}
+
+class Differential : public ::testing::TestWithParam<int> {};
+
+TEST_P(Differential, EngineAgreesWithTheLiteralModel) {
+  const int shard = GetParam();
+  for (int i = 0; i < ConfigsPerShard; ++i) {
+    const int configIndex = shard * ConfigsPerShard + i;
+    std::mt19937 rng(static_cast<std::uint32_t>(configIndex) * 2654435761u + 17u);
+    const TSimSettings s = RandomSettings(rng);
+    const std::uint32_t seed = rng();
+    SCOPED_TRACE(::testing::Message() << "configuration " << configIndex);
+    RunSideBySide(s, seed, HalfStepsFor(s.CacheSize / s.BlockSize, configIndex));
+    if (HasFatalFailure()) return;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, Differential, ::testing::Range(0, ShardCount));
+
+// Hand-picked corners that random settings reach rarely: a single slot, one way per set, the
+// largest table, and segments in the smallest memory with the largest segment bound.
+TEST(DifferentialCorners, EngineAgreesWithTheLiteralModel) {
+  struct Corner {
+    TOrganization organization;
+    TReplacement replacement;
+    TAddressPattern pattern;
+    std::uint32_t cacheSize, blockSize, wordSize, sets, maxSegSize;
+    int halfSteps;
+  };
+  const Corner corners[] = {
+      {orAssociative, rpLRU, apRandom, 1024, 1024, 4, 2, 1024, 20000},
+      {orAssociative, rpRandom, apSegment, 1024, 1024, 32, 2, 262144, 20000},
+      {orSetAssociative, rpFIFO, apRandom, 1024, 64, 1, 16, 1024, 40000},
+      {orSetAssociative, rpLRU, apSegment, 1024, 64, 4, 16, 262144, 40000},
+      {orSetAssociative, rpRandom, apRandom, 2048, 64, 8, 16, 1024, 40000},
+      {orSetAssociative, rpLRU, apRandom, 262144, 16, 4, 16, 1024, 3000},
+      {orAssociative, rpFIFO, apSequential, 1048576, 16, 16, 2, 1024, 600},
+      {orDirect, rpFIFO, apSegment, 262144, 16, 16, 2, 262144, 4000},
+  };
+  for (const Corner &c : corners) {
+    for (TWriteHitPolicy writeHit : {mpWriteThrough, mpWriteBack}) {
+      TSimSettings s;
+      s.Organization = c.organization;
+      s.Replacement = c.replacement;
+      s.AddressPattern = c.pattern;
+      s.CacheSize = c.cacheSize;
+      s.BlockSize = c.blockSize;
+      s.WordSize = c.wordSize;
+      s.LineWidth = c.blockSize;
+      s.Sets = c.sets;
+      s.MaxSegSize = c.maxSegSize;
+      s.MemorySize = std::max<std::uint32_t>(262144, c.cacheSize);
+      s.WriteHit = writeHit;
+      s.WritePercent = 40;
+      RunSideBySide(s, 2024u + c.cacheSize, c.halfSteps);
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+} // namespace

@@ -1,0 +1,136 @@
+#include "Results.h"
+#include "CacheModel.h"
+#include "Rounding.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <optional>
+#include <string>
+
+namespace {
+
+TEST(Results, RoundHalfEvenTakesHalvesToTheEvenNeighbour) {
+  const std::pair<double, std::int64_t> cases[] = {
+      {0.5, 0},     {1.5, 2},     {2.5, 2},       {602.5, 602},
+      {207.5, 208}, {286.5, 286}, {225.45, 225},  {286.51, 287},
+      {-0.5, 0},    {-1.5, -2},   {-597.5, -598}, {1e12 + 0.5, 1000000000000},
+  };
+  for (const auto &[value, rounded] : cases)
+    EXPECT_EQ(RoundHalfEven(value), rounded) << value;
+}
+
+TEST(Results, AverageAccessTime) {
+  struct Case {
+    const char *name;
+    bool bigBlocks; // 16384-byte blocks on a one-byte bus: 16384 transfers per block
+    std::int32_t cacheAccesses, memAccesses, cacheTime, memTime;
+    std::int64_t expected;
+  };
+  const std::int32_t maxTime = std::numeric_limits<std::int32_t>::max();
+  const std::int32_t minTime = std::numeric_limits<std::int32_t>::min();
+  const Case cases[] = {
+      {"nothing counted", false, 0, 0, 10, 100, 0},
+      {"2410 / 4 = 602.5", false, 1, 3, 10, 100, 602},
+      {"830 / 4 = 207.5", false, 3, 1, 10, 100, 208},
+      {"2480 / 11", false, 8, 3, 10, 100, 225},
+      {"both times 0", false, 13, 7, 0, 0, 0},
+      {"a negative time enters as it is: 2390 / 4", false, 1, 3, -10, 100, 598},
+      {"only hits", false, 5, 0, 10, 100, 10},
+      {"beyond 32 bits: 100 x 2000 x 16384 / 2000", true, 0, 2000, 10, 100, 1638400},
+      {"the figure itself beyond 32 bits", true, 1, 3, 1, 1000000, 12288000000},
+      {"the most negative time", true, 1, 3, maxTime, minTime, -26387742195712},
+      {"counters and times near their largest", false, maxTime - 5, maxTime, maxTime, maxTime,
+       9663676420}, // 9663676420.25
+      // 5137225412738929 / 289 = 17775866480065.498...: a floating-point quotient rounded to a
+      // double first lands on .5 and then goes to the even neighbour above.
+      {"a figure beyond 2^44 keeps its fraction", true, 143, 146, maxTime, maxTime, 17775866480065},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TSimSettings s;
+    if (c.bigBlocks) {
+      s.CacheSize = 16384;
+      s.BlockSize = 16384;
+      s.LineWidth = 1;
+    }
+    TCacheModel model(s);
+    model.CacheAccesses = model.Hits = c.cacheAccesses;
+    model.MemAccesses = c.memAccesses;
+    EXPECT_EQ(model.AverageAccessTime(c.cacheTime, c.memTime), c.expected);
+  }
+}
+
+TEST(Results, HitRatio) {
+  TCacheModel model{TSimSettings{}};
+  model.Addresses = 16;
+  model.Hits = 13;
+  EXPECT_DOUBLE_EQ(model.HitRatio(), 0.8125);
+  model.Hits = 0;
+  EXPECT_EQ(model.HitRatio(), 0.0);
+}
+
+#ifndef NDEBUG
+TEST(ResultsDeathTest, HitRatioBeforeAnyAddressIsCaught) {
+  const TCacheModel model{TSimSettings{}};
+  EXPECT_DEATH(model.HitRatio(), "Addresses");
+}
+#endif
+
+TEST(Results, TimeTextConversion) {
+  const std::pair<const char *, std::optional<std::int32_t>> cases[] = {
+      {"10", 10},
+      {"  -5", -5},
+      {"+7", 7},
+      {"0", 0},
+      {"007", 7},
+      {"$1F", 31},
+      {"$7FFFFFFF", 2147483647},
+      {"2147483647", 2147483647},
+      {"-2147483648", std::numeric_limits<std::int32_t>::min()},
+      {"", std::nullopt},
+      {"   ", std::nullopt},
+      {"abc", std::nullopt},
+      {"1.5", std::nullopt},
+      {"10 ", std::nullopt},
+      {"1 0", std::nullopt},
+      {"-", std::nullopt},
+      {"+", std::nullopt},
+      {"$", std::nullopt},
+      {"$G", std::nullopt},
+      {"2147483648", std::nullopt},
+      {"-2147483649", std::nullopt},
+      {"99999999999999999999", std::nullopt},
+  };
+  for (const auto &[text, value] : cases) {
+    SCOPED_TRACE(::testing::Message() << '"' << text << '"');
+    EXPECT_EQ(ParseTimeText(text), value);
+  }
+}
+
+TEST(Results, HitRatioText) {
+  struct Case {
+    double ratio;
+    const char *separator;
+    const char *text;
+  };
+  const Case cases[] = {
+      {0.8125, ".", "0.813"}, // a half goes up, not to the even neighbour
+      {0.8125, ",", "0,813"},
+      {0.875, ",", "0,875"},
+      {0.8, ".", "0.800"},
+      {1.0, ".", "1.000"},
+      {0.0, ".", "0.000"},
+      {0.9996, ".", "1.000"},
+      {2.0 / 3.0, ".", "0.667"},
+      // 249 / 2000 lies just below 0.1245 as a double, but its 18 significant digits read
+      // 0.124500000000000000, whose half then goes up.
+      {249.0 / 2000.0, ".", "0.125"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.ratio << " with '" << c.separator << "'");
+    EXPECT_EQ(FormatHitRatio(c.ratio, c.separator), c.text);
+  }
+}
+
+} // namespace

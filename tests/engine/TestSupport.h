@@ -1,0 +1,72 @@
+#pragma once
+// Small helpers shared by the engine tests: steering the random source to a wanted draw, running
+// whole accesses, and building settings.
+
+#include "CacheModel.h"
+#include "Random.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace test {
+
+inline constexpr std::uint32_t RandomMultiplier = 134775813u;
+
+// The multiplicative inverse of the generator's multiplier modulo 2^32, by Newton's iteration
+// (each round doubles the number of correct low bits).
+constexpr std::uint32_t InverseMultiplier() {
+  std::uint32_t x = RandomMultiplier;
+  for (int i = 0; i < 5; ++i)
+    x *= 2u - RandomMultiplier * x;
+  return x;
+}
+static_assert(RandomMultiplier * InverseMultiplier() == 1u);
+
+// The state from which one draw leads to state.
+constexpr std::uint32_t StateBefore(std::uint32_t state) {
+  return (state - 1u) * InverseMultiplier();
+}
+
+// The smallest state after a draw for which NextRandom(n) gives value (value < n).
+constexpr std::uint32_t StateYielding(std::uint32_t value, std::uint32_t n) {
+  return static_cast<std::uint32_t>(((static_cast<std::uint64_t>(value) << 32) + n - 1) / n);
+}
+
+// Sets the random source so that its next NextRandom(n) returns value.
+inline void SetNextDraw(std::uint32_t value, std::uint32_t n) {
+  SetRandomState(StateBefore(StateYielding(value, n)));
+}
+
+// What the next draw of NextRandom(n) will be, leaving the random source as it is.
+inline std::uint32_t PeekDraw(std::uint32_t n) {
+  const std::uint32_t saved = RandomState();
+  const std::uint32_t value = NextRandom(n);
+  SetRandomState(saved);
+  return value;
+}
+
+// Runs the half-steps of one access, from a look-up to the half-step that returns to Phase 1.
+template <class Model> std::vector<TStepResult> Access(Model &model) {
+  std::vector<TStepResult> steps{model.HalfStep()};
+  while (model.Phase != 1)
+    steps.push_back(model.HalfStep());
+  return steps;
+}
+
+template <class Model> void Accesses(Model &model, int count) {
+  for (int i = 0; i < count; ++i)
+    Access(model);
+}
+
+// A small cache of 4 slots (1024 bytes of 256-byte blocks) in the smallest memory.
+inline TSimSettings FourSlots(TOrganization organization, TReplacement replacement) {
+  TSimSettings s;
+  s.Organization = organization;
+  s.Replacement = replacement;
+  s.CacheSize = 1024;
+  s.BlockSize = 256;
+  s.MemorySize = 262144;
+  return s;
+}
+
+} // namespace test
