@@ -4,6 +4,7 @@
 #include "ArrowButton.h"
 #include "CentreOnScreen.h"
 #include "FixedLayout.h"
+#include "RadioTabStop.h"
 #include "SettingsResources.h"
 #include "Simulation.h"
 #include "SpinEdit.h"
@@ -162,6 +163,7 @@ TfrmMain::TfrmMain(QWidget *parent)
   layout.Apply();
   ConnectControls();
   SetTabOrder();
+  TabToSelectedRadio(this);
 
   const int menuHeight = MainMenu1->sizeHint().height();
   const QSize client = layout.Scaled(ClientDesign);
@@ -243,6 +245,7 @@ void TfrmMain::CreateGroupBox3(TFixedLayout &layout) {
   auto *bevel1 = new QFrame(panel1);
   bevel1->setObjectName(QStringLiteral("Bevel1"));
   bevel1->setFrameStyle(QFrame::VLine | QFrame::Sunken);
+  bevel1->setAccessibleName(QStringLiteral("Ločilna črta med zadetki in zgrešitvami"));
   layout.Place(bevel1, {136, 6, 2, 67});
   layout.Place(NewLabel("Label12", QStringLiteral("zadetki:"), panel1), {20, 3, 110, 16});
   rbMP_WriteThrough = NewRadio("rbMP_WriteThrough", QStringLiteral("pisanje skozi"), panel1);
@@ -360,7 +363,9 @@ void TfrmMain::CreateGroupBox5(TFixedLayout &layout) {
   label14->setBuddy(spnWritePercent);
   layout.Place(label14, LabelRect(20, 5, 184));
   layout.Place(spnWritePercent, SpinRect(57, 5));
-  layout.Place(NewLabel("Label15", QStringLiteral("%"), GroupBox5), LabelRect(272, 5, 40));
+  QLabel *label15 = NewLabel("Label15", QStringLiteral("%"), GroupBox5);
+  label15->setAccessibleName(QStringLiteral("odstotkov"));
+  layout.Place(label15, LabelRect(272, 5, 40));
 }
 
 void TfrmMain::CreateGroupBox7(TFixedLayout &layout) {
@@ -735,6 +740,7 @@ void TfrmMain::OpenSimulation() {
   }
   frmSimulation = new TfrmSimulation(Settings, this);
   frmSimulation->exec();
+  ReturnFromModal();
 }
 
 void TfrmMain::btnSimulationClick() {
@@ -747,9 +753,17 @@ void TfrmMain::miSimulacijaClick() {
 
 void TfrmMain::miVizitkaClick() {
   // Released as soon as it has closed.
-  TfrmVizitka about(this);
-  frmVizitka = &about;
-  about.exec();
+  {
+    TfrmVizitka about(this);
+    frmVizitka = &about;
+    about.exec();
+  }
+  ReturnFromModal();
+}
+
+void TfrmMain::ReturnFromModal() {
+  // Without a window manager nothing else would give the keyboard back to this window.
+  activateWindow();
 }
 
 void TfrmMain::btnCloseClick() {

@@ -105,6 +105,8 @@ private:
   // Reads the spin edits into the record, correcting a value typed outside the limits.
   void CommitSpinEdits();
   void OpenSimulation();
+  // The settings window takes the keyboard again once a modal window has closed.
+  void ReturnFromModal();
 
   // Value labels, written from the record.
   void WriteCacheSize();

@@ -61,8 +61,11 @@ void TSpinEdit::fixup(QString &text) const {
 }
 
 void TSpinEdit::keyPressEvent(QKeyEvent *event) {
+  // Keys with Ctrl, Alt or Meta are commands (select all, paste), not typing.
+  const bool command =
+      event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
   const QString typed = event->text();
-  if (!typed.isEmpty() && typed.at(0).isPrint() && !HasOnlyNumberChars(typed)) {
+  if (!command && !typed.isEmpty() && typed.at(0).isPrint() && !HasOnlyNumberChars(typed)) {
     QApplication::beep();
     event->accept();
     return;

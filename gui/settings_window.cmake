@@ -12,6 +12,8 @@ target_sources(cachesim_gui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/LogoPicture.h
   ${CMAKE_CURRENT_LIST_DIR}/Main.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Main.h
+  ${CMAKE_CURRENT_LIST_DIR}/RadioTabStop.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RadioTabStop.h
   ${CMAKE_CURRENT_LIST_DIR}/SettingsResources.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SettingsResources.h
   ${CMAKE_CURRENT_LIST_DIR}/SpinEdit.cpp

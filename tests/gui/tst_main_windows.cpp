@@ -1,0 +1,355 @@
+// The settings window as the program's hub: opening simulations and the about window modally,
+// refusing settings a simulation cannot run with, ending the program, and the about window.
+
+#include "AppWindows.h"
+#include "LinkLabel.h"
+#include "Main.h"
+#include "Simulation.h"
+#include "SpinEdit.h"
+#include "Vizitka.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// The window a test waits for: the modal window if it is a T, else any shown top-level T other
+// than the settings window (so that a window that should have been modal is found too, and the
+// test can say so).
+template <class T> T *ShownWindow() {
+  if (auto *modal = qobject_cast<T *>(QApplication::activeModalWidget())) return modal;
+  for (QWidget *widget : QApplication::topLevelWidgets())
+    if (auto *window = qobject_cast<T *>(widget);
+        window && window->isVisible() && widget != frmMain.data())
+      return window;
+  return nullptr;
+}
+
+// Runs an action on the first window of type T that is shown, then closes that window if the
+// action left it open, so that the nested event loop of a modal window ends.
+class TWhenShown {
+public:
+  template <class T> explicit TWhenShown(std::function<void(T *)> action) {
+    Poll.setInterval(10);
+    QObject::connect(&Poll, &QTimer::timeout, [this, action] {
+      QPointer<T> window = ShownWindow<T>();
+      if (!window) return;
+      Poll.stop();
+      Ran = true;
+      action(window);
+      if (window && window->isVisible()) window->close();
+    });
+    Poll.start();
+  }
+  bool Ran = false;
+
+private:
+  QTimer Poll;
+};
+
+int Count(const char *className) {
+  int count = 0;
+  for (QWidget *widget : QApplication::allWidgets())
+    if (widget->inherits(className)) ++count;
+  return count;
+}
+
+void DeleteLeftovers() {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+class TestProgramWindows : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<TfrmMain> Window;
+  QTimer Watchdog;
+
+  template <class T> T *Child(const char *name) const {
+    T *child = Window->findChild<T *>(QLatin1String(name));
+    if (!child) qFatal("no control named %s", name);
+    return child;
+  }
+  void Click(const char *name) const {
+    QWidget *widget = Child<QWidget>(name);
+    const QPoint at = qobject_cast<QRadioButton *>(widget) ? QPoint(6, widget->height() / 2)
+                                                           : widget->rect().center();
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+  }
+  // A key as the window system delivers it to the settings window: subject to modality.
+  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) const {
+    QTest::keyClick(Window->windowHandle(), key, modifiers);
+  }
+
+private slots:
+  void initTestCase() {
+    // A test that goes wrong must fail, not hang: after 10 s every window other than the
+    // settings window is closed, and the event loops waiting for them end.
+    connect(&Watchdog, &QTimer::timeout, [this] {
+      Watchdog.setInterval(100);
+      for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && widget != Window.get()) {
+          qWarning("closing a window left open: %s", qPrintable(widget->objectName()));
+          widget->close();
+          delete qobject_cast<TfrmSimulation *>(widget); // also ends a loop waiting for it
+        }
+    });
+  }
+
+  void init() {
+    Window = std::make_unique<TfrmMain>();
+    Window->show();
+    QVERIFY(QTest::qWaitForWindowActive(Window.get()));
+    Watchdog.setInterval(10000);
+    Watchdog.start();
+  }
+
+  void cleanup() {
+    Watchdog.stop();
+    Window.reset();
+    DeleteLeftovers();
+    QVERIFY(!frmSimulation && !frmVizitka && !frmMain);
+  }
+
+  void opensASimulationModally_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("button") << "button";
+    QTest::newRow("Enter") << "Enter";
+    QTest::newRow("menu item") << "menu item";
+    QTest::newRow("Alt+S") << "Alt+S";
+  }
+
+  void opensASimulationModally() {
+    QFETCH(QString, how);
+    TWhenShown drive(std::function<void(TfrmSimulation *)>([](TfrmSimulation *simulation) {
+      QCOMPARE(frmSimulation.data(), simulation);
+      QVERIFY(simulation->isModal());
+      QCOMPARE(simulation->windowModality(), Qt::ApplicationModal);
+      QCOMPARE(simulation->windowTitle(),
+               QStringLiteral("Simulacija asociativnega predpomnilnika"));
+      QCOMPARE(simulation->Model().Settings, TSimSettings{});
+      QCOMPARE(Count("TfrmSimulation"), 1);
+    }));
+    if (how == "button")
+      Click("btnSimulation");
+    else if (how == "Enter")
+      Key(Qt::Key_Return);
+    else if (how == "menu item")
+      Window->findChild<QAction *>("miSimulacija")->trigger();
+    else
+      Key(Qt::Key_S, Qt::AltModifier);
+    QVERIFY(drive.Ran);
+    QVERIFY(!frmSimulation);
+    DeleteLeftovers();
+    QCOMPARE(Count("TfrmSimulation"), 0);
+    QVERIFY(Window->isVisible());
+  }
+
+  // A value still being typed into a spin edit is corrected and read when the simulation opens.
+  void typedValueIsReadOnOpening() {
+    auto *percent = Child<TSpinEdit>("spnWritePercent");
+    percent->setFocus();
+    percent->selectAll();
+    QTest::keyClicks(percent, QStringLiteral("150"));
+    int seen = -1;
+    TWhenShown drive(std::function<void(TfrmSimulation *)>(
+        [&seen](TfrmSimulation *simulation) { seen = simulation->Model().Settings.WritePercent; }));
+    Key(Qt::Key_S, Qt::AltModifier); // the menu item: the focus stays in the box
+    QCOMPARE(seen, 100);
+    QCOMPARE(percent->text(), QStringLiteral("100"));
+    QCOMPARE(Window->Settings.WritePercent, 100);
+  }
+
+  void moreSetsThanBlocksIsRefused() {
+    // 1 kb of cache in blocks of 128 bytes: 8 blocks for 16 sets.
+    Click("rbSetAssociative");
+    for (int i = 0; i < 3; ++i)
+      Click("sbSets2");
+    Click("sbCacheSize1");
+    for (int i = 0; i < 3; ++i)
+      Click("sbBlockSize2");
+    const TSimSettings before = Window->Settings;
+    QCOMPARE(before.Sets, 16u);
+    QCOMPARE(CacheBlockCount(before), 8u);
+
+    QString text;
+    TWhenShown drive(std::function<void(QMessageBox *)>([&text](QMessageBox *message) {
+      QCOMPARE(message->objectName(), QStringLiteral("msgSettingsProblem"));
+      QVERIFY(!frmSimulation);
+      text = message->text();
+    }));
+    Click("btnSimulation");
+    QVERIFY(drive.Ran);
+    QCOMPARE(text, QStringLiteral("Število setov (16) presega število blokov v predpomnilniku (8). "
+                                  "Povečajte velikost predpomnilnika, zmanjšajte velikost bloka "
+                                  "ali zmanjšajte število setov."));
+    DeleteLeftovers();
+    QCOMPARE(Count("TfrmSimulation"), 0);
+    QCOMPARE(Window->Settings, before);
+
+    // With 16 blocks the same sets are fine.
+    Click("sbBlockSize1");
+    TWhenShown open(std::function<void(TfrmSimulation *)>([](TfrmSimulation *) {}));
+    Click("btnSimulation");
+    QVERIFY(open.Ran);
+  }
+
+  void nextSimulationStartsEmpty() {
+    Click("rbKoracno");
+    TWhenShown first(std::function<void(TfrmSimulation *)>([](TfrmSimulation *simulation) {
+      for (int i = 0; i < 6; ++i)
+        simulation->DoStep();
+      QCOMPARE(simulation->Model().Addresses, 3);
+    }));
+    Click("btnSimulation");
+    QVERIFY(first.Ran);
+
+    Child<TSpinEdit>("spnWritePercent")->setValue(50);
+    TWhenShown second(std::function<void(TfrmSimulation *)>([](TfrmSimulation *simulation) {
+      const TCacheModel &model = simulation->Model();
+      QCOMPARE(model.Addresses, 0);
+      QCOMPARE(model.Hits, 0);
+      QCOMPARE(model.MemAccesses, 0);
+      for (const TCacheBlock &block : model.Blocks())
+        QVERIFY(!block.Valid);
+      QCOMPARE(model.Settings.WritePercent, 50);
+      QCOMPARE(model.Settings.RunMode, rmStep);
+    }));
+    Click("btnSimulation");
+    QVERIFY(second.Ran);
+  }
+
+  void aboutWindowOneAtATime_data() {
+    QTest::addColumn<QString>("closeBy");
+    QTest::newRow("V redu") << "V redu";
+    QTest::newRow("Enter") << "Enter";
+    QTest::newRow("Esc") << "Esc";
+    QTest::newRow("close box") << "close box";
+  }
+
+  void aboutWindowOneAtATime() {
+    QFETCH(QString, closeBy);
+    for (int round = 0; round < 2; ++round) {
+      QVERIFY(QTest::qWaitForWindowActive(Window.get())); // back to the settings window
+      bool closed = false;
+      TWhenShown drive(std::function<void(TfrmVizitka *)>([&](TfrmVizitka *about) {
+        QCOMPARE(frmVizitka.data(), about);
+        QCOMPARE(Count("TfrmVizitka"), 1);
+        QVERIFY(about->isModal());
+        QCOMPARE(about->windowTitle(), QStringLiteral("Vizitka"));
+        QPointer<TfrmVizitka> alive(about);
+        if (closeBy == "V redu")
+          QTest::mouseClick(about->findChild<QPushButton *>("BitBtn1"), Qt::LeftButton);
+        else if (closeBy == "Enter")
+          QTest::keyClick(about, Qt::Key_Return);
+        else if (closeBy == "Esc")
+          QTest::keyClick(about, Qt::Key_Escape);
+        else
+          about->close();
+        closed = !alive || !alive->isVisible();
+      }));
+      Key(Qt::Key_F1);
+      QVERIFY(drive.Ran);
+      QVERIFY(closed);
+      QVERIFY(!frmVizitka);
+      DeleteLeftovers();
+      QCOMPARE(Count("TfrmVizitka"), 0);
+    }
+  }
+
+  // While a modal window is open the settings window takes no keys or clicks.
+  void settingsWindowIsBlocked_data() {
+    QTest::addColumn<QString>("modal");
+    QTest::newRow("simulation") << "simulation";
+    QTest::newRow("about") << "about";
+  }
+
+  void settingsWindowIsBlocked() {
+    QFETCH(QString, modal);
+    const TSimSettings before = Window->Settings;
+    bool checked = false;
+    TWhenShown drive(std::function<void(QDialog *)>([&](QDialog *window) {
+      QVERIFY(QTest::qWaitForWindowActive(window));
+      const int simulations = Count("TfrmSimulation");
+      const int abouts = Count("TfrmVizitka");
+      for (Qt::Key key : {Qt::Key_F1, Qt::Key_Return, Qt::Key_Escape})
+        Key(key);
+      Key(Qt::Key_V, Qt::AltModifier);
+      QWidget *arrow = Child<QWidget>("sbCacheSize1");
+      QTest::mouseClick(Window->windowHandle(), Qt::LeftButton, {},
+                        arrow->mapTo(Window.get(), arrow->rect().center()));
+      QCOMPARE(Count("TfrmSimulation"), simulations);
+      QCOMPARE(Count("TfrmVizitka"), abouts);
+      QVERIFY(Window->isVisible());
+      QCOMPARE(Window->Settings, before);
+      QCOMPARE(QApplication::activeModalWidget(), window);
+      checked = true;
+    }));
+    if (modal == "simulation")
+      Click("btnSimulation");
+    else
+      Key(Qt::Key_F1);
+    QVERIFY(drive.Ran);
+    QVERIFY(checked);
+  }
+
+  // Esc closes the settings window, which, having no parent, ends the program.
+  void escapeClosesTheSettingsWindow() {
+    QVERIFY(Window->testAttribute(Qt::WA_QuitOnClose));
+    QVERIFY(!Window->parentWidget());
+    Child<QWidget>("edtDostopPom")->setFocus();
+    Key(Qt::Key_Escape);
+    QVERIFY(!Window->isVisible());
+  }
+
+  void aboutWindowContents() {
+    TfrmVizitka about;
+    QCOMPARE(about.findChild<QLabel *>("Label1")->text(), QStringLiteral("Inačica 1.1"));
+    QCOMPARE(about.findChild<QLabel *>("LMDSimpleLabel2")->text(), QStringLiteral("E-pošta:"));
+    auto *ok = about.findChild<QPushButton *>("BitBtn1");
+    QCOMPARE(ok->text(), QStringLiteral("V redu"));
+    QVERIFY(ok->isDefault());
+    QVERIFY(!ok->icon().isNull());
+  }
+
+  void emailLink() {
+    TfrmVizitka about;
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    auto *link = about.findChild<TLinkLabel *>("LMDSimpleLabel4");
+    QList<QUrl> asked;
+    bool systemCan = true;
+    link->OpenUrl = [&](const QUrl &url) {
+      asked << url;
+      return systemCan;
+    };
+    QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseClick(link, Qt::LeftButton);
+    QCOMPARE(asked, QList<QUrl>{QUrl("mailto:predpomnilnik@example.org")});
+    QVERIFY(link->isEnabled());
+
+    // The system has no mail program: the label stops acting as a link and is greyed out.
+    systemCan = false;
+    QTest::mouseClick(link, Qt::LeftButton);
+    QCOMPARE(asked.size(), 2);
+    QVERIFY(!link->IsLink());
+    QVERIFY(!link->isEnabled());
+    QVERIFY(link->cursor().shape() != Qt::PointingHandCursor);
+    QTest::mouseClick(link, Qt::LeftButton);
+    QCOMPARE(asked.size(), 2);
+  }
+};
+
+QTEST_MAIN(TestProgramWindows)
+#include "tst_main_windows.moc"
