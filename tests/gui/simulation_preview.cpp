@@ -4,7 +4,8 @@
 //   simulation_preview [org=assoc|set|direct] [sets=N] [pattern=seq|random|segment]
 //                      [writehit=through|back] [writemiss=allocate|around] [cache=BYTES]
 //                      [block=BYTES] [memory=BYTES] [mode=step|auto|animated|batch] [steps=N]
-//                      [word=BYTES] [writes=PERCENT] [cachetime=TEXT] [out=FILE.png] [legend=FILE.png] [wait=MS]
+//                      [word=BYTES] [writes=PERCENT] [cachetime=TEXT] [out=FILE.png]
+//                      [legend=FILE.png] [wait=MS]
 
 #include "AppWindows.h"
 #include "Legenda.h"

@@ -71,9 +71,9 @@ private slots:
       s.AddressPattern = apSegment;
     }));
     w.PressF5(2);
-    const char *parts[] = {"pnlCPE",     "imgCPUCache",  "pnlCache",     "imgCacheMem",
-                           "pnlMemory",  "grbSegment",   "grbRezultati", "lblSetAsociative",
-                           "sb7",        "sb15",         "btnNaprej",    "btnKonec",
+    const char *parts[] = {"pnlCPE",    "imgCPUCache", "pnlCache",     "imgCacheMem",
+                           "pnlMemory", "grbSegment",  "grbRezultati", "lblSetAsociative",
+                           "sb7",       "sb15",        "btnNaprej",    "btnKonec",
                            "btnLegend"};
     for (const char *a : parts)
       for (const char *b : parts)
