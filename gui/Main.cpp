@@ -179,15 +179,9 @@ TfrmMain::~TfrmMain() {
 }
 
 void TfrmMain::FormCreate() {
-  // The defaults; the controls are built to show them.
+  // The defaults of the record (2 kb of cache, 16 Mb of memory, 16-byte blocks, 2-byte words on a
+  // 2-byte bus, 2 sets, segments up to 16 kb); the controls are built to show them.
   Settings = TSimSettings{};
-  Settings.CacheSize = 2048;
-  Settings.MemorySize = 16777216;
-  Settings.BlockSize = 16;
-  Settings.WordSize = 2;
-  Settings.LineWidth = 2;
-  Settings.Sets = 2;
-  Settings.MaxSegSize = 16384;
 }
 
 void TfrmMain::CreateMenu() {
