@@ -7,6 +7,7 @@ Every wait is bounded: a wait that runs out raises `Failure` with a message that
 expected and what was seen.
 """
 
+import ctypes
 import os
 import re
 import select
@@ -41,6 +42,22 @@ def _kill_group(proc, grace_s=2.0):
             proc.wait(timeout=grace_s)
         except (ProcessLookupError, subprocess.TimeoutExpired):
             pass
+
+
+class _ClientMessage(ctypes.Structure):
+    """XClientMessageEvent, padded to the size of an XEvent."""
+
+    _fields_ = [
+        ("type", ctypes.c_int),
+        ("serial", ctypes.c_ulong),
+        ("send_event", ctypes.c_int),
+        ("display", ctypes.c_void_p),
+        ("window", ctypes.c_ulong),
+        ("message_type", ctypes.c_ulong),
+        ("format", ctypes.c_int),
+        ("data", ctypes.c_long * 5),
+        ("pad", ctypes.c_long * 24),
+    ]
 
 
 class Node:
@@ -78,7 +95,9 @@ class Desktop:
         self.a11y_bus = None
         self.proc = None
         self.log_path = os.path.join(self.tmp, f"{log_name}.log")
+        self.xvfb_log_path = os.path.join(self.tmp, "xvfb.log")
         self.env = None
+        self.waiting_for = "nothing"
 
     # ----- life cycle -------------------------------------------------------------------------
 
@@ -120,26 +139,37 @@ class Desktop:
         if self.xvfb is not None and self.xvfb.poll() is None:
             self.xvfb.terminate()
             try:
-                self.xvfb.wait(timeout=3)
+                self.xvfb.wait(timeout=5)
             except subprocess.TimeoutExpired:
                 self.xvfb.kill()
+                self.xvfb.wait()
         shutil.rmtree(self.tmp, ignore_errors=True)
         return False
 
     def _start_xvfb(self):
         read_fd, write_fd = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", SCREEN, "-nolisten", "tcp"],
-            pass_fds=(write_fd,),
-            stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL,
-        )
+        with open(self.xvfb_log_path, "wb") as log:
+            self.xvfb = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", SCREEN, "-nolisten", "tcp"],
+                pass_fds=(write_fd,),
+                stdout=subprocess.DEVNULL,
+                stderr=log,
+            )
         os.close(write_fd)
-        ready, _, _ = select.select([read_fd], [], [], 10 * self.slowdown)
-        number = os.read(read_fd, 32).decode().strip() if ready else ""
+        # The server writes its number, then a newline, then closes the pipe; reading to the
+        # end keeps the pipe open for the newline, whose failed write would end the server.
+        received = b""
+        deadline = time.monotonic() + 10 * self.slowdown
+        while time.monotonic() < deadline:
+            ready, _, _ = select.select([read_fd], [], [], max(0.0, deadline - time.monotonic()))
+            chunk = os.read(read_fd, 32) if ready else b""
+            received += chunk
+            if not chunk or received.endswith(b"\n"):
+                break
         os.close(read_fd)
+        number = received.decode().strip()
         if not number:
-            raise Failure("Xvfb did not start within 10 s")
+            raise Failure(f"Xvfb did not start within {10 * self.slowdown:.0f} s")
         self.display = ":" + number
 
     def _wait_for_a11y_bus(self):
@@ -205,6 +235,7 @@ class Desktop:
     def wait_until(self, probe, timeout_s, what, poll_s=0.05):
         """Calls probe until it returns something true; returns that. Raises Failure on timeout."""
         deadline = time.monotonic() + timeout_s * self.slowdown
+        self.waiting_for = what
         last_error = None
         while True:
             try:
@@ -259,8 +290,36 @@ class Desktop:
         self.focus(window_id)
         self._xdotool("type", "--delay", "30", text)
 
-    def click(self, node, window_id=None):
-        """A left click in the middle of an accessible object, by the real mouse."""
+    def close_box(self, window_id):
+        """What a click on the window's close box does: the window manager's WM_DELETE_WINDOW
+        request, sent to the window (there is no window manager to send it)."""
+        xlib = ctypes.cdll.LoadLibrary("libX11.so.6")
+        xlib.XOpenDisplay.restype = ctypes.c_void_p
+        xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        xlib.XInternAtom.restype = ctypes.c_ulong
+        xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+        xlib.XFlush.argtypes = [ctypes.c_void_p]
+        xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        dpy = xlib.XOpenDisplay(self.display.encode())
+        if not dpy:
+            raise Failure(f"cannot open the display {self.display}")
+        try:
+            event = _ClientMessage()
+            event.type = 33  # ClientMessage
+            event.window = int(window_id)
+            event.message_type = xlib.XInternAtom(dpy, b"WM_PROTOCOLS", 0)
+            event.format = 32
+            event.data[0] = xlib.XInternAtom(dpy, b"WM_DELETE_WINDOW", 0)
+            event.data[1] = 0  # CurrentTime
+            xlib.XSendEvent(dpy, int(window_id), 0, 0, ctypes.byref(event))
+            xlib.XFlush(dpy)
+        finally:
+            xlib.XCloseDisplay(dpy)
+
+    def click(self, node, window_id=None, then=()):
+        """A left click in the middle of an accessible object, by the real mouse; then (more
+        xdotool key commands) follow in the same xdotool call, so they come right behind it."""
         if window_id is not None:
             self.focus(window_id)
         x, y = node.centre
@@ -270,7 +329,7 @@ class Desktop:
             5,
             f"the mouse pointer at {x},{y}",
         )
-        self._xdotool("click", "1")
+        self._xdotool("click", "1", *then)
 
     # ----- the accessible tree ----------------------------------------------------------------
 

@@ -32,6 +32,8 @@ HIT_RATIO = "Verjetnost zadetka:"
 AVERAGE = "Povprečen čas dostopa:"
 
 RUN_STEP = "koračno"
+RUN_AUTO_STEP = "avtomatsko koračno z razmakom"
+RUN_ANIMATED = "avtomatsko z animacijo"
 RUN_BATCH = "avtomatsko brez animacije"
 
 
@@ -154,29 +156,33 @@ def flow_animated_run(d):
     end_program(d, settings)
 
 
-def flow_batch_million(d):
-    """A batch run of 1000000 addresses ends with its results shown and the window answering."""
-    settings, _ = open_settings(d)
-    choose_run_mode(d, settings, RUN_BATCH)
-    radio = d.find(SETTINGS, role="radio button", name=RUN_BATCH)
+def set_spin_on_line(d, settings, caption, value):
+    """Types a value into the spin edit on the line of a run-mode radio button and leaves it."""
+    radio = d.find(SETTINGS, role="radio button", name=caption)
     spins = [
         n
         for n in d.tree(SETTINGS)
         if n.showing and n.role == "spin button" and n.x > radio.x and n.y <= radio.centre[1] <= n.y + n.h
     ]
-    expect(spins, f"no spin edit on the line of {RUN_BATCH!r}")
+    expect(spins, f"no spin edit on the line of {caption!r}")
     spin = spins[0]
-    expect(spin.enabled, "the address-count spin edit is not enabled in the batch run mode")
+    expect(spin.enabled, f"the spin edit on the line of {caption!r} is not enabled when it is chosen")
     d.click(spin, settings)
     d.keys(settings, "ctrl+a")
-    d.type_text(settings, "1000000")
+    d.type_text(settings, str(value))
     d.keys(settings, "Tab")
     d.wait_until(
-        lambda: spin.acc.get_current_value() == 1000000,
+        lambda: spin.acc.get_current_value() == value,
         5,
-        "the address-count spin edit to hold 1000000",
+        f"the spin edit on the line of {caption!r} to hold {value}",
     )
 
+
+def flow_batch_million(d):
+    """A batch run of 1000000 addresses ends with its results shown and the window answering."""
+    settings, _ = open_settings(d)
+    choose_run_mode(d, settings, RUN_BATCH)
+    set_spin_on_line(d, settings, RUN_BATCH, 1000000)
     simulation = open_simulation(d, settings)
     d.keys(simulation, "alt+p")
     started = time.monotonic()
@@ -215,6 +221,79 @@ def flow_legend_once(d):
 
     close_simulation(d, simulation)
     d.wait_window_gone(LEGEND, timeout_s=5)
+    end_program(d, settings)
+
+
+def close_after_look_up(d, simulation):
+    d.keys(simulation, "F5")
+    d.wait_until(lambda: address_count(d) == 1, 10, "the first look-up")
+    d.close_box(simulation)
+
+
+def close_while_timer_runs(d, simulation):
+    d.keys(simulation, "alt+p")
+    d.wait_until(lambda: address_count(d) >= 3, 10, "the step timer to count 3 addresses")
+    d.keys(simulation, "Escape")
+
+
+def close_after_stopping_animation(d, simulation):
+    d.keys(simulation, "alt+p")
+    first = d.wait_until(lambda: address_count(d), 10, "the animated run to count addresses")
+    d.close_box(simulation)
+    d.wait_until(lambda: address_count(d) > first, 10, "the animated run to go on after the close box")
+    expect(d.windows(SIMULATION), "the close box closed the simulation window during an animated run")
+    d.keys(simulation, "alt+u")
+    d.find(SIMULATION, role="push button", name="Poženi", timeout_s=10)
+    d.close_box(simulation)
+
+
+def close_during_batch(d, simulation):
+    # Esc right behind a click on the play button (a click starts the run at once, unlike Alt+P,
+    # whose button press lasts a moment). The batch of 1000000 addresses runs for a few tens of
+    # milliseconds in an optimised build and about a second in the sanitizer build, so there
+    # the Esc waits in the queue until the batch's last pass; either way the window must close.
+    play = d.find(SIMULATION, role="push button", name="Poženi")
+    d.click(play, simulation, then=["sleep", "0.02", "key", "Escape"])
+
+
+CLOSE_CASES = [
+    # run mode, setting on its line, what runs when the close request comes
+    (RUN_STEP, None, close_after_look_up),
+    (RUN_AUTO_STEP, 10, close_while_timer_runs),
+    (RUN_ANIMATED, None, close_after_stopping_animation),
+    (RUN_BATCH, 1000000, close_during_batch),
+]
+
+
+def flow_close_every_way(d):
+    """In every run mode, while it runs or after, Esc or the close box closes the simulation
+    window (the animated run only once stopped); every new simulation starts from zero; the
+    legend and about windows close by their close box; the program then ends cleanly."""
+    settings, _ = open_settings(d)
+    for mode, value, close in CLOSE_CASES:
+        choose_run_mode(d, settings, mode)
+        if value is not None:
+            set_spin_on_line(d, settings, mode, value)
+        simulation = open_simulation(d, settings)
+        counts = d.row_texts(SIMULATION, ADDRESSES)
+        expect(counts == ["0", "(0)"], f"a new simulation in {mode!r} starts with {counts}, not 0 (0)")
+        close(d, simulation)
+        try:
+            d.wait_window_gone(SIMULATION, timeout_s=20)
+        except Failure as e:
+            raise Failure(f"{mode!r}, {close.__name__}: {e}")
+
+    simulation = open_simulation(d, settings)
+    d.click(d.find(SIMULATION, role="push button", name="Legenda"), simulation)
+    d.close_box(d.wait_window(LEGEND))
+    d.wait_window_gone(LEGEND)
+    expect(d.windows(SIMULATION), "closing the legend closed the simulation window")
+    d.close_box(simulation)
+    d.wait_window_gone(SIMULATION)
+
+    d.keys(settings, "F1")
+    d.close_box(d.wait_window(ABOUT))
+    d.wait_window_gone(ABOUT)
     end_program(d, settings)
 
 
@@ -274,6 +353,7 @@ FLOWS = {
     "animated_run": flow_animated_run,
     "batch_million": flow_batch_million,
     "legend_once": flow_legend_once,
+    "close_every_way": flow_close_every_way,
     "accessible_names": flow_accessible_names,
     "startup": flow_startup,
 }
@@ -307,7 +387,7 @@ def main():
             if isinstance(e, Failure):
                 why = str(e)
             elif isinstance(e, OutOfTime):
-                why = f"the flow ran out of its {args.budget * args.slowdown:.0f} s"
+                why = f"the flow ran out of its {args.budget * args.slowdown:.0f} s while waiting for {d.waiting_for}"
             else:
                 why = "".join(traceback.format_exception(e))
             print(f"FAILED {args.flow}: {why}", file=sys.stderr)
