@@ -138,27 +138,38 @@ TEST(AddressStream, SegmentsRunFromTheirStartToTheFirstAddressNotBelowTheirEnd) 
   }
 }
 
-// A segment that does not fit below the end of memory is drawn again, start and size both.
+// A segment that does not end below the end of memory, also one that ends exactly there, is drawn
+// again, start and size both.
 TEST(AddressStream, SegmentThatDoesNotFitIsDrawnAgain) {
-  TSimSettings s = Pattern(apSegment, 2);
-  s.MaxSegSize = 262144;
-  std::optional<std::uint32_t> state;
-  std::uint32_t draws[4] = {};
-  for (std::uint32_t afterStart = StateYielding(200000, 262144); !state; ++afterStart) {
-    SetRandomState(StateBefore(afterStart));
-    for (std::uint32_t &d : draws)
-      d = NextRandom(262144);
-    const bool firstFits = (draws[0] & ~1u) + (draws[1] & ~1u) < 262144;
-    const bool secondFits = (draws[2] & ~1u) + (draws[3] & ~1u) < 262144;
-    if (!firstFits && secondFits) state = StateBefore(afterStart);
+  struct Case {
+    std::uint32_t maxSegSize, startDraw;
+    std::uint32_t firstEnd; // SegStart + SegSize of the first attempt; 0 for any beyond memory
+  };
+  const Case cases[] = {{262144, 200000, 0}, {1024, 262142, 262144}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.maxSegSize);
+    TSimSettings s = Pattern(apSegment, 2);
+    s.MaxSegSize = c.maxSegSize;
+    // Search the states that draw the wanted start for a first attempt that fails and a second
+    // one that fits.
+    std::optional<std::uint32_t> state;
+    std::uint32_t start2 = 0, size2 = 0;
+    for (std::uint32_t afterStart = StateYielding(c.startDraw, 262144); !state; ++afterStart) {
+      SetRandomState(StateBefore(afterStart));
+      const std::uint32_t end1 = (NextRandom(262144) & ~1u) + (NextRandom(c.maxSegSize) & ~1u);
+      start2 = NextRandom(262144) & ~1u;
+      size2 = NextRandom(c.maxSegSize) & ~1u;
+      const bool firstAsWanted = c.firstEnd == 0 ? end1 > 262144 : end1 == c.firstEnd;
+      if (firstAsWanted && start2 + size2 < 262144) state = StateBefore(afterStart);
+    }
+    SetRandomState(*state);
+    TCacheModel model(s);
+    EXPECT_TRUE(model.NextAddress());
+    EXPECT_EQ(model.SegStart, std::int32_t(start2));
+    EXPECT_EQ(model.SegSize, std::int32_t(size2));
+    EXPECT_EQ(model.CurAddress, model.SegStart);
+    EXPECT_EQ(RandomState(), Advance(*state, 4));
   }
-  SetRandomState(*state);
-  TCacheModel model(s);
-  EXPECT_TRUE(model.NextAddress());
-  EXPECT_EQ(model.SegStart, std::int32_t(draws[2] & ~1u));
-  EXPECT_EQ(model.SegSize, std::int32_t(draws[3] & ~1u));
-  EXPECT_EQ(model.CurAddress, model.SegStart);
-  EXPECT_EQ(RandomState(), Advance(*state, 4));
 }
 
 TEST(AccessKind, AWriteIsADrawBelowTheWritePercent) {

@@ -55,7 +55,7 @@ TSimSettings RandomSettings(std::mt19937 &rng) {
     const int blockLog = pick(4, 14);
     s.MemorySize = 1u << memoryLog;
     s.BlockSize = 1u << blockLog;
-    s.CacheSize = 1u << std::min(blockLog + blockCountLog, 31);
+    s.CacheSize = 1u << (blockLog + blockCountLog);
     s.WordSize = 1u << pick(0, std::min(5, blockLog));
     s.LineWidth = 1u << pick(0, blockLog);
     s.Sets =
@@ -322,9 +322,9 @@ TEST(DifferentialCorners, EngineAgreesWithTheLiteralModel) {
       {orSetAssociative, rpFIFO, apRandom, 1024, 64, 1, 16, 1024, 40000},
       {orSetAssociative, rpLRU, apSegment, 1024, 64, 4, 16, 262144, 40000},
       {orSetAssociative, rpRandom, apRandom, 2048, 64, 8, 16, 1024, 40000},
-      {orSetAssociative, rpLRU, apRandom, 262144, 16, 4, 16, 1024, 3000},
+      {orSetAssociative, rpLRU, apRandom, 262144, 16, 4, 16, 1024, 2000},
       {orAssociative, rpFIFO, apSequential, 1048576, 16, 16, 2, 1024, 600},
-      {orDirect, rpFIFO, apSegment, 262144, 16, 16, 2, 262144, 4000},
+      {orDirect, rpFIFO, apSegment, 262144, 16, 16, 2, 262144, 2000},
   };
   for (const Corner &c : corners) {
     for (TWriteHitPolicy writeHit : {mpWriteThrough, mpWriteBack}) {

@@ -1,0 +1,149 @@
+// Speed of the engine on the batch run's loop (two half-steps per pass, a million passes), the
+// same loop on the literal model of the tests for comparison, and the memory a model of the
+// largest cache takes.
+
+#include "CacheModel.h"
+#include "LiteralCacheModel.h"
+#include "Random.h"
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int EnginePasses = 1000000;
+
+TSimSettings Defaults() {
+  return TSimSettings{};
+}
+
+// The largest table: 65536 slots of 16 bytes, random addresses over the largest memory,
+// write-back.
+TSimSettings Largest(TOrganization organization, TReplacement replacement) {
+  TSimSettings s;
+  s.Organization = organization;
+  s.Replacement = replacement;
+  s.CacheSize = 1048576;
+  s.BlockSize = 16;
+  s.MemorySize = 268435456;
+  s.AddressPattern = apRandom;
+  s.WriteHit = mpWriteBack;
+  s.Sets = 16;
+  return s;
+}
+
+// Milliseconds of each engine case for a million passes, for the literal rows' ratios.
+std::map<std::string, double> &EngineMilliseconds() {
+  static std::map<std::string, double> figures;
+  return figures;
+}
+
+template <class Model> double TimePasses(Model &model, int passes) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < passes; ++i) {
+    benchmark::DoNotOptimize(model.HalfStep());
+    benchmark::DoNotOptimize(model.HalfStep());
+  }
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
+}
+
+void EngineLoop(benchmark::State &state, const std::string &name, TSimSettings settings) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    SetRandomState(0);
+    auto model = std::make_unique<TCacheModel>(settings);
+    state.ResumeTiming();
+    const double ms = TimePasses(*model, EnginePasses);
+    EngineMilliseconds()[name] = ms;
+    state.PauseTiming();
+    model.reset();
+    state.ResumeTiming();
+  }
+}
+
+// Fewer passes on the literal model, whose every look-up scans the table; the counters give the
+// time per pass and the million-pass figure it extrapolates to.
+void LiteralLoop(benchmark::State &state, const std::string &name, TSimSettings settings,
+                 int passes) {
+  double ms = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    SetRandomState(0);
+    auto model = std::make_unique<TLiteralCacheModel>(settings);
+    state.ResumeTiming();
+    ms = TimePasses(*model, passes);
+  }
+  const double extrapolated = ms * EnginePasses / passes;
+  state.counters["passes"] = passes;
+  state.counters["us_per_pass"] = 1000.0 * ms / passes;
+  state.counters["ms_per_1M_passes"] = extrapolated;
+  const auto engine = EngineMilliseconds().find(name);
+  if (engine != EngineMilliseconds().end() && engine->second > 0)
+    state.counters["times_engine"] = extrapolated / engine->second;
+}
+
+// Heap bytes held by a model of the largest cache with every slot filled (under FIFO every queue
+// node then exists).
+void ModelMemory(benchmark::State &state, TReplacement replacement) {
+  TSimSettings s;
+  s.Replacement = replacement;
+  s.CacheSize = 1048576;
+  s.BlockSize = 16;
+  s.WordSize = 16; // sequential words of a block's size: every access fills the next slot
+  for (auto _ : state) {
+    const std::size_t before = mallinfo2().uordblks;
+    auto model = std::make_unique<TCacheModel>(s);
+    while (model->MemAccesses < 65536)
+      model->HalfStep();
+    const std::size_t after = mallinfo2().uordblks;
+    state.counters["model_bytes"] =
+        benchmark::Counter(static_cast<double>(after - before), benchmark::Counter::kDefaults,
+                           benchmark::Counter::OneK::kIs1024);
+    state.counters["slots_filled"] = model->MemAccesses;
+  }
+}
+
+struct Case {
+  const char *name;
+  TSimSettings settings;
+  int literalPasses;
+};
+
+const Case Cases[] = {
+    {"defaults", Defaults(), EnginePasses},
+    {"assoc65536_random", Largest(orAssociative, rpRandom), 2000},
+    {"assoc65536_fifo", Largest(orAssociative, rpFIFO), 2000},
+    {"assoc65536_lru", Largest(orAssociative, rpLRU), 2000},
+    {"sets16x4096_lru", Largest(orSetAssociative, rpLRU), 2000},
+};
+
+const bool Registered = [] {
+  for (const Case &c : Cases)
+    benchmark::RegisterBenchmark((std::string("engine/") + c.name).c_str(), EngineLoop, c.name,
+                                 c.settings)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+  for (const Case &c : Cases)
+    benchmark::RegisterBenchmark((std::string("literal/") + c.name).c_str(), LiteralLoop, c.name,
+                                 c.settings, c.literalPasses)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("memory/assoc65536_fifo_filled", ModelMemory, rpFIFO)
+      ->Iterations(1)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("memory/assoc65536_lru_filled", ModelMemory, rpLRU)
+      ->Iterations(1)
+      ->Unit(benchmark::kMillisecond);
+  return true;
+}();
+
+} // namespace
+
+BENCHMARK_MAIN();
