@@ -80,7 +80,19 @@ void BM_ShownHalfStep(benchmark::State &state) {
   state.counters["half-steps/s"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ShownHalfStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShownHalfStep)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The same with random addresses: nearly every miss turns the memory view to a new page.
+void BM_ShownHalfStepRandomAddresses(benchmark::State &state) {
+  TSimSettings settings = Defaults(rmStep);
+  settings.AddressPattern = apRandom;
+  auto window = OpenWindow(settings);
+  for (auto _ : state)
+    window->DoStep();
+  state.counters["half-steps/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ShownHalfStepRandomAddresses)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The animated run itself, at the defaults: started by the play button and stopped by a second
 // press 500 ms later, which takes effect after the half-step that was running.

@@ -36,6 +36,7 @@ class TColorPanel;
 class TPictureImage;
 class TPictureList;
 class TSetLabel;
+class TTextLabel;
 
 class TfrmSimulation : public QDialog {
   Q_OBJECT
@@ -151,9 +152,9 @@ private:
   QFont AvAccessFigureFont;
   bool Closed = false;
 
-  QList<QLabel *> CacheAddrLabels;
+  QList<TTextLabel *> CacheAddrLabels;
   QList<TColorPanel *> CacheBlockPanels;
-  QList<QLabel *> MemoryAddrLabels;
+  QList<TTextLabel *> MemoryAddrLabels;
   QList<TColorPanel *> MemoryCells;
 
   TPictureList *lstSlikice = nullptr;

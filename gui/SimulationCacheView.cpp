@@ -4,6 +4,7 @@
 
 #include "ColorPanel.h"
 #include "HexText.h"
+#include "TextLabel.h"
 #include "ViewColours.h"
 
 #include <QLabel>

@@ -10,6 +10,7 @@
 #include "PictureList.h"
 #include "SetLabel.h"
 #include "SvgPixmap.h"
+#include "TextLabel.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -384,21 +385,39 @@ void TfrmSimulation::SetTabOrder() {
     setTabOrder(order[i - 1], order[i]);
 }
 
+// The rows of a view stand in two containers, the address labels in one and the slots or cells
+// in the other: a widget repaints by walking its siblings, and 256 cells as siblings of the
+// labels would make every new row address repaint them all.
+namespace {
+QWidget *RowContainer(QWidget *panel, const char *name, const char *accessibleName, QRect place) {
+  auto *container = new QWidget(panel);
+  container->setObjectName(QString::fromLatin1(name));
+  container->setAccessibleName(QString::fromUtf8(accessibleName));
+  container->setGeometry(place);
+  return container;
+}
+} // namespace
+
 void TfrmSimulation::CreateCacheView() {
   const int rows = static_cast<int>(std::min<std::uint32_t>(FModel->BlockCount, 16));
   const QRect firstBlock = btnCacheUp->geometry();
+  const int rowHeight = QFontMetrics(font()).height();
+  QWidget *labels = RowContainer(pnlCache, "pnlCacheAddrs", "Naslovi v predpomnilniku",
+                                 QRect(8, RowsTop, firstBlock.left() - 10, 16 * RowPitch));
+  QWidget *blocks =
+      RowContainer(pnlCache, "pnlCacheBlocks", "Bloki predpomnilnika",
+                   QRect(firstBlock.left(), RowsTop, firstBlock.width(), 16 * RowPitch));
   for (int i = 0; i < rows; ++i) {
-    auto *label = new QLabel(pnlCache);
+    auto *label = new TTextLabel(labels);
     label->setObjectName(QStringLiteral("lblCacheAddr%1").arg(i));
     label->setToolTip(QStringLiteral("Naslov v predpomnilniku"));
     label->setAccessibleDescription(QStringLiteral("Naslov v predpomnilniku"));
-    label->setGeometry(8, RowsTop + 1 + RowPitch * i, firstBlock.left() - 10,
-                       QFontMetrics(font()).height());
+    label->setGeometry(0, 1 + RowPitch * i, labels->width(), rowHeight);
     CacheAddrLabels.append(label);
 
-    auto *panel = new TColorPanel(pnlCache);
+    auto *panel = new TColorPanel(blocks);
     panel->setObjectName(QStringLiteral("pnlCacheBlock%1").arg(i));
-    panel->setGeometry(firstBlock.left(), RowsTop + RowPitch * i, firstBlock.width(), CellSize);
+    panel->setGeometry(0, RowPitch * i, firstBlock.width(), CellSize);
     CacheBlockPanels.append(panel);
   }
 }
@@ -407,18 +426,23 @@ void TfrmSimulation::CreateMemoryView() {
   const std::uint32_t rowBytes = 16 * FModel->Settings.BlockSize;
   const int rows =
       static_cast<int>(std::min<std::uint32_t>(FModel->Settings.MemorySize / rowBytes, 16));
-  const int gridLeft = btnMemoryUp->geometry().left();
+  const QRect firstRow = btnMemoryUp->geometry();
+  const int rowHeight = QFontMetrics(font()).height();
+  QWidget *labels = RowContainer(pnlMemory, "pnlMemoryAddrs", "Naslovi v pomnilniku",
+                                 QRect(8, RowsTop, firstRow.left() - 10, 16 * RowPitch));
+  QWidget *grid = RowContainer(pnlMemory, "pnlMemoryBlocks", "Bloki pomnilnika",
+                               QRect(firstRow.left(), RowsTop, firstRow.width(), 16 * RowPitch));
   for (int r = 0; r < rows; ++r) {
-    auto *label = new QLabel(pnlMemory);
+    auto *label = new TTextLabel(labels);
     label->setObjectName(QStringLiteral("lblMemoryAddr%1").arg(r));
     label->setToolTip(QStringLiteral("Naslov v pomnilniku"));
     label->setAccessibleDescription(QStringLiteral("Naslov v pomnilniku"));
-    label->setGeometry(8, RowsTop + 1 + RowPitch * r, gridLeft - 10, QFontMetrics(font()).height());
+    label->setGeometry(0, 1 + RowPitch * r, labels->width(), rowHeight);
     MemoryAddrLabels.append(label);
     for (int c = 0; c < 16; ++c) {
-      auto *cell = new TColorPanel(pnlMemory);
+      auto *cell = new TColorPanel(grid);
       cell->setObjectName(QStringLiteral("shpMemoryBlock%1").arg(16 * r + c));
-      cell->setGeometry(gridLeft + CellPitch * c, RowsTop + RowPitch * r, CellSize, CellSize);
+      cell->setGeometry(CellPitch * c, RowPitch * r, CellSize, CellSize);
       MemoryCells.append(cell);
     }
   }

@@ -24,6 +24,8 @@ target_sources(cachesim_gui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/SimulationResults.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SimulationRunControl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SvgPixmap.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TextLabel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TextLabel.h
   ${CMAKE_CURRENT_LIST_DIR}/SvgPixmap.h
   ${CMAKE_CURRENT_LIST_DIR}/ViewColours.h
   ${PROJECT_SOURCE_DIR}/resources/simulation.qrc

@@ -8,6 +8,7 @@
 #include "Random.h"
 #include "SetLabel.h"
 #include "Simulation.h"
+#include "TextLabel.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -53,7 +54,11 @@ public:
     if (!child) qFatal("no control named %s", qPrintable(name));
     return child;
   }
-  QString Text(const QString &label) const { return Child<QLabel>(label)->text(); }
+  // The text of a label, plain or one of the often changing ones.
+  QString Text(const QString &label) const {
+    if (auto *often = Window->findChild<TTextLabel *>(label)) return often->text();
+    return Child<QLabel>(label)->text();
+  }
   QColor Fill(const QString &panel) const { return Child<TColorPanel>(panel)->Fill(); }
   // The picture index an arrow shows, or -1 while it is hidden.
   int Arrow(const QString &image) const {
