@@ -69,7 +69,9 @@ void EngineLoop(benchmark::State &state, const std::string &name, TSimSettings s
 }
 
 // Fewer passes on the literal model, whose every look-up scans the table; the counters give the
-// time per pass and the million-pass figure it extrapolates to.
+// time per pass and the million-pass figure it extrapolates to. A short run would never leave the
+// filling of empty slots, while nearly all of the engine's million passes replace blocks, so the
+// literal model's table is filled before it is timed.
 void LiteralLoop(benchmark::State &state, const std::string &name, TSimSettings settings,
                  int passes) {
   double ms = 0;
@@ -77,6 +79,12 @@ void LiteralLoop(benchmark::State &state, const std::string &name, TSimSettings 
     state.PauseTiming();
     SetRandomState(0);
     auto model = std::make_unique<TLiteralCacheModel>(settings);
+    if (passes < EnginePasses) {
+      std::uint8_t set = 0;
+      std::uint32_t victim = 0;
+      for (std::uint32_t block = 0; block < model->BlockCount; ++block)
+        model->PlaceBlock(block * settings.BlockSize, set, victim);
+    }
     state.ResumeTiming();
     ms = TimePasses(*model, passes);
   }
