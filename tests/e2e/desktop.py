@@ -85,10 +85,11 @@ class Node:
 
 
 class Desktop:
-    def __init__(self, program, slowdown=1.0, log_name="program"):
+    def __init__(self, program, slowdown=1.0, log_name="program", locale="C.UTF-8"):
         self.program = program
         self.slowdown = slowdown
         self.log_name = log_name
+        self.locale = locale
         self.tmp = tempfile.mkdtemp(prefix="e2e-")
         os.chmod(self.tmp, 0o700)
         self.xvfb = None
@@ -114,9 +115,9 @@ class Desktop:
             os.environ,
             DISPLAY=self.display,
             XDG_RUNTIME_DIR=self.tmp,
-            # Fixed texts: the hit ratio shows with a decimal point.
-            LANG="C.UTF-8",
-            LC_ALL="C.UTF-8",
+            # The locale decides the decimal separator of the hit ratio.
+            LANG=self.locale,
+            LC_ALL=self.locale,
             QT_QPA_PLATFORM="xcb",
             QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
             QT_ACCESSIBILITY="1",

@@ -31,6 +31,9 @@ MEM_ACCESSES = "Število dostopov do pomnilnika:"
 HIT_RATIO = "Verjetnost zadetka:"
 AVERAGE = "Povprečen čas dostopa:"
 
+# The decimal separator of the hit ratio under each locale the flows run in.
+DECIMAL_POINT = {"C.UTF-8": ".", "sl_SI.UTF-8": ","}
+
 RUN_STEP = "koračno"
 RUN_AUTO_STEP = "avtomatsko koračno z razmakom"
 RUN_ANIMATED = "avtomatsko z animacijo"
@@ -91,8 +94,9 @@ def close_simulation(d, simulation):
 
 
 def flow_step_defaults(d):
-    """Twenty half-steps by F5 at the default settings give the results of ten accesses; the
-    about window opens and closes by key; Esc ends the program."""
+    """Twenty half-steps by F5 at the default settings give the results of ten accesses, the hit
+    ratio with the locale's decimal separator; the about window opens and closes by key; Esc
+    ends the program."""
     settings, _ = open_settings(d)
     choose_run_mode(d, settings, RUN_STEP)
     simulation = open_simulation(d, settings)
@@ -106,7 +110,7 @@ def flow_step_defaults(d):
         ADDRESSES: ["10", "(2)"],
         HITS: ["8"],
         MEM_ACCESSES: ["3"],
-        HIT_RATIO: ["0.800"],
+        HIT_RATIO: [f"0{DECIMAL_POINT[d.locale]}800"],
         AVERAGE: ["225 ns"],
     }
     seen = {}
@@ -324,11 +328,11 @@ def unnamed(nodes):
 
 
 def flow_accessible_names(d):
-    """Every control of the settings window and of the simulation window, after a look-up and a
-    transfer have drawn their arrows and marks, has a name a screen reader can say."""
+    """Every control of the settings window, of the simulation window (after a look-up and a
+    transfer have drawn their arrows and marks), of the legend and of the about window has a
+    name a screen reader can say."""
     settings, _ = open_settings(d)
-    report = []
-    report += [f"settings window: {n}" for n in unnamed(d.tree(SETTINGS))]
+    report = [f"settings window: {n}" for n in unnamed(d.tree(SETTINGS))]
     choose_run_mode(d, settings, RUN_STEP)
     simulation = open_simulation(d, settings)
     d.keys(simulation, "F5")
@@ -336,8 +340,16 @@ def flow_accessible_names(d):
     d.keys(simulation, "F5")
     time.sleep(0.3)
     report += [f"simulation window: {n}" for n in unnamed(d.tree(SIMULATION))]
-    expect(not report, "controls without a meaningful accessible name:\n  " + "\n  ".join(report))
+    d.click(d.find(SIMULATION, role="push button", name="Legenda"), simulation)
+    d.wait_window(LEGEND)
+    report += [f"legend window: {n}" for n in unnamed(d.tree(LEGEND))]
     close_simulation(d, simulation)
+    d.keys(settings, "F1")
+    about = d.wait_window(ABOUT)
+    report += [f"about window: {n}" for n in unnamed(d.tree(ABOUT))]
+    d.keys(about, "Escape")
+    d.wait_window_gone(ABOUT)
+    expect(not report, "controls without a meaningful accessible name:\n  " + "\n  ".join(report))
     end_program(d, settings)
 
 
@@ -370,6 +382,8 @@ def main():
     parser.add_argument("--slowdown", type=float, default=1.0, help="multiplies every timeout")
     parser.add_argument("--failures", default="failures", help="where screenshots of failures go")
     parser.add_argument("--budget", type=float, default=60.0, help="seconds for the whole flow")
+    parser.add_argument("--locale", default="C.UTF-8", choices=sorted(DECIMAL_POINT))
+    parser.add_argument("--name", help="the test's name, for its screenshot (default: the flow)")
     args = parser.parse_args()
 
     def out_of_time(*_):
@@ -377,7 +391,8 @@ def main():
 
     signal.signal(signal.SIGALRM, out_of_time)
     signal.alarm(int(args.budget * args.slowdown))
-    with Desktop(os.path.abspath(args.program), slowdown=args.slowdown, log_name=args.flow) as d:
+    name = args.name or args.flow
+    with Desktop(os.path.abspath(args.program), args.slowdown, name, args.locale) as d:
         try:
             FLOWS[args.flow](d)
             signal.alarm(0)
@@ -390,9 +405,9 @@ def main():
                 why = f"the flow ran out of its {args.budget * args.slowdown:.0f} s while waiting for {d.waiting_for}"
             else:
                 why = "".join(traceback.format_exception(e))
-            print(f"FAILED {args.flow}: {why}", file=sys.stderr)
+            print(f"FAILED {name}: {why}", file=sys.stderr)
             try:
-                shot = d.screenshot(os.path.join(os.path.abspath(args.failures), f"{args.flow}.png"))
+                shot = d.screenshot(os.path.join(os.path.abspath(args.failures), f"{name}.png"))
                 print(f"screenshot: {shot}", file=sys.stderr)
             except Exception as shot_error:  # the screenshot is a help, not the verdict
                 print(f"no screenshot: {shot_error}", file=sys.stderr)
