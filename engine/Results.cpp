@@ -4,9 +4,7 @@
 #include "Rounding.h"
 
 #include <cassert>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <charconv>
 #include <limits>
 
 double TCacheModel::HitRatio() const {
@@ -62,28 +60,35 @@ std::optional<std::int32_t> ParseTimeText(std::string_view text) {
 }
 
 std::string FormatHitRatio(double ratio, std::string_view decimalSeparator) {
-  // 18 significant digits: d.ddddddddddddddddde±XX. From those, the integer and the first four
-  // decimals decide the text; the fourth decimal rounds the third up when it is 5 or more.
+  // 18 significant digits, d.ddddddddddddddddde±XX; std::to_chars ignores the C locale, which the
+  // toolkit sets to the user's (a decimal comma would otherwise slip in here). From those digits,
+  // the integer and the first four decimals decide the text; the fourth decimal rounds the third
+  // up when it is 5 or more.
   char scientific[40];
-  std::snprintf(scientific, sizeof scientific, "%.17e", ratio < 0 ? -ratio : ratio);
+  const double magnitude = ratio < 0 ? -ratio : ratio;
+  const auto written = std::to_chars(scientific, scientific + sizeof scientific, magnitude,
+                                     std::chars_format::scientific, 17);
+  const std::string_view text(scientific, static_cast<std::size_t>(written.ptr - scientific));
+  const std::size_t e = text.find('e');
   std::string digits;
-  for (const char *p = scientific; *p && *p != 'e'; ++p)
-    if (*p != '.') digits += *p;
-  const int exponent = std::atoi(std::strchr(scientific, 'e') + 1);
-  // Value = 0.digits * 10^(exponent + 1). Scale to a whole number of ten-thousandths.
+  for (const char c : text.substr(0, e))
+    if (c != '.') digits += c;
+  int exponent = 0;
+  std::from_chars(text.data() + e + 1 + (text[e + 1] == '+'), text.data() + text.size(), exponent);
+
+  // The value is digits[0].digits[1..] * 10^exponent; the digits down to 10^-4 make a whole number
+  // of ten-thousandths.
+  const int digitsAboveTenThousandths = exponent + 5;
   std::int64_t tenThousandths = 0;
-  const int wholeDigits = exponent + 1 + 4; // digits of the number that lie above 10^-5
-  for (int k = 0; k < wholeDigits && k < static_cast<int>(digits.size()); ++k)
-    tenThousandths = tenThousandths * 10 + (digits[k] - '0');
-  for (int k = static_cast<int>(digits.size()); k < wholeDigits; ++k)
-    tenThousandths *= 10;
-  if (wholeDigits <= 0) tenThousandths = 0;
+  for (int k = 0; k < digitsAboveTenThousandths; ++k)
+    tenThousandths =
+        tenThousandths * 10 + (k < static_cast<int>(digits.size()) ? digits[k] - '0' : 0);
   const std::int64_t thousandths = (tenThousandths + 5) / 10;
 
-  std::string text = ratio < 0 && thousandths != 0 ? "-" : "";
-  text += std::to_string(thousandths / 1000);
-  text += decimalSeparator;
+  std::string result = ratio < 0 && thousandths != 0 ? "-" : "";
+  result += std::to_string(thousandths / 1000);
+  result += decimalSeparator;
   const std::string fraction = std::to_string(thousandths % 1000);
-  text += std::string(3 - fraction.size(), '0') + fraction;
-  return text;
+  result += std::string(3 - fraction.size(), '0') + fraction;
+  return result;
 }
