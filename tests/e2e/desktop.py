@@ -343,6 +343,20 @@ class Desktop:
                 return app
         return None
 
+    def sync(self, timeout_s=10):
+        """Returns once the program has answered a question over the accessibility bus. It answers
+        from its event loop, so a key press delivered before has been taken and a half-step it
+        began has reached its message processing, the last thing before the next press counts."""
+
+        def answered():
+            app = self.application()
+            if app is None:
+                return False
+            app.clear_cache()
+            return app.get_child_count() >= 0
+
+        self.wait_until(answered, timeout_s, "the program to answer over the accessibility bus")
+
     def a11y_window(self, title, timeout_s=10):
         """The accessible top-level window whose name is `title`, read afresh."""
 

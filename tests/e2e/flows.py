@@ -2,12 +2,12 @@
 """End-to-end flows: the program in a real X window, driven by keyboard and mouse, read through
 the accessibility interface.
 
-    flows.py PROGRAM FLOW [--slowdown N] [--failures DIR]
+    flows.py PROGRAM FLOW [--locale L] [--slowdown N] [--budget S] [--failures DIR] [--name T]
 
 Each flow starts the program, does what a user would, checks what the windows show, and ends the
 program with Esc, expecting exit status 0 (so a crash or, in the sanitizer build, a leak at exit
-fails the flow). On failure it prints why, keeps a screenshot in DIR/FLOW.png and prints the end
-of the program's output.
+fails the flow). On failure it prints why, keeps a screenshot in DIR/T.png (T defaults to the
+flow) and prints the end of the program's output.
 """
 
 import argparse
@@ -42,7 +42,8 @@ RUN_BATCH = "avtomatsko brez animacije"
 
 def results(d):
     """The results box as a screen reader reads it, one entry per line."""
-    return {caption: d.row_texts(SIMULATION, caption) for caption in (ADDRESSES, HITS, MEM_ACCESSES, HIT_RATIO, AVERAGE)}
+    captions = (ADDRESSES, HITS, MEM_ACCESSES, HIT_RATIO, AVERAGE)
+    return {caption: d.row_texts(SIMULATION, caption) for caption in captions}
 
 
 def address_count(d):
@@ -106,6 +107,9 @@ def flow_step_defaults(d):
             # Each look-up counts one address; waiting for it also shows that no press was lost.
             want = (press + 1) // 2
             d.wait_until(lambda: address_count(d) == want, 10, f"{want} addresses after F5 press {press}")
+        else:
+            # A half-step turns away presses while it runs: the next press waits for this one.
+            d.sync()
     want = {
         ADDRESSES: ["10", "(2)"],
         HITS: ["8"],
