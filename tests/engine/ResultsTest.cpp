@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <limits>
 #include <optional>
 #include <string>
@@ -131,6 +132,24 @@ TEST(Results, HitRatioText) {
     SCOPED_TRACE(::testing::Message() << c.ratio << " with '" << c.separator << "'");
     EXPECT_EQ(FormatHitRatio(c.ratio, c.separator), c.text);
   }
+}
+
+// The toolkit sets the C library's locale from the user's; the text must not pick up its decimal
+// comma, which the caller passes in explicitly.
+TEST(Results, HitRatioTextIgnoresTheCLocale) {
+  const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+  const char *found = nullptr;
+  for (const char *name : {"sl_SI.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8", "sl_SI.utf8", "de_DE.utf8"})
+    if (std::setlocale(LC_NUMERIC, name)) {
+      found = name;
+      break;
+    }
+  if (!found) GTEST_SKIP() << "no locale with a decimal comma is installed";
+  const std::string dot = FormatHitRatio(0.8125, ".");
+  const std::string comma = FormatHitRatio(249.0 / 2000.0, ",");
+  std::setlocale(LC_NUMERIC, previous.c_str());
+  EXPECT_EQ(dot, "0.813") << found;
+  EXPECT_EQ(comma, "0,125") << found;
 }
 
 } // namespace
