@@ -10,7 +10,7 @@ packages=(
   xvfb xauth xdotool imagemagick x11-utils
   dbus dbus-x11 at-spi2-core python3-pyatspi python3-gi gir1.2-atspi-2.0
   desktop-file-utils appstream dpkg-dev file
-  fonts-dejavu-core
+  fonts-dejavu-core locales
 )
 
 missing=()
