@@ -151,7 +151,11 @@ class Desktop:
         read_fd, write_fd = os.pipe()
         with open(self.xvfb_log_path, "wb") as log:
             self.xvfb = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", SCREEN, "-nolisten", "tcp"],
+                # -noreset: by default the server resets whenever its last client leaves, and
+                # refuses connections while it does (the bus launcher leaves before the program
+                # comes, for one).
+                ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", SCREEN, "-nolisten", "tcp",
+                 "-noreset"],
                 pass_fds=(write_fd,),
                 stdout=subprocess.DEVNULL,
                 stderr=log,
@@ -219,6 +223,17 @@ class Desktop:
         except OSError:
             return ""
         return "\n".join(lines[-last_lines:])
+
+    def xvfb_state(self):
+        """For a failure report: whether the X server still runs, and the end of its output."""
+        state = "running" if self.xvfb.poll() is None else f"ended with status {self.xvfb.returncode}"
+        socket = os.path.exists(f"/tmp/.X11-unix/X{self.display[1:]}")
+        try:
+            with open(self.xvfb_log_path, "rb") as f:
+                log = f.read().decode("utf-8", "replace")[-1500:]
+        except OSError:
+            log = ""
+        return f"Xvfb on {self.display}: {state}, socket file {'present' if socket else 'missing'}\n{log}"
 
     def screenshot(self, path):
         os.makedirs(os.path.dirname(path), exist_ok=True)

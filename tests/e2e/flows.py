@@ -418,6 +418,8 @@ def main():
             log = d.program_log()
             if log:
                 print("end of the program's output:\n" + log, file=sys.stderr)
+            if "connect to display" in log:
+                print(d.xvfb_state(), file=sys.stderr)
             return 1
 
 
