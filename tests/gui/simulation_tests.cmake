@@ -6,6 +6,9 @@ add_window_test(tst_simulation_setup ${CMAKE_CURRENT_LIST_DIR}/tst_simulation_se
                 ${CMAKE_CURRENT_LIST_DIR}/SimulationTestSupport.h)
 add_window_test(tst_simulation_steps ${CMAKE_CURRENT_LIST_DIR}/tst_simulation_steps.cpp
                 ${CMAKE_CURRENT_LIST_DIR}/SimulationTestSupport.h)
+if(comma_locale_environment)
+  set_property(TEST tst_simulation_steps APPEND PROPERTY ENVIRONMENT "${comma_locale_environment}")
+endif()
 add_window_test(tst_simulation_views ${CMAKE_CURRENT_LIST_DIR}/tst_simulation_views.cpp
                 ${CMAKE_CURRENT_LIST_DIR}/SimulationTestSupport.h)
 add_window_test(tst_simulation_run ${CMAKE_CURRENT_LIST_DIR}/tst_simulation_run.cpp
