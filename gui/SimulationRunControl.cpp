@@ -16,17 +16,17 @@
 #include <exception>
 
 namespace {
-// Holds the step guard for the life of one half-step: released on every way out, also when the
-// presentation throws.
-class TBusyGuard {
+// Holds a flag set for the life of a scope: the step guard for one half-step, released on every way
+// out, also when the presentation throws; the loop flag for an animated or batch run.
+class TFlagHolder {
 public:
-  explicit TBusyGuard(bool &busy) : Busy(busy) { Busy = true; }
-  ~TBusyGuard() { Busy = false; }
-  TBusyGuard(const TBusyGuard &) = delete;
-  TBusyGuard &operator=(const TBusyGuard &) = delete;
+  explicit TFlagHolder(bool &flag) : Flag(flag) { Flag = true; }
+  ~TFlagHolder() { Flag = false; }
+  TFlagHolder(const TFlagHolder &) = delete;
+  TFlagHolder &operator=(const TFlagHolder &) = delete;
 
 private:
-  bool &Busy;
+  bool &Flag;
 };
 
 // Holds the application's wait cursor while a batch runs.
@@ -38,22 +38,12 @@ public:
   TWaitCursor &operator=(const TWaitCursor &) = delete;
 };
 
-class TLoopFlag {
-public:
-  explicit TLoopFlag(bool &running) : Running(running) { Running = true; }
-  ~TLoopFlag() { Running = false; }
-  TLoopFlag(const TLoopFlag &) = delete;
-  TLoopFlag &operator=(const TLoopFlag &) = delete;
-
-private:
-  bool &Running;
-};
 } // namespace
 
 void TfrmSimulation::DoStep() {
   if (Busy || !FModel) return;
   {
-    TBusyGuard guard(Busy);
+    TFlagHolder guard(Busy);
     // The address and slot of the previous access, which the presentation needs.
     const auto prevAddress = static_cast<std::uint32_t>(FModel->CurAddress);
     const std::int32_t prevBlock = FModel->CurBlock;
@@ -133,7 +123,7 @@ void TfrmSimulation::RunAnimated() {
   SetPlayPause(true);
   StopRun = false;
   {
-    TLoopFlag loop(LoopRunning);
+    TFlagHolder loop(LoopRunning);
     while (!StopRun && FModel)
       DoStep();
   }
@@ -146,8 +136,7 @@ void TfrmSimulation::RunBatch() {
     TWaitCursor waitCursor;
     btnPlayPause->setEnabled(false);
     StopRun = false;
-    TLoopFlag loop(LoopRunning);
-    // AddressCount is read anew at every pass, as the settings could in principle change.
+    TFlagHolder loop(LoopRunning);
     for (std::int32_t i = BatchIndex; FModel && i <= FModel->Settings.AddressCount; ++i) {
       if (i == FModel->Settings.AddressCount) StopRun = true;
       DoStep();
