@@ -28,7 +28,7 @@ done
 if [ "$failures" -eq 0 ]; then
   grep -qx "Exec=predpomnilnik" "$desktop" || fail "the desktop entry does not start predpomnilnik"
   grep -qx "Icon=$app_id" "$desktop" || fail "the desktop entry does not name the icon $app_id"
-  grep -qx "Name\[sl\]=Predpomnilnik" "$desktop" || fail "the desktop entry has no Slovenian name"
+  grep -qx "Name=Predpomnilnik" "$desktop" || fail "the desktop entry does not carry the name Predpomnilnik"
   grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" ||
     fail "the metainfo does not launch $app_id.desktop"
   grep -q "<svg" "$icon" || fail "the icon is not an SVG picture"
