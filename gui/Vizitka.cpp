@@ -10,6 +10,7 @@
 
 #include <QFrame>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -118,4 +119,12 @@ TfrmVizitka::~TfrmVizitka() {
 
 void TfrmVizitka::BitBtn1Click() {
   accept();
+}
+
+void TfrmVizitka::keyPressEvent(QKeyEvent *event) {
+  if (event->matches(QKeySequence::Cancel)) {
+    BitBtn1->click();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }

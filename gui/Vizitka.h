@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class TLinkLabel;
@@ -16,6 +17,10 @@ public:
   ~TfrmVizitka() override;
 
   void BitBtn1Click();
+
+protected:
+  // Esc presses "V redu" as Enter does: it is the window's cancel button as well as its default.
+  void keyPressEvent(QKeyEvent *event) override;
 
 private:
   TLinkLabel *LMDSimpleLabel4 = nullptr;

@@ -128,6 +128,10 @@ private slots:
     QTest::newRow("Enter") << "Enter";
     QTest::newRow("menu item") << "menu item";
     QTest::newRow("Alt+S") << "Alt+S";
+    // Enter reaches the default button from every kind of control that can hold the focus.
+    QTest::newRow("Enter in a spin edit") << "Enter:spnWritePercent";
+    QTest::newRow("Enter in an edit box") << "Enter:edtDostopPredP";
+    QTest::newRow("Enter on an arrow button") << "Enter:sbCacheSize2";
   }
 
   void opensASimulationModally() {
@@ -143,9 +147,10 @@ private slots:
     }));
     if (how == "button")
       Click("btnSimulation");
-    else if (how == "Enter")
+    else if (how.startsWith("Enter")) {
+      if (how.contains(':')) Child<QWidget>(qPrintable(how.section(':', 1)))->setFocus();
       Key(Qt::Key_Return);
-    else if (how == "menu item")
+    } else if (how == "menu item")
       Window->findChild<QAction *>("miSimulacija")->trigger();
     else
       Key(Qt::Key_S, Qt::AltModifier);
@@ -232,14 +237,16 @@ private slots:
 
   void aboutWindowOneAtATime_data() {
     QTest::addColumn<QString>("closeBy");
-    QTest::newRow("V redu") << "V redu";
-    QTest::newRow("Enter") << "Enter";
-    QTest::newRow("Esc") << "Esc";
-    QTest::newRow("close box") << "close box";
+    QTest::addColumn<bool>("pressesOk"); // "V redu" is both the default and the cancel button
+    QTest::newRow("V redu") << "V redu" << true;
+    QTest::newRow("Enter") << "Enter" << true;
+    QTest::newRow("Esc") << "Esc" << true;
+    QTest::newRow("close box") << "close box" << false;
   }
 
   void aboutWindowOneAtATime() {
     QFETCH(QString, closeBy);
+    QFETCH(bool, pressesOk);
     for (int round = 0; round < 2; ++round) {
       QVERIFY(QTest::qWaitForWindowActive(Window.get())); // back to the settings window
       bool closed = false;
@@ -258,6 +265,8 @@ private slots:
         else
           about->close();
         closed = !alive || !alive->isVisible();
+        QVERIFY(alive);
+        QCOMPARE(alive->result(), pressesOk ? QDialog::Accepted : QDialog::Rejected);
       }));
       Key(Qt::Key_F1);
       QVERIFY(drive.Ran);
@@ -304,11 +313,21 @@ private slots:
     QVERIFY(checked);
   }
 
-  // Esc closes the settings window, which, having no parent, ends the program.
+  // Esc closes the settings window, which, having no parent, ends the program; it does so
+  // whichever control holds the focus.
+  void escapeClosesTheSettingsWindow_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("edit box") << "edtDostopPom";
+    QTest::newRow("spin edit") << "spnWritePercent";
+    QTest::newRow("arrow button") << "sbBlockSize1";
+    QTest::newRow("radio button") << "rbAssociative";
+  }
+
   void escapeClosesTheSettingsWindow() {
+    QFETCH(QString, focus);
     QVERIFY(Window->testAttribute(Qt::WA_QuitOnClose));
     QVERIFY(!Window->parentWidget());
-    Child<QWidget>("edtDostopPom")->setFocus();
+    Child<QWidget>(qPrintable(focus))->setFocus();
     Key(Qt::Key_Escape);
     QVERIFY(!Window->isVisible());
   }
