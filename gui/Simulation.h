@@ -131,7 +131,7 @@ private:
   // Base address of the page whose hints the memory cells hold (set only when the hints change).
   std::uint32_t MemoryHintsTop = 0;
   bool MemoryHintsValid = false;
-  // The memory cell drawn in blue, whose hint says so; -1 for none.
+  // The memory cell drawn in blue, whose accessible name says so; -1 for none.
   int MarkedCell = -1;
   // A memory cell is marked as the block of the current access.
   bool MemMarked = false;

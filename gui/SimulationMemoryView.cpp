@@ -23,6 +23,12 @@ void TfrmSimulation::ShowMemoryPage(std::uint32_t address) {
   MemoryTop = pageBase;
   btnMemoryUp->setVisible(pageBase > 0);
 
+  // The hint names the block alone; only a screen reader is told which cell is marked.
+  if (MarkedCell >= 0) {
+    TColorPanel *cell = MemoryCells[MarkedCell];
+    cell->setAccessibleName(cell->Hint());
+  }
+  MarkedCell = -1;
   // Row labels and cell hints depend only on the page: rewritten only when the page changes.
   const bool newPage = !MemoryHintsValid || MemoryHintsTop != pageBase;
   for (int r = 0; r < MemoryAddrLabels.size(); ++r) {
@@ -34,11 +40,6 @@ void TfrmSimulation::ShowMemoryPage(std::uint32_t address) {
       if (newPage) cell->SetHint(HexText(rowAddress + c * blockSize, 8));
     }
   }
-  if (!newPage && MarkedCell >= 0) {
-    TColorPanel *cell = MemoryCells[MarkedCell];
-    cell->SetHint(cell->Hint().chopped(MarkedSuffix.size()));
-  }
-  MarkedCell = -1;
   MemoryHintsTop = pageBase;
   MemoryHintsValid = true;
 
@@ -61,10 +62,8 @@ void TfrmSimulation::MarkMemoryBlock(std::uint32_t address) {
   if (cellIndex >= static_cast<std::uint32_t>(MemoryCells.size())) return;
   TColorPanel *cell = MemoryCells[cellIndex];
   cell->SetFill(ViewColours::Current);
-  if (MarkedCell != static_cast<int>(cellIndex)) {
-    cell->SetHint(cell->Hint() + MarkedSuffix);
-    MarkedCell = static_cast<int>(cellIndex);
-  }
+  cell->setAccessibleName(cell->Hint() + MarkedSuffix);
+  MarkedCell = static_cast<int>(cellIndex);
 }
 
 void TfrmSimulation::btnMemoryUpClick() {

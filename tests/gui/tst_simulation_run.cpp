@@ -30,6 +30,15 @@ TSnapshot EngineAfter(const TSimSettings &settings, std::int64_t halfSteps) {
   return TSnapshot(model);
 }
 
+// Alt and a letter as the window system delivers it to the active window; a button pressed by
+// its accelerator clicks once its pressed look has been shown.
+void Alt(const TOpenSimulation &w, Qt::Key letter) {
+  w->activateWindow();
+  if (!QTest::qWaitForWindowActive(w.get())) qFatal("the simulation window is not active");
+  QTest::keyClick(w->windowHandle(), letter, Qt::AltModifier);
+  QTest::qWait(250);
+}
+
 TSimSettings BatchSettings(bool writeBack) {
   return StepSettings([&](TSimSettings &s) {
     s.RunMode = rmBatch;
@@ -231,6 +240,33 @@ private slots:
     w.Child<QPushButton>("btnPlayPause")->click();
     QVERIFY(frmSimulation.isNull());
     QVERIFY(QApplication::overrideCursor() == nullptr);
+  }
+
+  // Alt with the underlined letter presses a shown, enabled button; a hidden or disabled one
+  // does not answer, while F5 steps whatever the state of the step button.
+  void accelerators() {
+    {
+      TOpenSimulation w(StepSettings());
+      Alt(w, Qt::Key_K);
+      QCOMPARE(w->Model().Addresses, 1);
+      Alt(w, Qt::Key_P); // the play button is hidden
+      QCOMPARE(w->Model().Phase, 2);
+      Alt(w, Qt::Key_Z);
+      QVERIFY(frmSimulation.isNull());
+    }
+    TOpenSimulation w(StepSettings([](TSimSettings &s) {
+      s.RunMode = rmAutoStep;
+      s.StepInterval = 10000;
+    }));
+    Alt(w, Qt::Key_P);
+    QCOMPARE(w.Child<QPushButton>("btnPlayPause")->text(), QStringLiteral("&Ustavi"));
+    Alt(w, Qt::Key_K); // disabled while the timer runs
+    QCOMPARE(w->Model().Addresses, 0);
+    w.PressF5();
+    QCOMPARE(w->Model().Addresses, 1);
+    Alt(w, Qt::Key_U);
+    QCOMPARE(w.Child<QPushButton>("btnPlayPause")->text(), QStringLiteral("&Poženi"));
+    QVERIFY(w.Child<QPushButton>("btnNaprej")->isEnabled());
   }
 
   void legendButtonOpensOneLegend() {

@@ -297,6 +297,8 @@ private slots:
              QStringLiteral("Uspešno iskanje v pomnilniku"));
     QCOMPARE(w.Child<QWidget>("shpMemoryBlock0")->accessibleName(),
              QStringLiteral("$00000000, trenutni blok"));
+    // The hint of a cell names its block alone, marked or not.
+    QCOMPARE(w.Child<QWidget>("shpMemoryBlock0")->toolTip(), QStringLiteral("$00000000"));
     QCOMPARE(w.Child<QWidget>("shpMemoryBlock35")->accessibleName(), QStringLiteral("$00000230"));
     QCOMPARE(w.Child<QWidget>("shpMemoryBlock35")->toolTip(), QStringLiteral("$00000230"));
     QCOMPARE(w.Child<QWidget>("pnlCacheBlock0")->accessibleName(), QStringLiteral("Prazen blok"));
