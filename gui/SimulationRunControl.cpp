@@ -154,4 +154,7 @@ void TfrmSimulation::btnLegendClick() {
   if (frmLegenda) return;
   frmLegenda = new TfrmLegenda(this);
   frmLegenda->show();
+  // The new window takes the keys, so that Enter or Esc close the legend, not the simulation.
+  frmLegenda->raise();
+  frmLegenda->activateWindow();
 }
