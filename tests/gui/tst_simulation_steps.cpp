@@ -285,6 +285,40 @@ private slots:
     QCOMPARE(w.Text("lblSize"), HexText(static_cast<std::uint32_t>(model.SegSize), 8));
   }
 
+  // A batch draws its last pass alone: a segment begun before it never reaches the box, which
+  // keeps what it showed last.
+  void batchShowsOnlyTheLastSegment() {
+    const TSimSettings settings = StepSettings([](TSimSettings &s) {
+      s.AddressPattern = apSegment;
+      s.RunMode = rmBatch;
+      s.AddressCount = 1000;
+    });
+    constexpr std::uint32_t Start = 4711;
+    // The engine alone, from the same state of the random source: did the last pass begin a
+    // segment, and where does the run end?
+    SetRandomState(Start);
+    TCacheModel engine(settings);
+    bool lastPassBegan = false;
+    bool earlierBegan = false;
+    for (int halfStep = 0; halfStep < 2 * settings.AddressCount; ++halfStep) {
+      const bool began = engine.HalfStep().NewSegment;
+      (halfStep >= 2 * settings.AddressCount - 2 ? lastPassBegan : earlierBegan) |= began;
+    }
+    QVERIFY(earlierBegan);
+
+    TOpenSimulation w(settings);
+    SetRandomState(Start); // the window seeded the source from the clock
+    w.Child<QPushButton>("btnPlayPause")->click();
+    QCOMPARE(w->Model().SegStart, engine.SegStart);
+    QCOMPARE(w.Text("lblStartAddr"), lastPassBegan
+                                         ? HexText(static_cast<std::uint32_t>(engine.SegStart), 8)
+                                         : QStringLiteral("$00000000"));
+    QCOMPARE(w.Text("lblSize"), lastPassBegan
+                                    ? HexText(static_cast<std::uint32_t>(engine.SegSize), 8)
+                                    : QStringLiteral("$00000000"));
+    QVERIFY(engine.SegStart != 0 || engine.SegSize != 0);
+  }
+
   // What a screen reader reads: the access, the arrows, the slots and cells.
   void accessibleNames() {
     TOpenSimulation w(StepSettings());
