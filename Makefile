@@ -4,6 +4,8 @@ ASAN_BUILD ?= build-asan
 BENCH_BUILD ?= build-bench
 PREFIX     ?= /usr/local
 JOBS       ?= $(shell nproc)
+# The build tool's own makes would otherwise announce every directory they enter.
+MAKEFLAGS  += --no-print-directory
 
 .PHONY: all deps configure build run test asan bench install package format clean
 
