@@ -92,6 +92,40 @@ QToolButton *PagingButton(QWidget *parent, const char *name, const char *picture
   button->setGeometry(place);
   return button;
 }
+// The names and texts of one view panel (cache or memory).
+struct TViewPanelTexts {
+  const char *Panel, *TitleStrip, *Title, *PageTitle, *Up, *UpText, *Down, *DownText;
+};
+
+struct TViewPanel {
+  QFrame *Panel;
+  QLabel *PageTitle;
+  QToolButton *Up;
+  QToolButton *Down;
+};
+
+// A lowered view panel at `left`: its title strip, its page title, and the paging buttons above
+// and below the 16 rows, spanning the rows' content from rowsLeft, rowsWidth wide.
+TViewPanel ViewPanel(QWidget *window, const TViewPanelTexts &texts, int left, int rowsLeft,
+                     int rowsWidth) {
+  const int width = rowsLeft + rowsWidth + 9;
+  const int downTop = RowsTop + 16 * RowPitch + 4;
+  TViewPanel view{};
+  view.Panel = LoweredPanel(window, texts.Panel);
+  view.Panel->setGeometry(left, 8, width, downTop + 15 + 8);
+  view.Panel->setAccessibleName(QString::fromUtf8(texts.Title));
+  TitlePanel(view.Panel, texts.TitleStrip, texts.Title, QRect(8, 8, width - 17, 19));
+  view.PageTitle = new QLabel(view.Panel);
+  view.PageTitle->setObjectName(QString::fromLatin1(texts.PageTitle));
+  view.PageTitle->setAlignment(Qt::AlignCenter);
+  SetTextColor(view.PageTitle, TitleBlue);
+  view.PageTitle->setGeometry(8, 27, width - 17, 19);
+  view.Up = PagingButton(view.Panel, texts.Up, ":/simulation/triangle-up.svg", texts.UpText,
+                         QRect(rowsLeft, 52, rowsWidth, 15));
+  view.Down = PagingButton(view.Panel, texts.Down, ":/simulation/triangle-down.svg", texts.DownText,
+                           QRect(rowsLeft, downTop, rowsWidth, 15));
+  return view;
+}
 } // namespace
 
 void TfrmSimulation::CreateControls() {
@@ -184,24 +218,15 @@ void TfrmSimulation::CreateCachePanel() {
   const QFontMetrics metrics(font());
   const int blockLeft = std::max(60, 8 + HexWidth(metrics, 6) + 4);
   const int blockWidth = std::max(70, HexWidth(metrics, 8) + 6);
-  const int width = blockLeft + blockWidth + 9;
-  const int downTop = RowsTop + 16 * RowPitch + 4;
-
-  pnlCache = LoweredPanel(this, "pnlCache");
-  pnlCache->setGeometry(imgCPUCache->geometry().left() + ArrowWidth + 4, 8, width,
-                        downTop + 15 + 8);
-  pnlCache->setAccessibleName(QStringLiteral("Predpomnilnik"));
-  TitlePanel(pnlCache, "Panel1", "Predpomnilnik", QRect(8, 8, width - 17, 19));
-  pnlCacheTitle = new QLabel(pnlCache);
-  pnlCacheTitle->setObjectName(QStringLiteral("pnlCacheTitle"));
-  pnlCacheTitle->setAlignment(Qt::AlignCenter);
-  SetTextColor(pnlCacheTitle, TitleBlue);
-  pnlCacheTitle->setGeometry(8, 27, width - 17, 19);
-  btnCacheUp = PagingButton(pnlCache, "btnCacheUp", ":/simulation/triangle-up.svg",
-                            "Prejšnja stran predpomnilnika", QRect(blockLeft, 52, blockWidth, 15));
-  btnCacheDown =
-      PagingButton(pnlCache, "btnCacheDown", ":/simulation/triangle-down.svg",
-                   "Naslednja stran predpomnilnika", QRect(blockLeft, downTop, blockWidth, 15));
+  const TViewPanel view =
+      ViewPanel(this,
+                {"pnlCache", "Panel1", "Predpomnilnik", "pnlCacheTitle", "btnCacheUp",
+                 "Prejšnja stran predpomnilnika", "btnCacheDown", "Naslednja stran predpomnilnika"},
+                imgCPUCache->geometry().left() + ArrowWidth + 4, blockLeft, blockWidth);
+  pnlCache = view.Panel;
+  pnlCacheTitle = view.PageTitle;
+  btnCacheUp = view.Up;
+  btnCacheDown = view.Down;
   connect(btnCacheUp, &QToolButton::clicked, this, &TfrmSimulation::btnCacheUpClick);
   connect(btnCacheDown, &QToolButton::clicked, this, &TfrmSimulation::btnCacheDownClick);
 }
@@ -210,24 +235,15 @@ void TfrmSimulation::CreateMemoryPanel() {
   const QFontMetrics metrics(font());
   const int gridLeft = std::max(72, 8 + HexWidth(metrics, 8) + 4);
   const int gridWidth = 15 * CellPitch + CellSize;
-  const int width = gridLeft + gridWidth + 9;
-  const int downTop = RowsTop + 16 * RowPitch + 4;
-
-  pnlMemory = LoweredPanel(this, "pnlMemory");
-  pnlMemory->setGeometry(imgCacheMem->geometry().left() + ArrowWidth + 4, 8, width,
-                         downTop + 15 + 8);
-  pnlMemory->setAccessibleName(QStringLiteral("Pomnilnik"));
-  TitlePanel(pnlMemory, "Panel3", "Pomnilnik", QRect(8, 8, width - 17, 19));
-  pnlMemoryTitle = new QLabel(pnlMemory);
-  pnlMemoryTitle->setObjectName(QStringLiteral("pnlMemoryTitle"));
-  pnlMemoryTitle->setAlignment(Qt::AlignCenter);
-  SetTextColor(pnlMemoryTitle, TitleBlue);
-  pnlMemoryTitle->setGeometry(8, 27, width - 17, 19);
-  btnMemoryUp = PagingButton(pnlMemory, "btnMemoryUp", ":/simulation/triangle-up.svg",
-                             "Prejšnja stran pomnilnika", QRect(gridLeft, 52, gridWidth, 15));
-  btnMemoryDown =
-      PagingButton(pnlMemory, "btnMemoryDown", ":/simulation/triangle-down.svg",
-                   "Naslednja stran pomnilnika", QRect(gridLeft, downTop, gridWidth, 15));
+  const TViewPanel view =
+      ViewPanel(this,
+                {"pnlMemory", "Panel3", "Pomnilnik", "pnlMemoryTitle", "btnMemoryUp",
+                 "Prejšnja stran pomnilnika", "btnMemoryDown", "Naslednja stran pomnilnika"},
+                imgCacheMem->geometry().left() + ArrowWidth + 4, gridLeft, gridWidth);
+  pnlMemory = view.Panel;
+  pnlMemoryTitle = view.PageTitle;
+  btnMemoryUp = view.Up;
+  btnMemoryDown = view.Down;
   btnMemoryUp->hide();
   btnMemoryDown->hide();
   connect(btnMemoryUp, &QToolButton::clicked, this, &TfrmSimulation::btnMemoryUpClick);
