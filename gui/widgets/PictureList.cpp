@@ -1,6 +1,6 @@
 #include "PictureList.h"
 
-#include "SimulationResources.h"
+#include "Resources.h"
 #include "SvgPixmap.h"
 
 namespace {
@@ -26,7 +26,7 @@ const std::array<TPictureSource, Picture::Count> Sources{{
 } // namespace
 
 TPictureList::TPictureList(QObject *parent) : QObject(parent) {
-  InitSimulationResources();
+  InitResources();
   for (int i = 0; i < Picture::Count; ++i)
     Pictures[i] = SvgPixmap(QString::fromLatin1(Sources[i].Path), Sources[i].Size);
 }

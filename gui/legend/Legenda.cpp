@@ -4,7 +4,7 @@
 #include "CentreOnScreen.h"
 #include "ColorPanel.h"
 #include "KeepOnScreen.h"
-#include "SimulationResources.h"
+#include "Resources.h"
 #include "SvgPixmap.h"
 
 #include <QCloseEvent>
@@ -60,7 +60,7 @@ TfrmLegenda::TfrmLegenda(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("frmLegenda"));
-  InitSimulationResources();
+  InitResources();
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("Legenda"));
   QFont windowFont = font();

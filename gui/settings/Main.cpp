@@ -5,7 +5,7 @@
 #include "CentreOnScreen.h"
 #include "FixedLayout.h"
 #include "RadioTabStop.h"
-#include "SettingsResources.h"
+#include "Resources.h"
 #include "Simulation.h"
 #include "SpinEdit.h"
 #include "Vizitka.h"
@@ -138,7 +138,7 @@ void Double(std::uint32_t &field, bool allowed) {
 TfrmMain::TfrmMain(QWidget *parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint) {
-  InitSettingsResources();
+  InitResources();
   frmMain = this;
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(QStringLiteral("Simulacija delovanja predpomnilnika"));

@@ -5,7 +5,7 @@
 #include "FixedLayout.h"
 #include "LinkLabel.h"
 #include "LogoPicture.h"
-#include "SettingsResources.h"
+#include "Resources.h"
 #include "SvgPicture.h"
 
 #include <QFrame>
@@ -51,7 +51,7 @@ QLabel *NewLabel(const char *name, const QString &text, QWidget *parent,
 TfrmVizitka::TfrmVizitka(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint) {
-  InitSettingsResources();
+  InitResources();
   setObjectName(QStringLiteral("frmVizitka"));
   setWindowTitle(QStringLiteral("Vizitka"));
   QFont windowFont = font();
