@@ -4,6 +4,8 @@ TStepResult TCacheModel::HalfStep() {
   TStepResult result;
   if (Phase == 1) {
     result.Kind = skLookup;
+    result.PrevAddress = static_cast<std::uint32_t>(CurAddress);
+    result.PrevSlot = CurBlock;
     result.NewSegment = NextAddress();
     ++Addresses;
     IsWrite = IsWriteAccess();
@@ -15,17 +17,20 @@ TStepResult TCacheModel::HalfStep() {
       ++CacheAccesses;
     }
     Phase = 2;
-    return result;
+    return Reported(result);
   }
 
   if (IsHit) {
     if (IsWrite) {
       BlockTable[static_cast<std::uint32_t>(CurBlock)].Dirty = true; // under both policies
-      if (Settings.WriteHit == mpWriteThrough) ++MemAccesses;        // the word goes on to memory
+      if (Settings.WriteHit == mpWriteThrough) {
+        ++MemAccesses; // the word goes on to memory
+        result.WordToMemory = true;
+      }
     }
     Phase = 1;
     result.Kind = skHitTransfer;
-    return result;
+    return Reported(result);
   }
 
   if (FetchPending) {
@@ -41,12 +46,28 @@ TStepResult TCacheModel::HalfStep() {
         FetchPending = true;
         result.Kind = skWriteBack;
         result.VictimAddress = victimAddress;
-        return result;
+        result.BlockToMemory = true;
+        result.Placed = true;
+        return Reported(result);
       }
     }
   }
   ++MemAccesses; // the block fetched, or under write-around the word written to memory
   Phase = 1;
   result.Kind = skMissTransfer;
+  result.Placed = CurBlock >= 0;
+  result.BlockFromMemory = result.Placed;
+  result.WordToMemory = !result.Placed;
+  result.SetMoves = result.Placed && Settings.Organization == orSetAssociative;
+  return Reported(result);
+}
+
+TStepResult TCacheModel::Reported(TStepResult result) const {
+  result.Address = static_cast<std::uint32_t>(CurAddress);
+  result.Slot = CurBlock;
+  result.IsWrite = IsWrite;
+  result.IsHit = IsHit;
+  result.PrevSet = PrevSet;
+  result.CurSet = CurSet;
   return result;
 }

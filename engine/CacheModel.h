@@ -125,6 +125,8 @@ public:
 
 private:
   std::uint32_t WaysPerSet() const;
+  // The half-step's result completed with the access as the model now holds it.
+  TStepResult Reported(TStepResult result) const;
   std::int32_t FewestUsesVictim(std::uint32_t first, std::uint32_t count);
   std::int32_t ReplacementVictim(std::uint32_t first, std::uint32_t count, TQueueLink &head,
                                  TQueueNode *&tail);

@@ -18,6 +18,17 @@ std::vector<TStepKind> Kinds(const std::vector<TStepResult> &steps) {
   return kinds;
 }
 
+// The fields a result had before it also reported the access: kind, segment, victim.
+TStepResult Essentials(const TStepResult &r) {
+  return {r.Kind, r.NewSegment, r.VictimAddress};
+}
+std::vector<TStepResult> Essentials(const std::vector<TStepResult> &steps) {
+  std::vector<TStepResult> essentials;
+  for (const TStepResult &r : steps)
+    essentials.push_back(Essentials(r));
+  return essentials;
+}
+
 const std::vector<TStepKind> HitAccess{skLookup, skHitTransfer};
 const std::vector<TStepKind> MissAccess{skLookup, skMissTransfer};
 const std::vector<TStepKind> WriteBackAccess{skLookup, skWriteBack, skMissTransfer};
@@ -144,18 +155,18 @@ TEST(AccessStep, DisplacingAModifiedBlock) {
     EXPECT_EQ(model.CurBlock, -1);
     const TStepResult second = model.HalfStep();
     if (c.writeHit == mpWriteBack) {
-      EXPECT_EQ(second, (TStepResult{skWriteBack, false, 16}));
+      EXPECT_EQ(Essentials(second), (TStepResult{skWriteBack, false, 16}));
       EXPECT_EQ(model.Phase, 2);
       EXPECT_TRUE(model.FetchPending);
       EXPECT_TRUE(model.VictimDirty);
       EXPECT_EQ(model.MemAccesses, mem + 1);
       EXPECT_EQ(model.CurBlock, 1);
       const TStepResult fetch = model.HalfStep();
-      EXPECT_EQ(fetch, (TStepResult{skMissTransfer, false, 0}));
+      EXPECT_EQ(Essentials(fetch), (TStepResult{skMissTransfer, false, 0}));
       EXPECT_FALSE(model.FetchPending);
       EXPECT_EQ(model.MemAccesses, mem + 2);
     } else {
-      EXPECT_EQ(second, (TStepResult{skMissTransfer, false, 0}));
+      EXPECT_EQ(Essentials(second), (TStepResult{skMissTransfer, false, 0}));
       EXPECT_FALSE(model.VictimDirty);
       EXPECT_EQ(model.MemAccesses, mem + 1);
     }
@@ -190,7 +201,8 @@ TEST(AccessStep, WriteMissUnderWriteAroundPlacesNothing) {
     before.emplace_back(b.Uses, b.Valid);
   const std::int32_t mem = model.MemAccesses;
   const auto steps = Access(model);
-  EXPECT_EQ(steps, (std::vector<TStepResult>{{skLookup, false, 0}, {skMissTransfer, false, 0}}));
+  EXPECT_EQ(Essentials(steps),
+            (std::vector<TStepResult>{{skLookup, false, 0}, {skMissTransfer, false, 0}}));
   EXPECT_TRUE(model.IsWrite);
   EXPECT_EQ(model.CurAddress, 32);
   EXPECT_EQ(model.CurBlock, -1);
