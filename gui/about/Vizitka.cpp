@@ -88,42 +88,41 @@ TfrmVizitka::TfrmVizitka(QWidget *parent)
   layout.Place(envelope, {16, 53, 16, 13});
   QLabel *emailCaption = NewLabel("LMDSimpleLabel2", QStringLiteral("E-pošta:"), panel2);
   layout.Place(emailCaption, {43, 51, 56, 16});
-  LMDSimpleLabel4 =
-      new TLinkLabel(EmailAddress, QUrl(QStringLiteral("mailto:") + EmailAddress), panel2);
-  LMDSimpleLabel4->setObjectName(QStringLiteral("LMDSimpleLabel4"));
-  LMDSimpleLabel4->setAccessibleName(QStringLiteral("E-poštni naslov: ") + EmailAddress);
-  LMDSimpleLabel4->setAccessibleDescription(QStringLiteral("Odpre poštni program"));
-  layout.Place(LMDSimpleLabel4, {103, 51, 129, 16});
-  emailCaption->setBuddy(LMDSimpleLabel4);
+  lblEmail = new TLinkLabel(EmailAddress, QUrl(QStringLiteral("mailto:") + EmailAddress), panel2);
+  lblEmail->setObjectName(QStringLiteral("LMDSimpleLabel4"));
+  lblEmail->setAccessibleName(QStringLiteral("E-poštni naslov: ") + EmailAddress);
+  lblEmail->setAccessibleDescription(QStringLiteral("Odpre poštni program"));
+  layout.Place(lblEmail, {103, 51, 129, 16});
+  emailCaption->setBuddy(lblEmail);
 
-  BitBtn1 = new QPushButton(QStringLiteral("V redu"), this);
-  BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+  btnOk = new QPushButton(QStringLiteral("V redu"), this);
+  btnOk->setObjectName(QStringLiteral("BitBtn1"));
   QIcon check(QStringLiteral(":/settings/check.svg"));
   check.addFile(QStringLiteral(":/settings/check-disabled.svg"), QSize(), QIcon::Disabled);
-  BitBtn1->setIcon(check);
-  BitBtn1->setIconSize({16, 16});
-  BitBtn1->setDefault(true);
-  layout.Place(BitBtn1, {84, 168, 75, 25});
-  connect(BitBtn1, &QPushButton::clicked, this, &TfrmVizitka::BitBtn1Click);
+  btnOk->setIcon(check);
+  btnOk->setIconSize({16, 16});
+  btnOk->setDefault(true);
+  layout.Place(btnOk, {84, 168, 75, 25});
+  connect(btnOk, &QPushButton::clicked, this, &TfrmVizitka::btnOkClick);
 
   layout.Apply();
   setFixedSize(layout.Scaled(ClientDesign));
   CentreOnScreen(this);
-  setTabOrder(BitBtn1, LMDSimpleLabel4);
-  BitBtn1->setFocus();
+  setTabOrder(btnOk, lblEmail);
+  btnOk->setFocus();
 }
 
 TfrmVizitka::~TfrmVizitka() {
   if (frmVizitka == this) frmVizitka = nullptr;
 }
 
-void TfrmVizitka::BitBtn1Click() {
+void TfrmVizitka::btnOkClick() {
   accept();
 }
 
 void TfrmVizitka::keyPressEvent(QKeyEvent *event) {
   if (event->matches(QKeySequence::Cancel)) {
-    BitBtn1->click();
+    btnOk->click();
     return;
   }
   QDialog::keyPressEvent(event);

@@ -16,13 +16,13 @@ public:
   explicit TfrmVizitka(QWidget *parent = nullptr);
   ~TfrmVizitka() override;
 
-  void BitBtn1Click();
+  void btnOkClick();
 
 protected:
   // Esc presses "V redu" as Enter does: it is the window's cancel button as well as its default.
   void keyPressEvent(QKeyEvent *event) override;
 
 private:
-  TLinkLabel *LMDSimpleLabel4 = nullptr;
-  QPushButton *BitBtn1 = nullptr;
+  TLinkLabel *lblEmail = nullptr;
+  QPushButton *btnOk = nullptr;
 };

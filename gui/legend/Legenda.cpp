@@ -2,7 +2,7 @@
 
 #include "AppWindows.h"
 #include "CentreOnScreen.h"
-#include "ColorPanel.h"
+#include "ColourPanel.h"
 #include "KeepOnScreen.h"
 #include "Resources.h"
 #include "SvgPixmap.h"
@@ -76,13 +76,14 @@ TfrmLegenda::~TfrmLegenda() {
 }
 
 void TfrmLegenda::CreateControls() {
-  auto *y = new QFrame(this);
-  y->setObjectName(QStringLiteral("y"));
-  y->setFrameStyle(QFrame::Box | QFrame::Sunken); // a groove: lowered outside, raised inside
+  auto *pictureFrame = new QFrame(this);
+  pictureFrame->setObjectName(QStringLiteral("y"));
+  pictureFrame->setFrameStyle(QFrame::Box |
+                              QFrame::Sunken); // a groove: lowered outside, raised inside
 
   int textRight = 0;
   auto addText = [&](const char *name, const char *text, int top, int height) {
-    auto *label = new QLabel(QString::fromUtf8(text), y);
+    auto *label = new QLabel(QString::fromUtf8(text), pictureFrame);
     label->setObjectName(QString::fromLatin1(name));
     label->adjustSize();
     // Centred on the picture's row, starting at its top.
@@ -92,7 +93,7 @@ void TfrmLegenda::CreateControls() {
   };
 
   for (const TBarRow &row : BarRows) {
-    auto *image = new QLabel(y);
+    auto *image = new QLabel(pictureFrame);
     image->setObjectName(QString::fromLatin1(row.Name));
     image->setPixmap(SvgPixmap(QString::fromLatin1(row.Picture), QSize(46, 13)));
     image->setGeometry(PictureLeft, row.Top, 46, 13);
@@ -100,12 +101,12 @@ void TfrmLegenda::CreateControls() {
     addText(row.LabelName, row.Text, row.Top, 13);
   }
 
-  auto *bevel = new QFrame(y);
+  auto *bevel = new QFrame(pictureFrame);
   bevel->setObjectName(QStringLiteral("Bevel1"));
   bevel->setFrameStyle(QFrame::HLine | QFrame::Sunken);
 
   for (const TCellRow &row : CellRows) {
-    auto *cell = new TColorPanel(y);
+    auto *cell = new TColourPanel(pictureFrame);
     cell->setObjectName(QString::fromLatin1(row.Name));
     cell->SetLook(row.Fill, Qt::black, QString::fromLatin1(row.CellText));
     cell->setAccessibleName(QString::fromUtf8(row.AccessibleName));
@@ -118,7 +119,7 @@ void TfrmLegenda::CreateControls() {
   const int clientHeight =
       std::max(179, findChild<QLabel *>(QStringLiteral("Label6"))->geometry().bottom() + 14);
   bevel->setGeometry(8, 88, clientWidth - 16, 2);
-  y->setGeometry(0, 0, clientWidth, clientHeight);
+  pictureFrame->setGeometry(0, 0, clientWidth, clientHeight);
   setFixedSize(clientWidth, clientHeight);
 }
 

@@ -4,7 +4,7 @@
 
 #include "AppWindows.h"
 #include "CentreOnScreen.h"
-#include "ColorPanel.h"
+#include "ColourPanel.h"
 #include "KeepOnScreen.h"
 #include "Legenda.h"
 #include "Random.h"

@@ -32,7 +32,7 @@ class QShowEvent;
 class QTimer;
 class QToolButton;
 class QWidget;
-class TColorPanel;
+class TColourPanel;
 class TPictureImage;
 class TPictureList;
 class TSetLabel;
@@ -153,15 +153,15 @@ private:
   bool Closed = false;
 
   QList<TTextLabel *> CacheAddrLabels;
-  QList<TColorPanel *> CacheBlockPanels;
+  QList<TColourPanel *> CacheBlockPanels;
   QList<TTextLabel *> MemoryAddrLabels;
-  QList<TColorPanel *> MemoryCells;
+  QList<TColourPanel *> MemoryCells;
 
   TPictureList *lstSlikice = nullptr;
   QWidget *pnlCPE = nullptr;
   QLabel *lblIndRead = nullptr;
   QLabel *lblIndWrite = nullptr;
-  TColorPanel *pnlRequestedAddress = nullptr;
+  TColourPanel *pnlRequestedAddress = nullptr;
   TPictureImage *imgCPUCache = nullptr;
   TPictureImage *imgCacheMem = nullptr;
   QWidget *pnlCache = nullptr;

@@ -2,7 +2,7 @@
 
 #include "Simulation.h"
 
-#include "ColorPanel.h"
+#include "ColourPanel.h"
 #include "HexText.h"
 #include "TextLabel.h"
 #include "ViewColours.h"
@@ -42,7 +42,7 @@ void TfrmSimulation::ShowCachePage(std::uint32_t block) {
       fill = ViewColours::Current;
       textColour = Qt::white;
     }
-    TColorPanel *panel = CacheBlockPanels[i];
+    TColourPanel *panel = CacheBlockPanels[i];
     panel->SetLook(fill, textColour, text);
     panel->SetHint(current ? SlotHint(slot, text) + QStringLiteral(", trenutni blok")
                            : SlotHint(slot, text));
@@ -59,7 +59,7 @@ void TfrmSimulation::ShowCachePage(std::uint32_t block) {
 void TfrmSimulation::MarkCacheBlock(std::uint32_t block) {
   const std::int64_t row = static_cast<std::int64_t>(block) - CacheTop;
   if (row < 0 || row >= CacheBlockPanels.size()) return;
-  TColorPanel *panel = CacheBlockPanels[row];
+  TColourPanel *panel = CacheBlockPanels[row];
   panel->SetFill(ViewColours::Current);
   if (!panel->Hint().endsWith(QStringLiteral(", trenutni blok")))
     panel->SetHint(panel->Hint() + QStringLiteral(", trenutni blok"));

@@ -5,7 +5,7 @@
 
 #include "Simulation.h"
 
-#include "ColorPanel.h"
+#include "ColourPanel.h"
 #include "PictureImage.h"
 #include "PictureList.h"
 #include "SetLabel.h"
@@ -39,7 +39,7 @@ QFont WithSize(QFont font, int points, bool bold = false) {
   return font;
 }
 
-void SetTextColor(QWidget *widget, QColor colour) {
+void SetTextColour(QWidget *widget, QColor colour) {
   QPalette palette = widget->palette();
   palette.setColor(QPalette::WindowText, colour);
   widget->setPalette(palette);
@@ -67,7 +67,7 @@ QLabel *TitlePanel(QWidget *parent, const char *name, const char *text, QRect pl
   title->setFrameStyle(QFrame::Panel | QFrame::Raised);
   title->setAlignment(Qt::AlignCenter);
   title->setFont(WithSize(parent->font(), 10, true));
-  SetTextColor(title, TitleBlue);
+  SetTextColour(title, TitleBlue);
   title->setGeometry(place.adjusted(0, 0, 0, std::max(0, title->sizeHint().height() - 19)));
   return title;
 }
@@ -118,7 +118,7 @@ TViewPanel ViewPanel(QWidget *window, const TViewPanelTexts &texts, int left, in
   view.PageTitle = new QLabel(view.Panel);
   view.PageTitle->setObjectName(QString::fromLatin1(texts.PageTitle));
   view.PageTitle->setAlignment(Qt::AlignCenter);
-  SetTextColor(view.PageTitle, TitleBlue);
+  SetTextColour(view.PageTitle, TitleBlue);
   view.PageTitle->setGeometry(8, 27, width - 17, 19);
   view.Up = PagingButton(view.Panel, texts.Up, ":/simulation/triangle-up.svg", texts.UpText,
                          QRect(rowsLeft, 52, rowsWidth, 15));
@@ -206,7 +206,7 @@ void TfrmSimulation::CreateProcessorPanel() {
     return label;
   };
   lblIndRead = indicator("lblIndRead", "Branje", 35);
-  pnlRequestedAddress = new TColorPanel(pnlCPE);
+  pnlRequestedAddress = new TColourPanel(pnlCPE);
   pnlRequestedAddress->setObjectName(QStringLiteral("pnlRequestedAddress"));
   pnlRequestedAddress->setFont(addressFont);
   pnlRequestedAddress->setGeometry(8, 64, innerWidth, 41);
@@ -431,7 +431,7 @@ void TfrmSimulation::CreateCacheView() {
     label->setGeometry(0, 1 + RowPitch * i, labels->width(), rowHeight);
     CacheAddrLabels.append(label);
 
-    auto *panel = new TColorPanel(blocks);
+    auto *panel = new TColourPanel(blocks);
     panel->setObjectName(QStringLiteral("pnlCacheBlock%1").arg(i));
     panel->setGeometry(0, RowPitch * i, firstBlock.width(), CellSize);
     CacheBlockPanels.append(panel);
@@ -456,7 +456,7 @@ void TfrmSimulation::CreateMemoryView() {
     label->setGeometry(0, 1 + RowPitch * r, labels->width(), rowHeight);
     MemoryAddrLabels.append(label);
     for (int c = 0; c < 16; ++c) {
-      auto *cell = new TColorPanel(grid);
+      auto *cell = new TColourPanel(grid);
       cell->setObjectName(QStringLiteral("shpMemoryBlock%1").arg(16 * r + c));
       cell->setGeometry(CellPitch * c, RowPitch * r, CellSize, CellSize);
       MemoryCells.append(cell);

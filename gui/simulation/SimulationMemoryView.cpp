@@ -3,7 +3,7 @@
 
 #include "Simulation.h"
 
-#include "ColorPanel.h"
+#include "ColourPanel.h"
 #include "HexText.h"
 #include "TextLabel.h"
 #include "ViewColours.h"
@@ -25,7 +25,7 @@ void TfrmSimulation::ShowMemoryPage(std::uint32_t address) {
 
   // The hint names the block alone; only a screen reader is told which cell is marked.
   if (MarkedCell >= 0) {
-    TColorPanel *cell = MemoryCells[MarkedCell];
+    TColourPanel *cell = MemoryCells[MarkedCell];
     cell->setAccessibleName(cell->Hint());
   }
   MarkedCell = -1;
@@ -35,7 +35,7 @@ void TfrmSimulation::ShowMemoryPage(std::uint32_t address) {
     const std::uint32_t rowAddress = pageBase + 16u * r * blockSize;
     if (newPage) MemoryAddrLabels[r]->setText(HexText(rowAddress, 8));
     for (int c = 0; c < 16; ++c) {
-      TColorPanel *cell = MemoryCells[16 * r + c];
+      TColourPanel *cell = MemoryCells[16 * r + c];
       cell->SetFill(ViewColours::EmptyCell);
       if (newPage) cell->SetHint(HexText(rowAddress + c * blockSize, 8));
     }
@@ -60,7 +60,7 @@ void TfrmSimulation::MarkMemoryBlock(std::uint32_t address) {
   const std::uint32_t cellIndex = (address - pageBase) >> FModel->BlockBits;
   // A memory of fewer than 256 blocks has fewer cells: an address beyond it marks nothing.
   if (cellIndex >= static_cast<std::uint32_t>(MemoryCells.size())) return;
-  TColorPanel *cell = MemoryCells[cellIndex];
+  TColourPanel *cell = MemoryCells[cellIndex];
   cell->SetFill(ViewColours::Current);
   cell->setAccessibleName(cell->Hint() + MarkedSuffix);
   MarkedCell = static_cast<int>(cellIndex);

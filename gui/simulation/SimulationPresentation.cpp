@@ -3,7 +3,7 @@
 
 #include "Simulation.h"
 
-#include "ColorPanel.h"
+#include "ColourPanel.h"
 #include "HexText.h"
 #include "PictureImage.h"
 #include "PictureList.h"

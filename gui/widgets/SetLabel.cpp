@@ -4,19 +4,19 @@
 #include <QPalette>
 
 TSetLabel::TSetLabel(int setNumber, QWidget *parent)
-    : QWidget(parent), SetNumber(setNumber), FCaptionColor(palette().color(QPalette::WindowText)) {
+    : QWidget(parent), SetNumber(setNumber), FCaptionColour(palette().color(QPalette::WindowText)) {
   setAccessibleName(QStringLiteral("Set %1").arg(setNumber));
 }
 
-void TSetLabel::SetLook(QColor fill, QColor captionColor, bool current) {
+void TSetLabel::SetLook(QColor fill, QColor captionColour, bool current) {
   if (current != Current) {
     Current = current;
     setAccessibleName(current ? QStringLiteral("Set %1, trenutni").arg(SetNumber)
                               : QStringLiteral("Set %1").arg(SetNumber));
   }
-  if (fill == FFill && captionColor == FCaptionColor) return;
+  if (fill == FFill && captionColour == FCaptionColour) return;
   FFill = fill;
-  FCaptionColor = captionColor;
+  FCaptionColour = captionColour;
   update();
 }
 
@@ -29,6 +29,6 @@ void TSetLabel::paintEvent(QPaintEvent *) {
   painter.setPen(Qt::black);
   painter.setBrush(FFill);
   painter.drawRect(face);
-  painter.setPen(FCaptionColor);
+  painter.setPen(FCaptionColour);
   painter.drawText(face, Qt::AlignCenter, QString::number(SetNumber));
 }

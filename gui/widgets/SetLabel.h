@@ -12,9 +12,9 @@ public:
 
   // Fill and caption colour; repaints only on a change. current says whether it is the current
   // set, for the accessible name.
-  void SetLook(QColor fill, QColor captionColor, bool current);
+  void SetLook(QColor fill, QColor captionColour, bool current);
   QColor Fill() const { return FFill; }
-  QColor CaptionColor() const { return FCaptionColor; }
+  QColor CaptionColor() const { return FCaptionColour; }
 
   static constexpr int ShadowDepth = 4;
 
@@ -24,6 +24,6 @@ protected:
 private:
   const int SetNumber;
   QColor FFill = Qt::white;
-  QColor FCaptionColor;
+  QColor FCaptionColour;
   bool Current = false;
 };

@@ -10,8 +10,6 @@ class TSvgPicture : public QWidget {
 public:
   TSvgPicture(const QString &resource, QWidget *parent);
 
-  bool IsValid() const { return Renderer.isValid(); }
-
 protected:
   void paintEvent(QPaintEvent *event) override;
 

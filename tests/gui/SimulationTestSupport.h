@@ -3,7 +3,7 @@
 // which arrow picture is shown, and the model through Model().
 
 #include "AppWindows.h"
-#include "ColorPanel.h"
+#include "ColourPanel.h"
 #include "PictureImage.h"
 #include "Random.h"
 #include "SetLabel.h"
@@ -59,7 +59,7 @@ public:
     if (auto *often = Window->findChild<TTextLabel *>(label)) return often->text();
     return Child<QLabel>(label)->text();
   }
-  QColor Fill(const QString &panel) const { return Child<TColorPanel>(panel)->Fill(); }
+  QColor Fill(const QString &panel) const { return Child<TColourPanel>(panel)->Fill(); }
   // The picture index an arrow shows, or -1 while it is hidden.
   int Arrow(const QString &image) const {
     auto *picture = Child<TPictureImage>(image);
@@ -89,7 +89,7 @@ private:
   QList<int> BlueOf(const QString &prefix, int count) const {
     QList<int> rows;
     for (int i = 0; i < count; ++i)
-      if (auto *panel = Window->findChild<TColorPanel *>(prefix + QString::number(i)))
+      if (auto *panel = Window->findChild<TColourPanel *>(prefix + QString::number(i)))
         if (panel->Fill() == QColor(0, 0, 255)) rows.append(i);
     return rows;
   }

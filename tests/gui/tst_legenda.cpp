@@ -2,7 +2,7 @@
 // closed legend clears its reference.
 
 #include "AppWindows.h"
-#include "ColorPanel.h"
+#include "ColourPanel.h"
 #include "Legenda.h"
 
 #include <QLabel>
@@ -37,7 +37,7 @@ private slots:
         {"Image5", QColor(0x00, 0xCE, 0xCE), "$00000020"},
     };
     for (const auto &[name, fill, text] : cells) {
-      auto *cell = legend.findChild<TColorPanel *>(name);
+      auto *cell = legend.findChild<TColourPanel *>(name);
       QVERIFY2(cell, name);
       QCOMPARE(cell->Fill(), fill);
       QCOMPARE(cell->Text(), QString::fromLatin1(text));

@@ -214,7 +214,7 @@ private slots:
     w.PressF5(3);
     QCOMPARE(w->Model().Addresses, 2);
     QCOMPARE(w.Text("lblAddresses"), QStringLiteral("0"));
-    QCOMPARE(w.Child<TColorPanel>("pnlRequestedAddress")->Text(), QString());
+    QCOMPARE(w.Child<TColourPanel>("pnlRequestedAddress")->Text(), QString());
     QCOMPARE(w.Arrow("imgCPUCache"), -1);
     int ticks = 0;
     QTimer ticker;
@@ -229,7 +229,7 @@ private slots:
     QVERIFY(ticks > 0);
     QVERIFY(TSnapshot(w->Model()) == EngineAfter(settings, 3 + 2 * settings.AddressCount));
     QCOMPARE(w.Text("lblAddresses"), QString::number(w->Model().Addresses));
-    QCOMPARE(w.Child<TColorPanel>("pnlRequestedAddress")->Text(),
+    QCOMPARE(w.Child<TColourPanel>("pnlRequestedAddress")->Text(),
              QStringLiteral("$%1").arg(w->Model().CurAddress, 8, 16, QLatin1Char('0')).toUpper());
   }
 

@@ -31,7 +31,7 @@ private slots:
     QCOMPARE(w.Text("lblAddresses"), QStringLiteral("0"));
     QCOMPARE(w.Text("lblWriteAccesses"), QStringLiteral("(0)"));
     QCOMPARE(w.Text("lblStartAddr"), QStringLiteral("$00000000"));
-    QCOMPARE(w.Child<TColorPanel>("pnlRequestedAddress")->Text(), QString());
+    QCOMPARE(w.Child<TColourPanel>("pnlRequestedAddress")->Text(), QString());
     QCOMPARE(w.Fill("pnlRequestedAddress"), Colour::White);
   }
 
@@ -116,7 +116,7 @@ private slots:
     for (int i = 0; i < 16; ++i) {
       const QString panel = QStringLiteral("pnlCacheBlock%1").arg(i);
       QCOMPARE(w.Fill(panel), Colour::White);
-      QCOMPARE(w.Child<TColorPanel>(panel)->Text(), QString());
+      QCOMPARE(w.Child<TColourPanel>(panel)->Text(), QString());
       QCOMPARE(w.Text(QStringLiteral("lblCacheAddr%1").arg(i)),
                QStringLiteral("$%1").arg(16 * i, 6, 16, QLatin1Char('0')).toUpper());
     }

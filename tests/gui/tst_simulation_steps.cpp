@@ -70,7 +70,7 @@ private slots:
   void defaultScenarioPresentation() {
     TOpenSimulation w(StepSettings());
     w.PressF5();
-    QCOMPARE(w.Child<TColorPanel>("pnlRequestedAddress")->Text(), QStringLiteral("$00000002"));
+    QCOMPARE(w.Child<TColourPanel>("pnlRequestedAddress")->Text(), QStringLiteral("$00000002"));
     QCOMPARE(w.Fill("pnlRequestedAddress"), Colour::LightRed);
     QVERIFY(w.Shown("lblIndWrite"));
     QVERIFY(!w.Shown("lblIndRead"));
@@ -84,8 +84,8 @@ private slots:
     QCOMPARE(w.Arrow("imgCPUCache"), Picture::GreenRight);
     QCOMPARE(w.Arrow("imgCacheMem"), Picture::GreenLeft);
     QCOMPARE(w.BlueCacheRows(), QList<int>{0});
-    QCOMPARE(w.Child<TColorPanel>("pnlCacheBlock0")->Text(), QStringLiteral("$00000000"));
-    QCOMPARE(w.Child<TColorPanel>("pnlCacheBlock0")->TextColor(), QColor(Qt::white));
+    QCOMPARE(w.Child<TColourPanel>("pnlCacheBlock0")->Text(), QStringLiteral("$00000000"));
+    QCOMPARE(w.Child<TColourPanel>("pnlCacheBlock0")->TextColour(), QColor(Qt::white));
 
     w.PressF5(); // access 2: a write that hits
     QCOMPARE(w.Arrow("imgCPUCache"), Picture::BlueRight);
@@ -104,14 +104,14 @@ private slots:
     QCOMPARE(w.Arrow("imgCacheMem"), Hidden);
 
     w.PressF5(9); // access 8 looks up address 16 and misses
-    QCOMPARE(w.Child<TColorPanel>("pnlRequestedAddress")->Text(), QStringLiteral("$00000010"));
+    QCOMPARE(w.Child<TColourPanel>("pnlRequestedAddress")->Text(), QStringLiteral("$00000010"));
     QCOMPARE(w.Arrow("imgCPUCache"), Picture::RedRight);
     QVERIFY(w.BlueCacheRows().isEmpty());
     QCOMPARE(w.Fill("pnlCacheBlock0"), Colour::Teal); // written by access 2
     QCOMPARE(w.BlueMemoryCells(), QList<int>{1});
     w.PressF5();
     QCOMPARE(w.BlueCacheRows(), QList<int>{1});
-    QCOMPARE(w.Child<TColorPanel>("pnlCacheBlock1")->Text(), QStringLiteral("$00000010"));
+    QCOMPARE(w.Child<TColourPanel>("pnlCacheBlock1")->Text(), QStringLiteral("$00000010"));
   }
 
   void shiftedF5Steps_data() {
@@ -199,10 +199,10 @@ private slots:
     QTest::mouseClick(w.Child<QToolButton>("btnCacheDown"), Qt::LeftButton);
     QTest::mouseClick(w.Child<QToolButton>("btnCacheUp"), Qt::LeftButton);
     QCOMPARE(w.Fill("pnlCacheBlock0"), Colour::Blue); // still the current slot
-    QCOMPARE(w.Child<TColorPanel>("pnlCacheBlock0")->TextColor(), QColor(Qt::white));
+    QCOMPARE(w.Child<TColourPanel>("pnlCacheBlock0")->TextColour(), QColor(Qt::white));
     w.PressF5(14); // on to address 16, which misses: slot 0 is no longer current
     QCOMPARE(w.Fill("pnlCacheBlock0"), Colour::Teal);
-    QCOMPARE(w.Child<TColorPanel>("pnlCacheBlock0")->TextColor(), QColor(Qt::black));
+    QCOMPARE(w.Child<TColourPanel>("pnlCacheBlock0")->TextColour(), QColor(Qt::black));
   }
 
   // A miss that displaces a modified block under write-back: 64 slots of 16 bytes, mapped
@@ -228,7 +228,7 @@ private slots:
     QCOMPARE(w.Arrow("imgCPUCache"), Hidden);
     QCOMPARE(w.Arrow("imgCacheMem"), Picture::GreenRight);
     QCOMPARE(w.BlueCacheRows(), QList<int>{1});
-    QCOMPARE(w.Child<TColorPanel>("pnlCacheBlock1")->Text(), QStringLiteral("$00000410"));
+    QCOMPARE(w.Child<TColourPanel>("pnlCacheBlock1")->Text(), QStringLiteral("$00000410"));
     QCOMPARE(w.Text("pnlMemoryTitle"), QStringLiteral("1 od 4096"));
     QCOMPARE(w.BlueMemoryCells(), QList<int>{1}); // the displaced block at address 16
     QCOMPARE(w.Text("lblMemAcc"), QString::number(memAccesses + 1));

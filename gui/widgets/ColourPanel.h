@@ -6,21 +6,20 @@
 #include <QString>
 #include <QWidget>
 
-class TColorPanel : public QWidget {
+class TColourPanel : public QWidget {
   Q_OBJECT
 
 public:
-  explicit TColorPanel(QWidget *parent = nullptr);
+  explicit TColourPanel(QWidget *parent = nullptr);
 
   // Fill, text colour and text in one call; nothing is repainted when all three are unchanged.
-  void SetLook(QColor fill, QColor textColor, const QString &text);
+  void SetLook(QColor fill, QColor textColour, const QString &text);
   void SetFill(QColor fill);
   // Tooltip and accessible name together, set only when the text changes.
   void SetHint(const QString &hint);
-  void SetFrameColor(QColor frame);
 
   QColor Fill() const { return FFill; }
-  QColor TextColor() const { return FTextColor; }
+  QColor TextColour() const { return FTextColour; }
   const QString &Text() const { return FText; }
   const QString &Hint() const { return FHint; }
 
@@ -29,7 +28,7 @@ protected:
 
 private:
   QColor FFill = Qt::white;
-  QColor FTextColor = Qt::black;
+  QColor FTextColour = Qt::black;
   QColor FFrame = Qt::black;
   QString FText;
   QString FHint;
