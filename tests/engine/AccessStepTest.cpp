@@ -238,3 +238,75 @@ TEST(AccessStep, LargestFifoCacheFillsEverySlot) {
 }
 
 } // namespace
+
+// What each result reports agrees with what the half-step did to the model, in every combination
+// of organisation and write policies: memory traffic, placement, the slot, the set indicator and
+// the previous access.
+TEST(AccessStep, ResultReportsWhatTheHalfStepDid) {
+  for (TOrganization organization : {orDirect, orAssociative, orSetAssociative})
+    for (TWriteHitPolicy writeHit : {mpWriteThrough, mpWriteBack})
+      for (TWriteMissPolicy writeMiss : {mpWriteAllocate, mpWriteAround}) {
+        SCOPED_TRACE(::testing::Message()
+                     << int(organization) << " " << int(writeHit) << " " << int(writeMiss));
+        TSimSettings s = test::FourSlots(organization, rpFIFO);
+        s.Sets = 2;
+        s.AddressPattern = apRandom;
+        s.WritePercent = 50;
+        s.WriteHit = writeHit;
+        s.WriteMiss = writeMiss;
+        SetRandomState(12345);
+        TCacheModel model(s);
+        std::uint32_t lastAddress = 0;
+        std::int32_t lastSlot = 0;
+        int seen[4] = {};
+        for (int i = 0; i < 4000; ++i) {
+          const std::int32_t memBefore = model.MemAccesses;
+          const TStepResult r = model.HalfStep();
+          ++seen[r.Kind];
+          EXPECT_EQ(r.Address, static_cast<std::uint32_t>(model.CurAddress));
+          EXPECT_EQ(r.Slot, model.CurBlock);
+          EXPECT_EQ(r.IsWrite, model.IsWrite);
+          EXPECT_EQ(r.IsHit, model.IsHit);
+          EXPECT_EQ(r.PrevSet, model.PrevSet);
+          EXPECT_EQ(r.CurSet, model.CurSet);
+          EXPECT_EQ(model.MemAccesses - memBefore,
+                    int(r.WordToMemory) + int(r.BlockToMemory) + int(r.BlockFromMemory))
+              << "kind " << int(r.Kind);
+          const bool writeAroundMiss = r.IsWrite && !r.IsHit && writeMiss == mpWriteAround;
+          switch (r.Kind) {
+          case skLookup:
+            EXPECT_EQ(r.PrevAddress, lastAddress);
+            EXPECT_EQ(r.PrevSlot, lastSlot);
+            EXPECT_FALSE(r.WordToMemory || r.BlockToMemory || r.BlockFromMemory || r.Placed);
+            break;
+          case skHitTransfer:
+            EXPECT_EQ(r.WordToMemory, r.IsWrite && writeHit == mpWriteThrough);
+            EXPECT_FALSE(r.Placed || r.SetMoves);
+            break;
+          case skWriteBack:
+            EXPECT_EQ(writeHit, mpWriteBack);
+            EXPECT_TRUE(r.BlockToMemory && r.Placed);
+            EXPECT_FALSE(r.SetMoves);
+            break;
+          case skMissTransfer:
+            EXPECT_EQ(r.Placed, !writeAroundMiss);
+            EXPECT_EQ(r.BlockFromMemory, !writeAroundMiss);
+            EXPECT_EQ(r.WordToMemory, writeAroundMiss);
+            EXPECT_EQ(r.SetMoves, !writeAroundMiss && organization == orSetAssociative);
+            break;
+          }
+          if (r.Placed) {
+            ASSERT_GE(r.Slot, 0);
+            EXPECT_EQ(model.Blocks()[static_cast<std::uint32_t>(r.Slot)].Address,
+                      r.Address & ~(s.BlockSize - 1));
+          }
+          if (model.Phase == 1) {
+            lastAddress = r.Address;
+            lastSlot = r.Slot;
+          }
+        }
+        EXPECT_GT(seen[skHitTransfer], 0);
+        EXPECT_GT(seen[skMissTransfer], 0);
+        EXPECT_EQ(seen[skWriteBack] > 0, writeHit == mpWriteBack);
+      }
+}
