@@ -1,6 +1,13 @@
 #include "CacheModel.h"
 
 TStepResult TCacheModel::HalfStep() {
+  BeginRecord();
+  const TStepResult result = PerformHalfStep();
+  EndRecord(result);
+  return result;
+}
+
+TStepResult TCacheModel::PerformHalfStep() {
   TStepResult result;
   if (Phase == 1) {
     result.Kind = skLookup;
@@ -22,6 +29,7 @@ TStepResult TCacheModel::HalfStep() {
 
   if (IsHit) {
     if (IsWrite) {
+      NoteSlot(static_cast<std::uint32_t>(CurBlock));
       BlockTable[static_cast<std::uint32_t>(CurBlock)].Dirty = true; // under both policies
       if (Settings.WriteHit == mpWriteThrough) {
         ++MemAccesses; // the word goes on to memory

@@ -62,9 +62,11 @@ void TCacheModel::ClearBlocks() {
   ClearQueue(QueueHead);
   for (auto &head : SetQueueHeads)
     ClearQueue(head);
+  Undo.Clear(); // what the journal would restore is gone
 }
 
 void TCacheModel::AddUse(std::uint32_t slot) {
+  NoteSlot(slot);
   TCacheBlock &block = BlockTable[slot];
   ++block.Uses;
   if (UseTree) UseTree->Set(slot, block.Uses);
@@ -84,6 +86,7 @@ std::int32_t TCacheModel::FindBlock(std::uint32_t address) {
 }
 
 void TCacheModel::Fill(std::uint32_t slot, std::uint32_t blockAddress) {
+  NoteSlot(slot);
   TCacheBlock &block = BlockTable[slot];
   block.Address = blockAddress;
   block.Valid = true;
@@ -92,6 +95,7 @@ void TCacheModel::Fill(std::uint32_t slot, std::uint32_t blockAddress) {
 }
 
 void TCacheModel::Overwrite(std::uint32_t slot, std::uint32_t blockAddress) {
+  NoteSlot(slot);
   TCacheBlock &block = BlockTable[slot];
   Index.Erase(block.Address, [this](std::int32_t i) { return BlockTable[i].Address; });
   block.Address = blockAddress;
@@ -129,9 +133,9 @@ std::int32_t TCacheModel::ReplacementVictim(std::uint32_t first, std::uint32_t c
   case rpFIFO:
     break;
   }
-  const std::int32_t victim = Dequeue(head);
-  Enqueue(head, tail, victim); // the slot is about to receive the newest block
-  return victim;
+  // The head's slot is about to receive the newest block: its node moves to the tail.
+  NoteQueue(TUndoRecord::qaRotated, tail);
+  return RotateQueue(head, tail);
 }
 
 std::int32_t TCacheModel::PlaceBlock(std::uint32_t address, std::uint8_t &set,
@@ -156,7 +160,10 @@ std::int32_t TCacheModel::PlaceBlock(std::uint32_t address, std::uint8_t &set,
       // The Valid slots of a range are a prefix of it, so this is the first empty slot.
       const std::uint32_t slot = first + FilledSlots[range]++;
       Fill(slot, blockAddress);
-      if (Settings.Replacement == rpFIFO) Enqueue(head, tail, static_cast<std::int32_t>(slot));
+      if (Settings.Replacement == rpFIFO) {
+        NoteQueue(TUndoRecord::qaEnqueued, QueueEmpty(head) ? nullptr : tail);
+        Enqueue(head, tail, static_cast<std::int32_t>(slot));
+      }
       return static_cast<std::int32_t>(slot);
     }
     victim = static_cast<std::uint32_t>(ReplacementVictim(first, count, head, tail));

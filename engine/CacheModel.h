@@ -16,6 +16,7 @@
 #include "MinTree.h"
 #include "SimSettings.h"
 #include "StepResult.h"
+#include "UndoLog.h"
 #include "VrstaRutine.h"
 
 #include <array>
@@ -113,6 +114,18 @@ public:
   // Performs the half-step that Phase and the flags call for.
   TStepResult HalfStep();
 
+  // Taking half-steps back. UndoHalfStep restores every field, the block table, the queues, the
+  // random state and the counters as they were before the last half-step not yet taken back, so
+  // that HalfStep then performs the same half-step again, with the same draws. The newest
+  // MaxUndoHalfSteps half-steps can be taken back; false when none is left.
+  static constexpr std::size_t MaxUndoHalfSteps = std::size_t{1} << 20;
+  bool UndoHalfStep();
+  std::size_t UndoableHalfSteps() const { return Undo.Size(); }
+  // The result of the last half-step that has not been taken back, as HalfStep returned it;
+  // nothing when there is none (a new model, or every half-step taken back).
+  std::optional<TStepResult> LastStep() const;
+  std::size_t UndoMemoryBytes() const { return Undo.MemoryBytes(); }
+
   // Hits / Addresses. Precondition: Addresses >= 1.
   double HitRatio() const;
   // (cacheTime * CacheAccesses + memTime * MemAccesses * TransfersPerBlock) / (CacheAccesses +
@@ -127,6 +140,26 @@ private:
   std::uint32_t WaysPerSet() const;
   // The half-step's result completed with the access as the model now holds it.
   TStepResult Reported(TStepResult result) const;
+  TStepResult PerformHalfStep();
+
+  // The journal of the half-steps (Undo.cpp). BeginRecord keeps the state a half-step may change,
+  // NoteSlot the old content of the one slot it changes, EndRecord files the record.
+  void BeginRecord();
+  void NoteSlot(std::uint32_t slot);
+  void NoteQueue(std::uint8_t action, TQueueNode *tailBefore);
+  void EndRecord(const TStepResult &result);
+  TQueueLink &QueueHeadOfSlot(std::uint32_t slot);
+  TQueueNode *&QueueTailOfSlot(std::uint32_t slot);
+
+  TUndoLog Undo{MaxUndoHalfSteps};
+  // The record of the half-step under way; Recording while HalfStep runs, so that the table
+  // operations called on their own (by tests) note nothing.
+  TUndoRecord Pending;
+  TSegmentUndo PendingSegment;
+  bool Recording = false;
+  struct TCounts {
+    std::int64_t Addresses, WriteAccesses, Hits, MemAccesses;
+  } CountsBefore{};
   std::int32_t FewestUsesVictim(std::uint32_t first, std::uint32_t count);
   std::int32_t ReplacementVictim(std::uint32_t first, std::uint32_t count, TQueueLink &head,
                                  TQueueNode *&tail);

@@ -1,0 +1,162 @@
+// Taking half-steps back: a model that goes back and forth must be, at every point, the model that
+// only went forward.
+
+#include "CacheModel.h"
+#include "Random.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Everything a half-step may change that the model shows, folded into one number: the fields,
+// the counters, the block table, the queues and the random state.
+class TDigest {
+public:
+  template <class T> void Add(T value) {
+    Hash = (Hash ^ static_cast<std::uint64_t>(value)) * 0x100000001B3ull;
+    Hash ^= Hash >> 29;
+  }
+  std::uint64_t Hash = 14695981039346656037ull;
+};
+
+std::uint64_t DigestOf(const TCacheModel &m) {
+  TDigest d;
+  for (auto v : {std::int64_t{m.CurAddress}, std::int64_t{m.Phase}, std::int64_t{m.SegStart},
+                 std::int64_t{m.SegSize}, std::int64_t{m.Addresses}, std::int64_t{m.WriteAccesses},
+                 std::int64_t{m.Hits}, std::int64_t{m.CacheAccesses}, std::int64_t{m.MemAccesses},
+                 std::int64_t{m.CurBlock}, std::int64_t{m.PrevSet}, std::int64_t{m.CurSet},
+                 std::int64_t{m.IsHit}, std::int64_t{m.IsWrite}, std::int64_t{m.VictimDirty},
+                 std::int64_t{m.FetchPending}, std::int64_t{RandomState()}})
+    d.Add(v);
+  for (const TCacheBlock &b : m.Blocks()) {
+    d.Add(b.Address);
+    d.Add(b.Uses);
+    d.Add(b.Valid);
+    d.Add(b.Dirty);
+  }
+  auto addQueue = [&](const TQueueLink &head, const TQueueNode *tail) {
+    const TQueueNode *last = nullptr;
+    for (const TQueueNode *n = head.get(); n; n = n->Next.get()) {
+      d.Add(n->Value);
+      last = n;
+    }
+    d.Add(-1);
+    if (last) d.Add(last == tail); // the tail is the last node
+  };
+  addQueue(m.QueueHead, m.QueueTail);
+  for (std::size_t s = 0; s < m.SetQueueHeads.size(); ++s)
+    addQueue(m.SetQueueHeads[s], m.SetQueueTails[s]);
+  return d.Hash;
+}
+
+// Small caches in small memories, so that ranges fill and blocks are replaced, over every
+// organisation, policy and address pattern.
+TSimSettings SmallSettings(std::mt19937 &rng) {
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (;;) {
+    TSimSettings s;
+    s.Organization = TOrganization(pick(0, 2));
+    s.Replacement = TReplacement(pick(0, 2));
+    s.WriteHit = TWriteHitPolicy(pick(0, 1));
+    s.WriteMiss = TWriteMissPolicy(pick(0, 1));
+    s.AddressPattern = TAddressPattern(pick(0, 2));
+    s.MemorySize = 1u << 18;
+    const int blockLog = pick(4, 8);
+    s.BlockSize = 1u << blockLog;
+    s.CacheSize = 1u << std::max(10, blockLog + pick(1, 5));
+    s.WordSize = 1u << pick(0, 4);
+    s.LineWidth = 1u << pick(0, blockLog);
+    s.Sets = 1u << pick(1, 4);
+    s.MaxSegSize = 1u << pick(10, 12);
+    s.WritePercent = pick(0, 100);
+    if (!CheckSettings(s)) return s;
+  }
+}
+
+TEST(Undo, BackAndForthEqualsOnlyForward) {
+  std::mt19937 rng(20261222);
+  for (int config = 0; config < 40; ++config) {
+    const TSimSettings s = SmallSettings(rng);
+    SCOPED_TRACE(::testing::Message() << "configuration " << config);
+    const int halfSteps = 2000;
+    const std::uint32_t seed = static_cast<std::uint32_t>(rng());
+
+    // The model that only goes forward: its state and result after every half-step.
+    SetRandomState(seed);
+    std::vector<std::uint64_t> digests;
+    std::vector<TStepResult> results;
+    {
+      TCacheModel forward(s);
+      digests.push_back(DigestOf(forward));
+      results.emplace_back();
+      for (int i = 0; i < halfSteps; ++i) {
+        results.push_back(forward.HalfStep());
+        digests.push_back(DigestOf(forward));
+      }
+    }
+
+    SetRandomState(seed);
+    TCacheModel model(s);
+    std::size_t at = 0; // half-steps done
+    while (at < static_cast<std::size_t>(halfSteps)) {
+      const int forwardBy = std::uniform_int_distribution<int>(1, 200)(rng);
+      for (int i = 0; i < forwardBy && at < static_cast<std::size_t>(halfSteps); ++i) {
+        const TStepResult r = model.HalfStep();
+        ++at;
+        ASSERT_EQ(r, results[at]) << "half-step " << at;
+        ASSERT_EQ(DigestOf(model), digests[at]) << "after half-step " << at;
+      }
+      const int backBy = std::uniform_int_distribution<int>(0, 150)(rng);
+      for (int i = 0; i < backBy && at > 0; ++i) {
+        ASSERT_TRUE(model.UndoHalfStep());
+        --at;
+        ASSERT_EQ(DigestOf(model), digests[at]) << "back to half-step " << at;
+        if (at > 0) {
+          ASSERT_TRUE(model.LastStep().has_value());
+          ASSERT_EQ(*model.LastStep(), results[at]) << "last half-step " << at;
+        }
+      }
+      ASSERT_EQ(model.UndoableHalfSteps(), at);
+    }
+    // All the way back to the start, and nothing more.
+    while (at > 0) {
+      ASSERT_TRUE(model.UndoHalfStep());
+      --at;
+    }
+    EXPECT_EQ(DigestOf(model), digests[0]);
+    EXPECT_FALSE(model.LastStep().has_value());
+    EXPECT_FALSE(model.UndoHalfStep());
+  }
+}
+
+// Once the journal is full, the oldest half-steps can no longer be taken back; the newest can.
+TEST(Undo, TheJournalKeepsTheNewestHalfSteps) {
+  SetRandomState(7);
+  TSimSettings s = test::FourSlots(orAssociative, rpFIFO);
+  s.AddressPattern = apSegment;
+  TCacheModel model(s);
+  const std::size_t extra = 1000;
+  std::vector<std::uint64_t> digests;
+  for (std::size_t i = 0; i < TCacheModel::MaxUndoHalfSteps + extra; ++i) {
+    if (i >= TCacheModel::MaxUndoHalfSteps + extra - 5) digests.push_back(DigestOf(model));
+    model.HalfStep();
+  }
+  EXPECT_EQ(model.UndoableHalfSteps(), TCacheModel::MaxUndoHalfSteps);
+  for (std::size_t i = 0; i < 5; ++i) {
+    ASSERT_TRUE(model.UndoHalfStep());
+    EXPECT_EQ(DigestOf(model), digests[digests.size() - 1 - i]);
+  }
+  std::size_t undone = 5;
+  while (model.UndoHalfStep())
+    ++undone;
+  EXPECT_EQ(undone, TCacheModel::MaxUndoHalfSteps);
+  EXPECT_EQ(model.Addresses, static_cast<std::int32_t>(extra / 2));
+  EXPECT_LE(model.UndoMemoryBytes(), TCacheModel::MaxUndoHalfSteps * 64 + (1u << 20));
+}
+
+} // namespace
