@@ -23,6 +23,9 @@ TStepResult TCacheModel::PerformHalfStep() {
       ++Hits;
       ++CacheAccesses;
     }
+    CurAccess = TStoredAccess{};
+    CurAccess.Address = static_cast<std::uint32_t>(CurAddress);
+    CurAccess.Flags = static_cast<std::uint8_t>((IsWrite ? SAWrite : 0) | (IsHit ? SAHit : 0));
     Phase = 2;
     return Reported(result);
   }
@@ -38,6 +41,7 @@ TStepResult TCacheModel::PerformHalfStep() {
     }
     Phase = 1;
     result.Kind = skHitTransfer;
+    FileAccess();
     return Reported(result);
   }
 
@@ -67,6 +71,7 @@ TStepResult TCacheModel::PerformHalfStep() {
   result.BlockFromMemory = result.Placed;
   result.WordToMemory = !result.Placed;
   result.SetMoves = result.Placed && Settings.Organization == orSetAssociative;
+  FileAccess();
   return Reported(result);
 }
 
@@ -78,4 +83,29 @@ TStepResult TCacheModel::Reported(TStepResult result) const {
   result.PrevSet = PrevSet;
   result.CurSet = CurSet;
   return result;
+}
+
+void TCacheModel::FileAccess() {
+  CurAccess.Slot = CurBlock;
+  if (Settings.Organization == orSetAssociative)
+    CurAccess.Set =
+        static_cast<std::uint8_t>((CurAccess.Address >> BlockBits) & (Settings.Sets - 1));
+  History.push_back(CurAccess);
+}
+
+TAccessRecord TCacheModel::AccessRecord(std::size_t index) const {
+  const TStoredAccess &a = History[index];
+  TAccessRecord r;
+  r.Number = static_cast<std::int64_t>(index) + 1;
+  r.Address = a.Address;
+  r.BlockAddress = a.Address >> BlockBits << BlockBits;
+  r.Slot = a.Slot;
+  r.Set = a.Set;
+  r.IsWrite = (a.Flags & SAWrite) != 0;
+  r.IsHit = (a.Flags & SAHit) != 0;
+  r.Evicted = (a.Flags & SAEvicted) != 0;
+  r.WrittenBack = (a.Flags & SAWrittenBack) != 0;
+  r.DisplacedBlock = a.DisplacedBlock;
+  r.Class = static_cast<TMissClass>(a.Flags >> SAClassShift);
+  return r;
 }

@@ -103,13 +103,27 @@ void TCacheModel::Overwrite(std::uint32_t slot, std::uint32_t blockAddress) {
   Index.Insert(blockAddress, static_cast<std::int32_t>(slot));
 }
 
+std::uint32_t TCacheModel::FewestUsesChoice(std::uint32_t first, std::uint32_t count) const {
+  if (!UseTree) {
+    // Models of the other policies keep no tree: the plain scan.
+    std::uint32_t slot = first;
+    std::uint32_t fewest = FewestUsesStart;
+    for (std::uint32_t i = first; i < first + count; ++i)
+      if (BlockTable[i].Uses < fewest) {
+        fewest = BlockTable[i].Uses;
+        slot = i;
+      }
+    return slot;
+  }
+  const std::uint32_t slot = UseTree->LeftmostMinimum(first, count);
+  return BlockTable[slot].Uses >= FewestUsesStart ? first : slot;
+}
+
 std::int32_t TCacheModel::FewestUsesVictim(std::uint32_t first, std::uint32_t count) {
-  assert(UseTree && "fewest-uses choice outside rpLRU");
   // The plain scan keeps the first slot whose count is below every earlier one and below
   // FewestUsesStart: the lowest-indexed slot with the range's smallest count, when that count lies
   // below the start, which is the tree's leftmost minimum. Otherwise the first slot of the range.
-  std::uint32_t slot = UseTree->LeftmostMinimum(first, count);
-  if (BlockTable[slot].Uses >= FewestUsesStart) slot = first;
+  const std::uint32_t slot = FewestUsesChoice(first, count);
   AddUse(slot);
   return static_cast<std::int32_t>(slot);
 }
@@ -142,6 +156,8 @@ std::int32_t TCacheModel::PlaceBlock(std::uint32_t address, std::uint8_t &set,
                                      std::uint32_t &victimAddress) {
   VictimDirty = false;
   victimAddress = 0;
+  CurAccess.Flags &= static_cast<std::uint8_t>(~(SAEvicted | SAWrittenBack));
+  CurAccess.DisplacedBlock = 0;
   const std::uint32_t blockNumber = address >> BlockBits;
   const std::uint32_t blockAddress = blockNumber << BlockBits;
 
@@ -175,9 +191,16 @@ std::int32_t TCacheModel::PlaceBlock(std::uint32_t address, std::uint8_t &set,
   }
 
   TCacheBlock &block = BlockTable[victim];
+  if (block.Valid) {
+    ++Evictions;
+    CurAccess.Flags |= SAEvicted;
+    CurAccess.DisplacedBlock = block.Address;
+  }
   if (Settings.WriteHit == mpWriteBack && block.Valid && block.Dirty) {
     VictimDirty = true;
     ++MemAccesses; // the displaced block is written to memory
+    ++WriteBacks;
+    CurAccess.Flags |= SAWrittenBack;
     victimAddress = block.Address;
   }
   if (Settings.Organization == orDirect) {

@@ -12,8 +12,10 @@
 // The window calls HalfStep, draws what the TStepResult and the model's fields say, and shows the
 // counters. Nothing here draws, and nothing here uses Qt.
 
+#include "AccessRecord.h"
 #include "BlockIndex.h"
 #include "MinTree.h"
+#include "PolicyState.h"
 #include "SimSettings.h"
 #include "StepResult.h"
 #include "UndoLog.h"
@@ -86,6 +88,14 @@ public:
   bool VictimDirty = false;
   bool FetchPending = false;
 
+  // Counted beside the counters above, for the explanation of the accesses: valid blocks
+  // overwritten, modified blocks written back, and the misses by class (see MissClassifier.h).
+  std::int64_t Evictions = 0;
+  std::int64_t WriteBacks = 0;
+  std::int64_t CompulsoryMisses = 0;
+  std::int64_t CapacityMisses = 0;
+  std::int64_t ConflictMisses = 0;
+
   TQueueLink QueueHead; // FIFO queue of the fully associative cache
   TQueueNode *QueueTail = nullptr;
   std::array<TQueueLink, MaxSetCount> SetQueueHeads; // FIFO queues of the sets
@@ -114,6 +124,14 @@ public:
   // Performs the half-step that Phase and the flags call for.
   TStepResult HalfStep();
 
+  // The replacement policy's view of the slots that the block of address maps to. Changes
+  // nothing: no draw, no use counted.
+  TPolicyState PolicyState(std::uint32_t address) const;
+
+  // The completed accesses, oldest first: AccessRecord(0) is access 1.
+  std::size_t AccessRecordCount() const { return History.size(); }
+  TAccessRecord AccessRecord(std::size_t index) const;
+
   // Taking half-steps back. UndoHalfStep restores every field, the block table, the queues, the
   // random state and the counters as they were before the last half-step not yet taken back, so
   // that HalfStep then performs the same half-step again, with the same draws. The newest
@@ -141,6 +159,8 @@ private:
   // The half-step's result completed with the access as the model now holds it.
   TStepResult Reported(TStepResult result) const;
   TStepResult PerformHalfStep();
+  // Files the access under way in History, with the slot it used.
+  void FileAccess();
 
   // The journal of the half-steps (Undo.cpp). BeginRecord keeps the state a half-step may change,
   // NoteSlot the old content of the one slot it changes, EndRecord files the record.
@@ -151,6 +171,27 @@ private:
   TQueueLink &QueueHeadOfSlot(std::uint32_t slot);
   TQueueNode *&QueueTailOfSlot(std::uint32_t slot);
 
+  // An access as the history keeps it; its number is its place in History plus one.
+  struct TStoredAccess {
+    std::uint32_t Address = 0;
+    std::uint32_t DisplacedBlock = 0;
+    std::int32_t Slot = -1;
+    std::uint8_t Set = 0;
+    std::uint8_t Flags = 0; // SA* bits, and the miss class above SAClassShift
+  };
+  enum : std::uint8_t {
+    SAWrite = 1,
+    SAHit = 2,
+    SAEvicted = 4,
+    SAWrittenBack = 8,
+    SAClassShift = 4,
+  };
+  // The access under way: its look-up fills it, its placement adds what it displaced, and its
+  // last half-step files it in History. Every half-step rewrites what it decides, so taking a
+  // half-step back needs to restore only what the last half-step of an access filed.
+  TStoredAccess CurAccess;
+  std::vector<TStoredAccess> History;
+
   TUndoLog Undo{MaxUndoHalfSteps};
   // The record of the half-step under way; Recording while HalfStep runs, so that the table
   // operations called on their own (by tests) note nothing.
@@ -158,8 +199,11 @@ private:
   TSegmentUndo PendingSegment;
   bool Recording = false;
   struct TCounts {
-    std::int64_t Addresses, WriteAccesses, Hits, MemAccesses;
+    std::int64_t Addresses, WriteAccesses, Hits, MemAccesses, Evictions, WriteBacks;
   } CountsBefore{};
+  // The slot the fewest-uses rule picks in the range, without counting a use: the tree's leftmost
+  // minimum, or the plain scan in a model without a tree.
+  std::uint32_t FewestUsesChoice(std::uint32_t first, std::uint32_t count) const;
   std::int32_t FewestUsesVictim(std::uint32_t first, std::uint32_t count);
   std::int32_t ReplacementVictim(std::uint32_t first, std::uint32_t count, TQueueLink &head,
                                  TQueueNode *&tail);

@@ -20,7 +20,7 @@ void TCacheModel::BeginRecord() {
       (IsWrite ? TUndoRecord::FIsWrite : 0) | (VictimDirty ? TUndoRecord::FVictimDirty : 0) |
       (FetchPending ? TUndoRecord::FFetchPending : 0));
   PendingSegment = {SegCursor, SegStart, SegSize};
-  CountsBefore = {Addresses, WriteAccesses, Hits, MemAccesses};
+  CountsBefore = {Addresses, WriteAccesses, Hits, MemAccesses, Evictions, WriteBacks};
   Recording = true;
 }
 
@@ -56,7 +56,9 @@ void TCacheModel::EndRecord(const TStepResult &result) {
       grew(Addresses, CountsBefore.Addresses, TUndoRecord::DAddress) |
       grew(WriteAccesses, CountsBefore.WriteAccesses, TUndoRecord::DWrite) |
       grew(Hits, CountsBefore.Hits, TUndoRecord::DHit) |
-      grew(MemAccesses, CountsBefore.MemAccesses, TUndoRecord::DMemory));
+      grew(MemAccesses, CountsBefore.MemAccesses, TUndoRecord::DMemory) |
+      grew(Evictions, CountsBefore.Evictions, TUndoRecord::DEviction) |
+      grew(WriteBacks, CountsBefore.WriteBacks, TUndoRecord::DWriteBack));
   r.Result = static_cast<std::uint8_t>(
       result.Kind | (result.NewSegment ? TUndoRecord::RNewSegment : 0) |
       (result.WordToMemory ? TUndoRecord::RWordToMemory : 0) |
@@ -131,6 +133,14 @@ bool TCacheModel::UndoHalfStep() {
     --CacheAccesses;
   }
   if (r.Deltas & TUndoRecord::DMemory) --MemAccesses;
+  if (r.Deltas & TUndoRecord::DEviction) --Evictions;
+  if (r.Deltas & TUndoRecord::DWriteBack) --WriteBacks;
+  // The last half-step of an access filed it; the access is under way again.
+  const auto kind = static_cast<TStepKind>(r.Result & TUndoRecord::RKindMask);
+  if (kind == skHitTransfer || kind == skMissTransfer) {
+    CurAccess = History.back();
+    History.pop_back();
+  }
   return true;
 }
 

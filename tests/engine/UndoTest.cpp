@@ -13,26 +13,59 @@
 
 namespace {
 
-// Everything a half-step may change that the model shows, folded into one number: the fields,
-// the counters, the block table, the queues and the random state.
+// Everything a half-step may change that the model shows, in a row of numbers: the fields, the
+// counters, the last access filed, the block table, the queues and the random state.
 class TDigest {
 public:
-  template <class T> void Add(T value) {
-    Hash = (Hash ^ static_cast<std::uint64_t>(value)) * 0x100000001B3ull;
-    Hash ^= Hash >> 29;
-  }
-  std::uint64_t Hash = 14695981039346656037ull;
+  template <class T> void Add(T value) { Values.push_back(static_cast<std::int64_t>(value)); }
+  std::vector<std::int64_t> Values;
 };
 
-std::uint64_t DigestOf(const TCacheModel &m) {
+// The first place where two states differ, as "field k: a, b"; empty when they are the same.
+std::string Difference(const std::vector<std::int64_t> &a, const std::vector<std::int64_t> &b) {
+  for (std::size_t k = 0; k < std::max(a.size(), b.size()); ++k) {
+    const std::int64_t x = k < a.size() ? a[k] : -999, y = k < b.size() ? b[k] : -999;
+    if (x != y)
+      return "value " + std::to_string(k) + ": " + std::to_string(x) + ", expected " +
+             std::to_string(y);
+  }
+  return "";
+}
+
+std::vector<std::int64_t> DigestOf(const TCacheModel &m) {
   TDigest d;
-  for (auto v : {std::int64_t{m.CurAddress}, std::int64_t{m.Phase}, std::int64_t{m.SegStart},
-                 std::int64_t{m.SegSize}, std::int64_t{m.Addresses}, std::int64_t{m.WriteAccesses},
-                 std::int64_t{m.Hits}, std::int64_t{m.CacheAccesses}, std::int64_t{m.MemAccesses},
-                 std::int64_t{m.CurBlock}, std::int64_t{m.PrevSet}, std::int64_t{m.CurSet},
-                 std::int64_t{m.IsHit}, std::int64_t{m.IsWrite}, std::int64_t{m.VictimDirty},
-                 std::int64_t{m.FetchPending}, std::int64_t{RandomState()}})
+  for (auto v : {std::int64_t{m.CurAddress},
+                 std::int64_t{m.Phase},
+                 std::int64_t{m.SegStart},
+                 std::int64_t{m.SegSize},
+                 std::int64_t{m.Addresses},
+                 std::int64_t{m.WriteAccesses},
+                 std::int64_t{m.Hits},
+                 std::int64_t{m.CacheAccesses},
+                 std::int64_t{m.MemAccesses},
+                 std::int64_t{m.CurBlock},
+                 std::int64_t{m.PrevSet},
+                 std::int64_t{m.CurSet},
+                 std::int64_t{m.IsHit},
+                 std::int64_t{m.IsWrite},
+                 std::int64_t{m.VictimDirty},
+                 std::int64_t{m.FetchPending},
+                 std::int64_t{RandomState()},
+                 m.Evictions,
+                 m.WriteBacks,
+                 m.CompulsoryMisses,
+                 m.CapacityMisses,
+                 m.ConflictMisses,
+                 static_cast<std::int64_t>(m.AccessRecordCount())})
     d.Add(v);
+  if (m.AccessRecordCount() > 0) {
+    const TAccessRecord r = m.AccessRecord(m.AccessRecordCount() - 1);
+    for (auto v :
+         {std::int64_t{r.Address}, std::int64_t{r.Slot}, std::int64_t{r.Set},
+          std::int64_t{r.IsWrite}, std::int64_t{r.IsHit}, std::int64_t{r.Evicted},
+          std::int64_t{r.WrittenBack}, std::int64_t{r.DisplacedBlock}, std::int64_t{r.Class}})
+      d.Add(v);
+  }
   for (const TCacheBlock &b : m.Blocks()) {
     d.Add(b.Address);
     d.Add(b.Uses);
@@ -51,7 +84,7 @@ std::uint64_t DigestOf(const TCacheModel &m) {
   addQueue(m.QueueHead, m.QueueTail);
   for (std::size_t s = 0; s < m.SetQueueHeads.size(); ++s)
     addQueue(m.SetQueueHeads[s], m.SetQueueTails[s]);
-  return d.Hash;
+  return d.Values;
 }
 
 // Small caches in small memories, so that ranges fill and blocks are replaced, over every
@@ -88,7 +121,7 @@ TEST(Undo, BackAndForthEqualsOnlyForward) {
 
     // The model that only goes forward: its state and result after every half-step.
     SetRandomState(seed);
-    std::vector<std::uint64_t> digests;
+    std::vector<std::vector<std::int64_t>> digests;
     std::vector<TStepResult> results;
     {
       TCacheModel forward(s);
@@ -109,13 +142,13 @@ TEST(Undo, BackAndForthEqualsOnlyForward) {
         const TStepResult r = model.HalfStep();
         ++at;
         ASSERT_EQ(r, results[at]) << "half-step " << at;
-        ASSERT_EQ(DigestOf(model), digests[at]) << "after half-step " << at;
+        ASSERT_EQ(Difference(DigestOf(model), digests[at]), "") << "after half-step " << at;
       }
       const int backBy = std::uniform_int_distribution<int>(0, 150)(rng);
       for (int i = 0; i < backBy && at > 0; ++i) {
         ASSERT_TRUE(model.UndoHalfStep());
         --at;
-        ASSERT_EQ(DigestOf(model), digests[at]) << "back to half-step " << at;
+        ASSERT_EQ(Difference(DigestOf(model), digests[at]), "") << "back to half-step " << at;
         if (at > 0) {
           ASSERT_TRUE(model.LastStep().has_value());
           ASSERT_EQ(*model.LastStep(), results[at]) << "last half-step " << at;
@@ -128,7 +161,7 @@ TEST(Undo, BackAndForthEqualsOnlyForward) {
       ASSERT_TRUE(model.UndoHalfStep());
       --at;
     }
-    EXPECT_EQ(DigestOf(model), digests[0]);
+    EXPECT_EQ(Difference(DigestOf(model), digests[0]), "");
     EXPECT_FALSE(model.LastStep().has_value());
     EXPECT_FALSE(model.UndoHalfStep());
   }
@@ -141,7 +174,7 @@ TEST(Undo, TheJournalKeepsTheNewestHalfSteps) {
   s.AddressPattern = apSegment;
   TCacheModel model(s);
   const std::size_t extra = 1000;
-  std::vector<std::uint64_t> digests;
+  std::vector<std::vector<std::int64_t>> digests;
   for (std::size_t i = 0; i < TCacheModel::MaxUndoHalfSteps + extra; ++i) {
     if (i >= TCacheModel::MaxUndoHalfSteps + extra - 5) digests.push_back(DigestOf(model));
     model.HalfStep();
@@ -149,7 +182,7 @@ TEST(Undo, TheJournalKeepsTheNewestHalfSteps) {
   EXPECT_EQ(model.UndoableHalfSteps(), TCacheModel::MaxUndoHalfSteps);
   for (std::size_t i = 0; i < 5; ++i) {
     ASSERT_TRUE(model.UndoHalfStep());
-    EXPECT_EQ(DigestOf(model), digests[digests.size() - 1 - i]);
+    EXPECT_EQ(Difference(DigestOf(model), digests[digests.size() - 1 - i]), "");
   }
   std::size_t undone = 5;
   while (model.UndoHalfStep())

@@ -1,0 +1,3 @@
+#pragma once
+#include <cstdint>
+enum TMissClass : std::uint8_t { mcNone, mcCompulsory, mcCapacity, mcConflict };

@@ -1,0 +1,160 @@
+// The explanation of the accesses: the record of every access, the counters beside the
+// specified ones, and the policy's view of a range.
+
+#include "CacheModel.h"
+#include "Random.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace {
+
+struct TConfig {
+  TOrganization organization;
+  TReplacement replacement;
+  TWriteHitPolicy writeHit;
+  TWriteMissPolicy writeMiss;
+};
+
+std::vector<TConfig> EveryConfig() {
+  std::vector<TConfig> configs;
+  for (TOrganization o : {orDirect, orAssociative, orSetAssociative})
+    for (TReplacement r : {rpRandom, rpFIFO, rpLRU})
+      for (TWriteHitPolicy h : {mpWriteThrough, mpWriteBack})
+        for (TWriteMissPolicy m : {mpWriteAllocate, mpWriteAround})
+          configs.push_back({o, r, h, m});
+  return configs;
+}
+
+// Eight slots of 16 bytes (two sets of four), random addresses over 64 blocks, half writes:
+// ranges fill quickly, and blocks are displaced, written back and fetched again.
+TSimSettings SmallCache(const TConfig &c) {
+  TSimSettings s;
+  s.Organization = c.organization;
+  s.Replacement = c.replacement;
+  s.WriteHit = c.writeHit;
+  s.WriteMiss = c.writeMiss;
+  s.CacheSize = 1024;
+  s.BlockSize = 128;
+  s.MemorySize = 262144;
+  s.Sets = 2;
+  s.AddressPattern = apRandom;
+  s.WritePercent = 50;
+  return s;
+}
+
+std::string Name(const TConfig &c) {
+  return std::to_string(c.organization) + "/" + std::to_string(c.replacement) + "/" +
+         std::to_string(c.writeHit) + "/" + std::to_string(c.writeMiss);
+}
+
+// Each completed access is filed with what its half-steps did, and the new counters add up.
+TEST(AccessRecords, DescribeEveryAccess) {
+  for (const TConfig &c : EveryConfig()) {
+    SCOPED_TRACE(Name(c));
+    TSimSettings s = SmallCache(c);
+    s.MemorySize = 262144;
+    SetRandomState(99);
+    TCacheModel model(s);
+    std::int64_t evictions = 0, writeBacks = 0;
+    for (int access = 1; access <= 3000; ++access) {
+      std::vector<TStepResult> steps{model.HalfStep()};
+      const std::vector<TCacheBlock> before = model.Blocks();
+      while (model.Phase != 1)
+        steps.push_back(model.HalfStep());
+      ASSERT_EQ(model.AccessRecordCount(), static_cast<std::size_t>(access));
+      const TAccessRecord r = model.AccessRecord(model.AccessRecordCount() - 1);
+      EXPECT_EQ(r.Number, model.Addresses);
+      EXPECT_EQ(r.Address, static_cast<std::uint32_t>(model.CurAddress));
+      EXPECT_EQ(r.BlockAddress, r.Address & ~(s.BlockSize - 1));
+      EXPECT_EQ(r.IsWrite, model.IsWrite);
+      EXPECT_EQ(r.IsHit, model.IsHit);
+      EXPECT_EQ(r.Slot, model.CurBlock);
+      EXPECT_EQ(r.Set, c.organization == orSetAssociative ? (r.Address / s.BlockSize) % 2 : 0u);
+      const bool placed = !r.IsHit && r.Slot >= 0;
+      const bool overwrote = placed && before[static_cast<std::size_t>(r.Slot)].Valid;
+      EXPECT_EQ(r.Evicted, overwrote);
+      if (overwrote) EXPECT_EQ(r.DisplacedBlock, before[static_cast<std::size_t>(r.Slot)].Address);
+      EXPECT_EQ(r.WrittenBack, steps.size() == 3);
+      EXPECT_EQ(r.WrittenBack, overwrote && c.writeHit == mpWriteBack &&
+                                   before[static_cast<std::size_t>(r.Slot)].Dirty);
+      evictions += r.Evicted;
+      writeBacks += r.WrittenBack;
+    }
+    EXPECT_EQ(model.Evictions, evictions);
+    EXPECT_EQ(model.WriteBacks, writeBacks);
+    EXPECT_GT(evictions, 0);
+  }
+}
+
+// What the policy view names as the next slot is where the next placement goes, and asking
+// changes nothing.
+TEST(PolicyState, NamesTheSlotTheNextPlacementTakes) {
+  for (const TConfig &c : EveryConfig()) {
+    if (c.writeMiss == mpWriteAround) continue;
+    SCOPED_TRACE(Name(c));
+    SetRandomState(5);
+    TCacheModel model(SmallCache(c));
+    int replacements = 0;
+    for (int access = 0; access < 2000; ++access) {
+      model.HalfStep();
+      if (model.IsHit) {
+        model.HalfStep();
+        continue;
+      }
+      const std::uint32_t address = static_cast<std::uint32_t>(model.CurAddress);
+      const std::uint32_t stateBefore = RandomState();
+      const std::vector<TCacheBlock> blocks = model.Blocks();
+      const TPolicyState p = model.PolicyState(address);
+      ASSERT_EQ(RandomState(), stateBefore) << "the query drew";
+      for (std::size_t i = 0; i < blocks.size(); ++i)
+        ASSERT_EQ(model.Blocks()[i].Uses, blocks[i].Uses) << "the query counted a use";
+      ASSERT_GT(p.SlotCount, 0u);
+      if (c.replacement == rpLRU && c.organization != orDirect) {
+        ASSERT_EQ(p.Uses.size(), p.SlotCount);
+        for (std::uint32_t i = 0; i < p.SlotCount; ++i)
+          EXPECT_EQ(p.Uses[i], blocks[p.FirstSlot + i].Uses);
+      }
+      if (c.replacement == rpFIFO && c.organization != orDirect) {
+        std::size_t valid = 0;
+        for (std::uint32_t i = 0; i < p.SlotCount; ++i)
+          valid += blocks[p.FirstSlot + i].Valid;
+        EXPECT_EQ(p.FifoOrder.size(), valid);
+      }
+      while (model.Phase != 1)
+        model.HalfStep();
+      const std::int32_t slot = model.CurBlock;
+      EXPECT_GE(slot, static_cast<std::int32_t>(p.FirstSlot));
+      EXPECT_LT(slot, static_cast<std::int32_t>(p.FirstSlot + p.SlotCount));
+      EXPECT_EQ(p.NextIsEmpty, !blocks[static_cast<std::size_t>(slot)].Valid);
+      if (p.NextSlot >= 0)
+        EXPECT_EQ(slot, p.NextSlot);
+      else
+        EXPECT_LT(static_cast<std::uint32_t>(slot), p.FirstSlot + p.DrawAmong);
+      replacements += !p.NextIsEmpty;
+    }
+    EXPECT_GT(replacements, 0);
+  }
+}
+
+// The fewest-uses choice answers in a model of any policy, by a scan where no tree is kept.
+TEST(PolicyState, FewestUsesChoiceWithoutItsTree) {
+  for (TReplacement replacement : {rpRandom, rpFIFO}) {
+    TCacheModel model(test::FourSlots(orAssociative, replacement));
+    model.SetUsesForTest(0, 3);
+    model.SetUsesForTest(1, 1);
+    model.SetUsesForTest(2, 1);
+    model.SetUsesForTest(3, 2);
+    EXPECT_EQ(model.LruVictim(), 1);
+    EXPECT_EQ(model.Blocks()[1].Uses, 2u);
+  }
+  TCacheModel sets(test::FourSlots(orSetAssociative, rpRandom));
+  sets.SetUsesForTest(2, 4);
+  sets.SetUsesForTest(3, 4);
+  EXPECT_EQ(sets.LruVictimInSet(1), 2);
+}
+
+} // namespace
