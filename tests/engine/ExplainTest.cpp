@@ -77,7 +77,9 @@ TEST(AccessRecords, DescribeEveryAccess) {
       const bool placed = !r.IsHit && r.Slot >= 0;
       const bool overwrote = placed && before[static_cast<std::size_t>(r.Slot)].Valid;
       EXPECT_EQ(r.Evicted, overwrote);
-      if (overwrote) EXPECT_EQ(r.DisplacedBlock, before[static_cast<std::size_t>(r.Slot)].Address);
+      if (overwrote) {
+        EXPECT_EQ(r.DisplacedBlock, before[static_cast<std::size_t>(r.Slot)].Address);
+      }
       EXPECT_EQ(r.WrittenBack, steps.size() == 3);
       EXPECT_EQ(r.WrittenBack, overwrote && c.writeHit == mpWriteBack &&
                                    before[static_cast<std::size_t>(r.Slot)].Dirty);
@@ -130,10 +132,11 @@ TEST(PolicyState, NamesTheSlotTheNextPlacementTakes) {
       EXPECT_GE(slot, static_cast<std::int32_t>(p.FirstSlot));
       EXPECT_LT(slot, static_cast<std::int32_t>(p.FirstSlot + p.SlotCount));
       EXPECT_EQ(p.NextIsEmpty, !blocks[static_cast<std::size_t>(slot)].Valid);
-      if (p.NextSlot >= 0)
+      if (p.NextSlot >= 0) {
         EXPECT_EQ(slot, p.NextSlot);
-      else
+      } else {
         EXPECT_LT(static_cast<std::uint32_t>(slot), p.FirstSlot + p.DrawAmong);
+      }
       replacements += !p.NextIsEmpty;
     }
     EXPECT_GT(replacements, 0);
