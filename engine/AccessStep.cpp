@@ -1,19 +1,24 @@
 #include "CacheModel.h"
 
-TStepResult TCacheModel::HalfStep() {
-  BeginRecord();
-  const TStepResult result = PerformHalfStep();
-  EndRecord(result);
-  return result;
-}
+#include "Random.h"
 
-TStepResult TCacheModel::PerformHalfStep() {
+#include <algorithm>
+
+TStepResult TCacheModel::HalfStep() {
   TStepResult result;
+  ++UndoableCount;
   if (Phase == 1) {
     result.Kind = skLookup;
     result.PrevAddress = static_cast<std::uint32_t>(CurAddress);
     result.PrevSlot = CurBlock;
+    CurAccess = TStoredAccess{};
+    CurAccess.RandomBefore = RandomState();
+    const TSegmentUndo segmentBefore{SegCursor, SegStart, SegSize};
     result.NewSegment = NextAddress();
+    if (result.NewSegment) {
+      SegmentUndos.push_back(segmentBefore);
+      CurAccess.Flags |= TStoredAccess::FNewSegment;
+    }
     ++Addresses;
     IsWrite = IsWriteAccess();
     if (IsWrite) ++WriteAccesses;
@@ -23,17 +28,18 @@ TStepResult TCacheModel::PerformHalfStep() {
       ++Hits;
       ++CacheAccesses;
     }
-    CurAccess = TStoredAccess{};
     CurAccess.Address = static_cast<std::uint32_t>(CurAddress);
-    CurAccess.Flags = static_cast<std::uint8_t>((IsWrite ? SAWrite : 0) | (IsHit ? SAHit : 0));
+    CurAccess.Flags |= static_cast<std::uint8_t>((IsWrite ? TStoredAccess::FWrite : 0) |
+                                                 (IsHit ? TStoredAccess::FHit : 0));
     Phase = 2;
     return Reported(result);
   }
 
   if (IsHit) {
     if (IsWrite) {
-      NoteSlot(static_cast<std::uint32_t>(CurBlock));
-      BlockTable[static_cast<std::uint32_t>(CurBlock)].Dirty = true; // under both policies
+      TCacheBlock &block = BlockTable[static_cast<std::uint32_t>(CurBlock)];
+      if (block.Dirty) CurAccess.Flags |= TStoredAccess::FOldDirty;
+      block.Dirty = true; // under both policies
       if (Settings.WriteHit == mpWriteThrough) {
         ++MemAccesses; // the word goes on to memory
         result.WordToMemory = true;
@@ -48,6 +54,8 @@ TStepResult TCacheModel::PerformHalfStep() {
   if (FetchPending) {
     FetchPending = false; // the write-back is done; now the fetch
   } else {
+    CurAccess.PrevSetBefore = PrevSet;
+    if (VictimDirty) CurAccess.Flags |= TStoredAccess::FVictimDirtyBefore;
     PrevSet = CurSet;
     if (IsWrite && Settings.WriteMiss == mpWriteAround) {
       CurBlock = -1;
@@ -90,22 +98,37 @@ void TCacheModel::FileAccess() {
   if (Settings.Organization == orSetAssociative)
     CurAccess.Set =
         static_cast<std::uint8_t>((CurAccess.Address >> BlockBits) & (Settings.Sets - 1));
-  History.push_back(CurAccess);
+  if (const TStoredAccess *dropped = History.Push(CurAccess)) {
+    // The oldest accesses are gone, and with them the half-steps that took them back.
+    for (std::size_t i = 0; i < TAccessHistory::ChunkSize; ++i) {
+      if (dropped[i].Flags & TStoredAccess::FNewSegment) SegmentUndos.pop_front();
+      UndoableCount -= (dropped[i].Flags & TStoredAccess::FWrittenBack) ? 3 : 2;
+    }
+    UndoableCount = std::max<std::int64_t>(0, UndoableCount);
+    const TStoredAccess &last = dropped[TAccessHistory::ChunkSize - 1];
+    BeforeOldest = {last.Address, last.Slot, (last.Flags & TStoredAccess::FWrite) != 0,
+                    (last.Flags & TStoredAccess::FHit) != 0};
+  }
 }
 
 TAccessRecord TCacheModel::AccessRecord(std::size_t index) const {
   const TStoredAccess &a = History[index];
   TAccessRecord r;
-  r.Number = static_cast<std::int64_t>(index) + 1;
+  r.Number = FirstAccessNumber() + static_cast<std::int64_t>(index);
   r.Address = a.Address;
   r.BlockAddress = a.Address >> BlockBits << BlockBits;
   r.Slot = a.Slot;
   r.Set = a.Set;
-  r.IsWrite = (a.Flags & SAWrite) != 0;
-  r.IsHit = (a.Flags & SAHit) != 0;
-  r.Evicted = (a.Flags & SAEvicted) != 0;
-  r.WrittenBack = (a.Flags & SAWrittenBack) != 0;
-  r.DisplacedBlock = a.DisplacedBlock;
-  r.Class = static_cast<TMissClass>(a.Flags >> SAClassShift);
+  r.IsWrite = (a.Flags & TStoredAccess::FWrite) != 0;
+  r.IsHit = (a.Flags & TStoredAccess::FHit) != 0;
+  r.Evicted = (a.Flags & TStoredAccess::FEvicted) != 0;
+  r.WrittenBack = (a.Flags & TStoredAccess::FWrittenBack) != 0;
+  r.DisplacedBlock = r.Evicted ? a.OldSlotAddress : 0;
+  r.Class = ClassOf(a);
   return r;
+}
+
+TMissClass TCacheModel::ClassOf(const TStoredAccess &access) {
+  return static_cast<TMissClass>((access.Flags >> TStoredAccess::ClassShift) |
+                                 ((access.Spare & 1) << 1));
 }

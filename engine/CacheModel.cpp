@@ -27,14 +27,16 @@ constexpr std::uint32_t FewestUsesStart = std::numeric_limits<std::int32_t>::max
 TSettingsRejected::TSettingsRejected(TSettingsError error)
     : std::invalid_argument(error.Message), Error(std::move(error)) {}
 
-TCacheModel::TCacheModel(const TSimSettings &settings)
+TCacheModel::TCacheModel(const TSimSettings &settings, std::size_t historyChunks)
     : Settings(Checked(settings)), BlockCount(CacheBlockCount(Settings)),
       BlockBits(Log2(Settings.BlockSize)), WordBits(Log2(Settings.WordSize)),
       TransfersPerBlock(static_cast<std::int32_t>(
           RoundHalfEven(static_cast<double>(Settings.BlockSize) / Settings.LineWidth))),
-      BlockTable(BlockCount), Index(BlockCount) {
+      History(std::max<std::size_t>(1, historyChunks)), BlockTable(BlockCount), Index(BlockCount) {
   if (Settings.Replacement == rpLRU && Settings.Organization != orDirect)
     UseTree.emplace(BlockCount);
+  if (Settings.Replacement == rpFIFO && Settings.Organization != orDirect)
+    NodeOfSlot.assign(BlockCount, nullptr);
   ClearBlocks();
 }
 
@@ -62,11 +64,12 @@ void TCacheModel::ClearBlocks() {
   ClearQueue(QueueHead);
   for (auto &head : SetQueueHeads)
     ClearQueue(head);
-  Undo.Clear(); // what the journal would restore is gone
+  // What taking back would restore is gone; the history of the accesses stays.
+  UndoableCount = 0;
+  std::fill(NodeOfSlot.begin(), NodeOfSlot.end(), nullptr);
 }
 
 void TCacheModel::AddUse(std::uint32_t slot) {
-  NoteSlot(slot);
   TCacheBlock &block = BlockTable[slot];
   ++block.Uses;
   if (UseTree) UseTree->Set(slot, block.Uses);
@@ -86,7 +89,6 @@ std::int32_t TCacheModel::FindBlock(std::uint32_t address) {
 }
 
 void TCacheModel::Fill(std::uint32_t slot, std::uint32_t blockAddress) {
-  NoteSlot(slot);
   TCacheBlock &block = BlockTable[slot];
   block.Address = blockAddress;
   block.Valid = true;
@@ -95,7 +97,6 @@ void TCacheModel::Fill(std::uint32_t slot, std::uint32_t blockAddress) {
 }
 
 void TCacheModel::Overwrite(std::uint32_t slot, std::uint32_t blockAddress) {
-  NoteSlot(slot);
   TCacheBlock &block = BlockTable[slot];
   Index.Erase(block.Address, [this](std::int32_t i) { return BlockTable[i].Address; });
   block.Address = blockAddress;
@@ -148,7 +149,7 @@ std::int32_t TCacheModel::ReplacementVictim(std::uint32_t first, std::uint32_t c
     break;
   }
   // The head's slot is about to receive the newest block: its node moves to the tail.
-  NoteQueue(TUndoRecord::qaRotated, tail);
+  CurAccess.QueueTailBefore = tail->Value;
   return RotateQueue(head, tail);
 }
 
@@ -156,8 +157,8 @@ std::int32_t TCacheModel::PlaceBlock(std::uint32_t address, std::uint8_t &set,
                                      std::uint32_t &victimAddress) {
   VictimDirty = false;
   victimAddress = 0;
-  CurAccess.Flags &= static_cast<std::uint8_t>(~(SAEvicted | SAWrittenBack));
-  CurAccess.DisplacedBlock = 0;
+  CurAccess.Flags &= static_cast<std::uint8_t>(
+      ~(TStoredAccess::FEvicted | TStoredAccess::FWrittenBack | TStoredAccess::FOldDirty));
   const std::uint32_t blockNumber = address >> BlockBits;
   const std::uint32_t blockAddress = blockNumber << BlockBits;
 
@@ -175,10 +176,12 @@ std::int32_t TCacheModel::PlaceBlock(std::uint32_t address, std::uint8_t &set,
     if (FilledSlots[range] < count) {
       // The Valid slots of a range are a prefix of it, so this is the first empty slot.
       const std::uint32_t slot = first + FilledSlots[range]++;
+      CurAccess.OldSlotAddress = BlockTable[slot].Address;
       Fill(slot, blockAddress);
       if (Settings.Replacement == rpFIFO) {
-        NoteQueue(TUndoRecord::qaEnqueued, QueueEmpty(head) ? nullptr : tail);
+        CurAccess.QueueTailBefore = QueueEmpty(head) ? -1 : tail->Value;
         Enqueue(head, tail, static_cast<std::int32_t>(slot));
+        NodeOfSlot[slot] = tail;
       }
       return static_cast<std::int32_t>(slot);
     }
@@ -191,16 +194,17 @@ std::int32_t TCacheModel::PlaceBlock(std::uint32_t address, std::uint8_t &set,
   }
 
   TCacheBlock &block = BlockTable[victim];
+  CurAccess.OldSlotAddress = block.Address;
+  if (block.Dirty) CurAccess.Flags |= TStoredAccess::FOldDirty;
   if (block.Valid) {
     ++Evictions;
-    CurAccess.Flags |= SAEvicted;
-    CurAccess.DisplacedBlock = block.Address;
+    CurAccess.Flags |= TStoredAccess::FEvicted;
   }
   if (Settings.WriteHit == mpWriteBack && block.Valid && block.Dirty) {
     VictimDirty = true;
     ++MemAccesses; // the displaced block is written to memory
     ++WriteBacks;
-    CurAccess.Flags |= SAWrittenBack;
+    CurAccess.Flags |= TStoredAccess::FWrittenBack;
     victimAddress = block.Address;
   }
   if (Settings.Organization == orDirect) {

@@ -12,17 +12,18 @@
 // The window calls HalfStep, draws what the TStepResult and the model's fields say, and shows the
 // counters. Nothing here draws, and nothing here uses Qt.
 
+#include "AccessHistory.h"
 #include "AccessRecord.h"
 #include "BlockIndex.h"
 #include "MinTree.h"
 #include "PolicyState.h"
 #include "SimSettings.h"
 #include "StepResult.h"
-#include "UndoLog.h"
 #include "VrstaRutine.h"
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -59,8 +60,10 @@ inline constexpr int MaxSetCount = 16;
 // - CacheAccesses == Hits.
 class TCacheModel {
 public:
-  // Throws TSettingsRejected when CheckSettings refuses the settings.
-  explicit TCacheModel(const TSimSettings &settings);
+  // Throws TSettingsRejected when CheckSettings refuses the settings. historyChunks: how many
+  // chunks of TAccessHistory::ChunkSize accesses the history keeps (tests make it small).
+  explicit TCacheModel(const TSimSettings &settings,
+                       std::size_t historyChunks = TAccessHistory::DefaultMaxChunks);
   ~TCacheModel();
   TCacheModel(const TCacheModel &) = delete;
   TCacheModel &operator=(const TCacheModel &) = delete;
@@ -128,21 +131,24 @@ public:
   // nothing: no draw, no use counted.
   TPolicyState PolicyState(std::uint32_t address) const;
 
-  // The completed accesses, oldest first: AccessRecord(0) is access 1.
-  std::size_t AccessRecordCount() const { return History.size(); }
+  // The completed accesses that are kept, oldest first: all of them, or the newest
+  // historyChunks * TAccessHistory::ChunkSize once there are more; FirstAccessNumber() is the
+  // number of AccessRecord(0).
+  std::size_t AccessRecordCount() const { return History.Size(); }
+  std::int64_t FirstAccessNumber() const { return History.Dropped() + 1; }
   TAccessRecord AccessRecord(std::size_t index) const;
 
   // Taking half-steps back. UndoHalfStep restores every field, the block table, the queues, the
   // random state and the counters as they were before the last half-step not yet taken back, so
   // that HalfStep then performs the same half-step again, with the same draws. The newest
-  // MaxUndoHalfSteps half-steps can be taken back; false when none is left.
-  static constexpr std::size_t MaxUndoHalfSteps = std::size_t{1} << 20;
+  // half-steps of the accesses kept (at least four million) can be taken back; false when none is
+  // left.
   bool UndoHalfStep();
-  std::size_t UndoableHalfSteps() const { return Undo.Size(); }
+  std::int64_t UndoableHalfSteps() const { return UndoableCount; }
   // The result of the last half-step that has not been taken back, as HalfStep returned it;
   // nothing when there is none (a new model, or every half-step taken back).
   std::optional<TStepResult> LastStep() const;
-  std::size_t UndoMemoryBytes() const { return Undo.MemoryBytes(); }
+  std::size_t HistoryMemoryBytes() const { return History.MemoryBytes(); }
 
   // Hits / Addresses. Precondition: Addresses >= 1.
   double HitRatio() const;
@@ -158,49 +164,39 @@ private:
   std::uint32_t WaysPerSet() const;
   // The half-step's result completed with the access as the model now holds it.
   TStepResult Reported(TStepResult result) const;
-  TStepResult PerformHalfStep();
   // Files the access under way in History, with the slot it used.
   void FileAccess();
+  static TMissClass ClassOf(const TStoredAccess &access);
 
-  // The journal of the half-steps (Undo.cpp). BeginRecord keeps the state a half-step may change,
-  // NoteSlot the old content of the one slot it changes, EndRecord files the record.
-  void BeginRecord();
-  void NoteSlot(std::uint32_t slot);
-  void NoteQueue(std::uint8_t action, TQueueNode *tailBefore);
-  void EndRecord(const TStepResult &result);
+  // Taking back (Undo.cpp): what the last half-step was, from the state it left.
+  TStepKind LastKind(const TStoredAccess &access) const;
+  void UndoLookup();
+  void UndoPlacement();
+  // The previous access's address, slot and flags, as the look-up of the next one found them.
+  struct TAccessBefore {
+    std::uint32_t Address = 0;
+    std::int32_t Slot = 0;
+    bool IsWrite = false, IsHit = false;
+  };
+  TAccessBefore AccessBeforeCurrent() const;
   TQueueLink &QueueHeadOfSlot(std::uint32_t slot);
   TQueueNode *&QueueTailOfSlot(std::uint32_t slot);
 
-  // An access as the history keeps it; its number is its place in History plus one.
-  struct TStoredAccess {
-    std::uint32_t Address = 0;
-    std::uint32_t DisplacedBlock = 0;
-    std::int32_t Slot = -1;
-    std::uint8_t Set = 0;
-    std::uint8_t Flags = 0; // SA* bits, and the miss class above SAClassShift
-  };
-  enum : std::uint8_t {
-    SAWrite = 1,
-    SAHit = 2,
-    SAEvicted = 4,
-    SAWrittenBack = 8,
-    SAClassShift = 4,
-  };
-  // The access under way: its look-up fills it, its placement adds what it displaced, and its
-  // last half-step files it in History. Every half-step rewrites what it decides, so taking a
-  // half-step back needs to restore only what the last half-step of an access filed.
+  // The access under way: its look-up starts it, its placement adds what it displaced and
+  // overwrote, its last half-step files it in History.
   TStoredAccess CurAccess;
-  std::vector<TStoredAccess> History;
-
-  TUndoLog Undo{MaxUndoHalfSteps};
-  // The record of the half-step under way; Recording while HalfStep runs, so that the table
-  // operations called on their own (by tests) note nothing.
-  TUndoRecord Pending;
-  TSegmentUndo PendingSegment;
-  bool Recording = false;
-  struct TCounts {
-    std::int64_t Addresses, WriteAccesses, Hits, MemAccesses, Evictions, WriteBacks;
-  } CountsBefore{};
+  TAccessHistory History;
+  // The access before History's oldest, once older ones were dropped: the look-up of the oldest
+  // can still be taken back.
+  TAccessBefore BeforeOldest;
+  // The segment state before each look-up that began a new segment, for the accesses in History
+  // and the one under way, oldest first.
+  std::deque<TSegmentUndo> SegmentUndos;
+  // Half-steps that can be taken back: all since the start, or since History's oldest access.
+  std::int64_t UndoableCount = 0;
+  // FIFO only: the queue node of each queued slot, so that a placement can be taken back from
+  // the slot number its access keeps.
+  std::vector<TQueueNode *> NodeOfSlot;
   // The slot the fewest-uses rule picks in the range, without counting a use: the tree's leftmost
   // minimum, or the plain scan in a model without a tree.
   std::uint32_t FewestUsesChoice(std::uint32_t first, std::uint32_t count) const;

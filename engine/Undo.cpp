@@ -1,4 +1,5 @@
-// The journal of half-steps: what each one overwrote, so that it can be taken back exactly.
+// Taking half-steps back. What a half-step overwrote is kept with its access (TStoredAccess);
+// everything else follows from the state the half-step left and the rules of the step.
 
 #include "CacheModel.h"
 
@@ -6,67 +7,22 @@
 
 #include <cassert>
 
-void TCacheModel::BeginRecord() {
-  TUndoRecord &r = Pending;
-  r = TUndoRecord{};
-  r.SegCursor = SegCursor;
-  r.RandomState = RandomState();
-  r.CurAddress = CurAddress;
-  r.CurBlock = CurBlock;
-  r.PrevSet = PrevSet;
-  r.CurSet = CurSet;
-  r.Flags = static_cast<std::uint16_t>(
-      (Phase == 2 ? TUndoRecord::FPhase2 : 0) | (IsHit ? TUndoRecord::FIsHit : 0) |
-      (IsWrite ? TUndoRecord::FIsWrite : 0) | (VictimDirty ? TUndoRecord::FVictimDirty : 0) |
-      (FetchPending ? TUndoRecord::FFetchPending : 0));
-  PendingSegment = {SegCursor, SegStart, SegSize};
-  CountsBefore = {Addresses, WriteAccesses, Hits, MemAccesses, Evictions, WriteBacks};
-  Recording = true;
+namespace {
+// The multiplicative inverse of the random source's multiplier modulo 2^32 (Newton's iteration;
+// each round doubles the correct low bits), so a draw can be taken back.
+constexpr std::uint32_t InverseMultiplier() {
+  constexpr std::uint32_t multiplier = 134775813u;
+  std::uint32_t x = multiplier;
+  for (int i = 0; i < 5; ++i)
+    x *= 2u - multiplier * x;
+  return x;
 }
+static_assert(134775813u * InverseMultiplier() == 1u);
 
-void TCacheModel::NoteSlot(std::uint32_t slot) {
-  if (!Recording) return;
-  TUndoRecord &r = Pending;
-  if (r.Slot >= 0) {
-    assert(r.Slot == static_cast<std::int32_t>(slot) && "a half-step changed two slots");
-    return;
-  }
-  const TCacheBlock &block = BlockTable[slot];
-  r.Slot = static_cast<std::int32_t>(slot);
-  r.SlotAddress = block.Address;
-  r.SlotUses = block.Uses;
-  if (block.Valid) r.Flags |= TUndoRecord::FSlotValid;
-  if (block.Dirty) r.Flags |= TUndoRecord::FSlotDirty;
+void UndoDraw() {
+  SetRandomState((RandomState() - 1u) * InverseMultiplier());
 }
-
-void TCacheModel::NoteQueue(std::uint8_t action, TQueueNode *tailBefore) {
-  if (!Recording) return;
-  Pending.Queue = action;
-  Pending.TailBefore = tailBefore;
-}
-
-void TCacheModel::EndRecord(const TStepResult &result) {
-  Recording = false;
-  TUndoRecord &r = Pending;
-  const auto grew = [](std::int64_t now, std::int64_t before, std::uint16_t bit) {
-    assert(now - before <= 1 && "a counter grew by more than one in a half-step");
-    return now != before ? bit : std::uint16_t{0};
-  };
-  r.Deltas = static_cast<std::uint16_t>(
-      grew(Addresses, CountsBefore.Addresses, TUndoRecord::DAddress) |
-      grew(WriteAccesses, CountsBefore.WriteAccesses, TUndoRecord::DWrite) |
-      grew(Hits, CountsBefore.Hits, TUndoRecord::DHit) |
-      grew(MemAccesses, CountsBefore.MemAccesses, TUndoRecord::DMemory) |
-      grew(Evictions, CountsBefore.Evictions, TUndoRecord::DEviction) |
-      grew(WriteBacks, CountsBefore.WriteBacks, TUndoRecord::DWriteBack));
-  r.Result = static_cast<std::uint8_t>(
-      result.Kind | (result.NewSegment ? TUndoRecord::RNewSegment : 0) |
-      (result.WordToMemory ? TUndoRecord::RWordToMemory : 0) |
-      (result.BlockToMemory ? TUndoRecord::RBlockToMemory : 0) |
-      (result.BlockFromMemory ? TUndoRecord::RBlockFromMemory : 0) |
-      (result.Placed ? TUndoRecord::RPlaced : 0) | (result.SetMoves ? TUndoRecord::RSetMoves : 0));
-  Undo.Push(r, result.NewSegment ? &PendingSegment : nullptr);
-}
+} // namespace
 
 TQueueLink &TCacheModel::QueueHeadOfSlot(std::uint32_t slot) {
   return Settings.Organization == orSetAssociative ? SetQueueHeads[slot / WaysPerSet()] : QueueHead;
@@ -76,90 +32,167 @@ TQueueNode *&TCacheModel::QueueTailOfSlot(std::uint32_t slot) {
   return Settings.Organization == orSetAssociative ? SetQueueTails[slot / WaysPerSet()] : QueueTail;
 }
 
+TCacheModel::TAccessBefore TCacheModel::AccessBeforeCurrent() const {
+  if (History.Size() == 0) return BeforeOldest; // the model's start, or the last access dropped
+  const TStoredAccess &a = History.Back();
+  return {a.Address, a.Slot, (a.Flags & TStoredAccess::FWrite) != 0,
+          (a.Flags & TStoredAccess::FHit) != 0};
+}
+
+// The kind of the last half-step of the access under way, from where its state machine stands:
+// after the look-up Phase is 2; after a write-back FetchPending is set; an access in History
+// ended with the transfer of a hit or of a miss.
+TStepKind TCacheModel::LastKind(const TStoredAccess &access) const {
+  if (Phase == 2) return FetchPending ? skWriteBack : skLookup;
+  return (access.Flags & TStoredAccess::FHit) ? skHitTransfer : skMissTransfer;
+}
+
 bool TCacheModel::UndoHalfStep() {
-  if (Undo.Size() == 0) return false;
-  TSegmentUndo segment;
-  const TUndoRecord r = Undo.Pop(segment);
+  if (UndoableCount == 0) return false;
+  --UndoableCount;
+  // After the last half-step of an access the access is in History; it is under way again.
+  if (Phase == 1) CurAccess = History.PopBack();
+  const TStoredAccess &a = CurAccess;
 
-  if (r.Slot >= 0) {
-    const auto slot = static_cast<std::uint32_t>(r.Slot);
-    TCacheBlock &block = BlockTable[slot];
-    const bool wasValid = (r.Flags & TUndoRecord::FSlotValid) != 0;
-    const bool addressChanged = block.Valid && (!wasValid || block.Address != r.SlotAddress);
-    const auto addressOfSlot = [this](std::int32_t i) {
-      return BlockTable[static_cast<std::uint32_t>(i)].Address;
-    };
-    if (addressChanged) Index.Erase(block.Address, addressOfSlot);
-    if (block.Valid && !wasValid && Settings.Organization != orDirect)
-      --FilledSlots[Settings.Organization == orSetAssociative ? slot / WaysPerSet() : 0];
-    block.Address = r.SlotAddress;
-    block.Uses = r.SlotUses;
-    block.Valid = wasValid;
-    block.Dirty = (r.Flags & TUndoRecord::FSlotDirty) != 0;
-    if (addressChanged && wasValid) Index.Insert(block.Address, r.Slot);
-    if (UseTree) UseTree->Set(slot, block.Uses);
-
-    switch (r.Queue) {
-    case TUndoRecord::qaEnqueued:
-      RemoveTail(QueueHeadOfSlot(slot), QueueTailOfSlot(slot), r.TailBefore);
-      break;
-    case TUndoRecord::qaRotated:
-      UnrotateQueue(QueueHeadOfSlot(slot), QueueTailOfSlot(slot), r.TailBefore);
-      break;
-    default:
-      break;
+  switch (LastKind(a)) {
+  case skLookup:
+    UndoLookup();
+    return true;
+  case skHitTransfer:
+    if (IsWrite) {
+      BlockTable[static_cast<std::uint32_t>(CurBlock)].Dirty =
+          (a.Flags & TStoredAccess::FOldDirty) != 0;
+      if (Settings.WriteHit == mpWriteThrough) --MemAccesses;
     }
+    break;
+  case skWriteBack:
+    UndoPlacement();
+    --MemAccesses; // the write-back
+    FetchPending = false;
+    return true;
+  case skMissTransfer:
+    --MemAccesses; // the fetch, or the write-around write
+    if (a.Flags & TStoredAccess::FWrittenBack) {
+      FetchPending = true; // the placement belongs to the write-back half-step before
+    } else if (CurBlock >= 0) {
+      UndoPlacement();
+    } else {
+      PrevSet = a.PrevSetBefore; // a write-around write placed nothing
+      VictimDirty = (a.Flags & TStoredAccess::FVictimDirtyBefore) != 0;
+    }
+    break;
   }
-
-  if (r.Result & TUndoRecord::RNewSegment) {
-    SegStart = segment.SegStart;
-    SegSize = segment.SegSize;
-  }
-  SegCursor = r.SegCursor;
-  SetRandomState(r.RandomState);
-  CurAddress = r.CurAddress;
-  CurBlock = r.CurBlock;
-  PrevSet = r.PrevSet;
-  CurSet = r.CurSet;
-  Phase = (r.Flags & TUndoRecord::FPhase2) ? 2 : 1;
-  IsHit = (r.Flags & TUndoRecord::FIsHit) != 0;
-  IsWrite = (r.Flags & TUndoRecord::FIsWrite) != 0;
-  VictimDirty = (r.Flags & TUndoRecord::FVictimDirty) != 0;
-  FetchPending = (r.Flags & TUndoRecord::FFetchPending) != 0;
-  if (r.Deltas & TUndoRecord::DAddress) --Addresses;
-  if (r.Deltas & TUndoRecord::DWrite) --WriteAccesses;
-  if (r.Deltas & TUndoRecord::DHit) {
-    --Hits;
-    --CacheAccesses;
-  }
-  if (r.Deltas & TUndoRecord::DMemory) --MemAccesses;
-  if (r.Deltas & TUndoRecord::DEviction) --Evictions;
-  if (r.Deltas & TUndoRecord::DWriteBack) --WriteBacks;
-  // The last half-step of an access filed it; the access is under way again.
-  const auto kind = static_cast<TStepKind>(r.Result & TUndoRecord::RKindMask);
-  if (kind == skHitTransfer || kind == skMissTransfer) {
-    CurAccess = History.back();
-    History.pop_back();
-  }
+  Phase = 2;
   return true;
 }
 
-std::optional<TStepResult> TCacheModel::LastStep() const {
-  if (Undo.Size() == 0) return std::nullopt;
-  const TUndoRecord &r = Undo.Top();
-  TStepResult result;
-  result.Kind = static_cast<TStepKind>(r.Result & TUndoRecord::RKindMask);
-  result.NewSegment = (r.Result & TUndoRecord::RNewSegment) != 0;
-  result.WordToMemory = (r.Result & TUndoRecord::RWordToMemory) != 0;
-  result.BlockToMemory = (r.Result & TUndoRecord::RBlockToMemory) != 0;
-  result.BlockFromMemory = (r.Result & TUndoRecord::RBlockFromMemory) != 0;
-  result.Placed = (r.Result & TUndoRecord::RPlaced) != 0;
-  result.SetMoves = (r.Result & TUndoRecord::RSetMoves) != 0;
-  if (result.Kind == skLookup) {
-    result.PrevAddress = static_cast<std::uint32_t>(r.CurAddress);
-    result.PrevSlot = r.CurBlock;
+void TCacheModel::UndoLookup() {
+  const TStoredAccess &a = CurAccess;
+  if (IsHit) {
+    --Hits;
+    --CacheAccesses;
+    // FindBlock added one use to the slot it found.
+    const auto slot = static_cast<std::uint32_t>(CurBlock);
+    --BlockTable[slot].Uses;
+    if (UseTree) UseTree->Set(slot, BlockTable[slot].Uses);
   }
-  // The write-back half-step overwrote the victim's slot, whose old address is in the record.
-  if (result.Kind == skWriteBack) result.VictimAddress = r.SlotAddress;
+  if (IsWrite) --WriteAccesses;
+  --Addresses;
+  if (a.Flags & TStoredAccess::FNewSegment) {
+    const TSegmentUndo segment = SegmentUndos.back();
+    SegmentUndos.pop_back();
+    SegCursor = segment.SegCursor;
+    SegStart = segment.SegStart;
+    SegSize = segment.SegSize;
+  } else if (Settings.AddressPattern == apSegment) {
+    SegCursor -= Settings.WordSize;
+  }
+  SetRandomState(a.RandomBefore);
+  const TAccessBefore before = AccessBeforeCurrent();
+  CurAddress = static_cast<std::int32_t>(before.Address);
+  CurBlock = before.Slot;
+  IsWrite = before.IsWrite;
+  IsHit = before.IsHit;
+  Phase = 1;
+  CurAccess = TStoredAccess{};
+}
+
+// Takes back PlaceBlock and what the transfer did around it: the slot CurBlock gets its old
+// content, the structures kept for speed follow, the queue loses its last step, and the set
+// indicator and the victim flag are as before.
+void TCacheModel::UndoPlacement() {
+  const TStoredAccess &a = CurAccess;
+  const auto slot = static_cast<std::uint32_t>(CurBlock);
+  TCacheBlock &block = BlockTable[slot];
+  const bool associative = Settings.Organization != orDirect;
+  const bool wasValid = (a.Flags & TStoredAccess::FEvicted) != 0;
+  const auto addressOfSlot = [this](std::int32_t i) {
+    return BlockTable[static_cast<std::uint32_t>(i)].Address;
+  };
+  Index.Erase(block.Address, addressOfSlot);
+  // A use was counted for a fill, for every placement in the direct organisation and by the
+  // fewest-uses choice; a random or FIFO replacement counts none.
+  const bool useCounted = !wasValid || !associative || Settings.Replacement == rpLRU;
+  if (useCounted) --block.Uses;
+  block.Address = a.OldSlotAddress;
+  block.Valid = wasValid;
+  block.Dirty = (a.Flags & TStoredAccess::FOldDirty) != 0;
+  if (wasValid) {
+    Index.Insert(block.Address, CurBlock);
+    --Evictions;
+  } else if (associative) {
+    --FilledSlots[Settings.Organization == orSetAssociative ? slot / WaysPerSet() : 0];
+  }
+  if (a.Flags & TStoredAccess::FWrittenBack) --WriteBacks;
+  if (UseTree) UseTree->Set(slot, block.Uses);
+
+  if (associative && Settings.Replacement == rpFIFO) {
+    TQueueNode *tailBefore =
+        a.QueueTailBefore < 0 ? nullptr : NodeOfSlot[static_cast<std::uint32_t>(a.QueueTailBefore)];
+    if (wasValid) {
+      UnrotateQueue(QueueHeadOfSlot(slot), QueueTailOfSlot(slot), tailBefore);
+    } else {
+      RemoveTail(QueueHeadOfSlot(slot), QueueTailOfSlot(slot), tailBefore);
+      NodeOfSlot[slot] = nullptr;
+    }
+  }
+  // A random replacement drew once.
+  if (wasValid && associative && Settings.Replacement == rpRandom) UndoDraw();
+
+  CurBlock = -1;
+  CurSet = PrevSet;
+  PrevSet = a.PrevSetBefore;
+  VictimDirty = (a.Flags & TStoredAccess::FVictimDirtyBefore) != 0;
+}
+
+std::optional<TStepResult> TCacheModel::LastStep() const {
+  const bool underWay = Phase == 2;
+  if (!underWay && History.Size() == 0) return std::nullopt;
+  const TStoredAccess &a = underWay ? CurAccess : History.Back();
+  TStepResult result;
+  result.Kind = LastKind(a);
+  switch (result.Kind) {
+  case skLookup: {
+    result.NewSegment = (a.Flags & TStoredAccess::FNewSegment) != 0;
+    const TAccessBefore before = AccessBeforeCurrent();
+    result.PrevAddress = before.Address;
+    result.PrevSlot = before.Slot;
+    break;
+  }
+  case skHitTransfer:
+    result.WordToMemory = IsWrite && Settings.WriteHit == mpWriteThrough;
+    break;
+  case skWriteBack:
+    result.VictimAddress = a.OldSlotAddress;
+    result.BlockToMemory = true;
+    result.Placed = true;
+    break;
+  case skMissTransfer:
+    result.Placed = CurBlock >= 0;
+    result.BlockFromMemory = result.Placed;
+    result.WordToMemory = !result.Placed;
+    result.SetMoves = result.Placed && Settings.Organization == orSetAssociative;
+    break;
+  }
   return Reported(result);
 }

@@ -32,7 +32,7 @@ std::string Difference(const std::vector<std::int64_t> &a, const std::vector<std
   return "";
 }
 
-std::vector<std::int64_t> DigestOf(const TCacheModel &m) {
+std::vector<std::int64_t> DigestOf(const TCacheModel &m, bool withHistory = true) {
   TDigest d;
   for (auto v : {std::int64_t{m.CurAddress},
                  std::int64_t{m.Phase},
@@ -55,10 +55,10 @@ std::vector<std::int64_t> DigestOf(const TCacheModel &m) {
                  m.WriteBacks,
                  m.CompulsoryMisses,
                  m.CapacityMisses,
-                 m.ConflictMisses,
-                 static_cast<std::int64_t>(m.AccessRecordCount())})
+                 m.ConflictMisses})
     d.Add(v);
-  if (m.AccessRecordCount() > 0) {
+  if (withHistory) d.Add(m.AccessRecordCount());
+  if (withHistory && m.AccessRecordCount() > 0) {
     const TAccessRecord r = m.AccessRecord(m.AccessRecordCount() - 1);
     for (auto v :
          {std::int64_t{r.Address}, std::int64_t{r.Slot}, std::int64_t{r.Set},
@@ -167,29 +167,33 @@ TEST(Undo, BackAndForthEqualsOnlyForward) {
   }
 }
 
-// Once the journal is full, the oldest half-steps can no longer be taken back; the newest can.
-TEST(Undo, TheJournalKeepsTheNewestHalfSteps) {
+// Once the history is full, its oldest accesses give way, and with them the half-steps that took
+// them back; the newest can still be taken back, down to where the oldest kept access began.
+TEST(Undo, TheHistoryKeepsTheNewestAccesses) {
   SetRandomState(7);
   TSimSettings s = test::FourSlots(orAssociative, rpFIFO);
   s.AddressPattern = apSegment;
-  TCacheModel model(s);
-  const std::size_t extra = 1000;
-  std::vector<std::vector<std::int64_t>> digests;
-  for (std::size_t i = 0; i < TCacheModel::MaxUndoHalfSteps + extra; ++i) {
-    if (i >= TCacheModel::MaxUndoHalfSteps + extra - 5) digests.push_back(DigestOf(model));
-    model.HalfStep();
+  constexpr std::size_t chunk = TAccessHistory::ChunkSize;
+  const std::size_t accesses = 2 * chunk + 1000;
+  TCacheModel model(s, 2);
+  std::vector<std::int64_t> atFirstKept;
+  for (std::size_t i = 0; i < accesses; ++i) {
+    if (i == chunk) atFirstKept = DigestOf(model, false);
+    test::Access(model);
   }
-  EXPECT_EQ(model.UndoableHalfSteps(), TCacheModel::MaxUndoHalfSteps);
-  for (std::size_t i = 0; i < 5; ++i) {
-    ASSERT_TRUE(model.UndoHalfStep());
-    EXPECT_EQ(Difference(DigestOf(model), digests[digests.size() - 1 - i]), "");
+  EXPECT_EQ(model.AccessRecordCount(), chunk + 1000);
+  EXPECT_EQ(model.FirstAccessNumber(), static_cast<std::int64_t>(chunk) + 1);
+  EXPECT_EQ(model.AccessRecord(0).Number, static_cast<std::int64_t>(chunk) + 1);
+  EXPECT_EQ(model.UndoableHalfSteps(), 2 * static_cast<std::int64_t>(chunk + 1000));
+  while (model.UndoHalfStep()) {
   }
-  std::size_t undone = 5;
-  while (model.UndoHalfStep())
-    ++undone;
-  EXPECT_EQ(undone, TCacheModel::MaxUndoHalfSteps);
-  EXPECT_EQ(model.Addresses, static_cast<std::int32_t>(extra / 2));
-  EXPECT_LE(model.UndoMemoryBytes(), TCacheModel::MaxUndoHalfSteps * 64 + (1u << 20));
+  EXPECT_EQ(Difference(DigestOf(model, false), atFirstKept), "");
+  EXPECT_EQ(model.AccessRecordCount(), 0u);
+  // Forward again from there: the same accesses as before.
+  for (std::size_t i = 0; i < 10; ++i)
+    test::Access(model);
+  EXPECT_EQ(model.AccessRecord(9).Number, static_cast<std::int64_t>(chunk) + 10);
+  EXPECT_LE(model.HistoryMemoryBytes(), 3 * chunk * sizeof(TStoredAccess));
 }
 
 } // namespace

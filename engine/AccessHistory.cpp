@@ -1,0 +1,58 @@
+#include "AccessHistory.h"
+
+#include <cassert>
+#include <cstdlib>
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+static_assert(sizeof(TStoredAccess) == 24);
+
+const TStoredAccess *TAccessHistory::PushIntoNewChunk(const TStoredAccess &access) {
+  const TStoredAccess *dropped = nullptr;
+  // Every chunk held is full (a PopBack keeps the emptied chunk, so Next would point into it).
+  assert(Count == Chunks.size() * ChunkSize);
+  if (Chunks.size() == MaxChunks) {
+    DroppedChunk = std::move(Chunks.front());
+    Chunks.pop_front();
+    Count -= ChunkSize;
+    DroppedCount += static_cast<std::int64_t>(ChunkSize);
+    dropped = DroppedChunk.get();
+  }
+  Chunks.push_back(NewChunk());
+  Next = Chunks.back().get();
+  ChunkEnd = Next + ChunkSize;
+  *Next++ = access;
+  ++Count;
+  return dropped;
+}
+
+TStoredAccess TAccessHistory::PopBack() {
+  assert(Count > 0 && "PopBack on an empty history");
+  --Count;
+  const TStoredAccess access = (*this)[Count];
+  // Keeps the chunk the next Push writes into, frees any beyond it.
+  while (Chunks.size() > (Count >> ChunkBits) + 1)
+    Chunks.pop_back();
+  Next = Chunks.back().get() + (Count & (ChunkSize - 1));
+  ChunkEnd = Chunks.back().get() + ChunkSize;
+  return access;
+}
+
+TAccessHistory::TChunk TAccessHistory::NewChunk() {
+  constexpr std::size_t alignment = std::size_t{2} << 20;
+  constexpr std::size_t bytes =
+      (ChunkSize * sizeof(TStoredAccess) + alignment - 1) / alignment * alignment;
+  void *memory = std::aligned_alloc(alignment, bytes);
+  if (!memory) throw std::bad_alloc();
+#if defined(MADV_HUGEPAGE)
+  madvise(memory, bytes, MADV_HUGEPAGE); // a hint: without huge pages the chunk works the same
+#endif
+  return TChunk(static_cast<TStoredAccess *>(memory));
+}
+
+void TAccessHistory::TChunkFree::operator()(TStoredAccess *chunk) const {
+  std::free(chunk);
+}
