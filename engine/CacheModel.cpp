@@ -22,6 +22,11 @@ std::uint8_t Log2(std::uint32_t powerOfTwo) {
 // when its count lies below it.
 constexpr std::uint32_t FewestUsesStart = std::numeric_limits<std::int32_t>::max();
 
+// The direct organisation finds a block in its mapped slot and keeps no index.
+std::uint32_t IndexSlotsFor(const TSimSettings &settings, std::uint32_t blockCount) {
+  return settings.Organization == orDirect ? 1 : blockCount;
+}
+
 } // namespace
 
 TSettingsRejected::TSettingsRejected(TSettingsError error)
@@ -32,7 +37,8 @@ TCacheModel::TCacheModel(const TSimSettings &settings, std::size_t historyChunks
       BlockBits(Log2(Settings.BlockSize)), WordBits(Log2(Settings.WordSize)),
       TransfersPerBlock(static_cast<std::int32_t>(
           RoundHalfEven(static_cast<double>(Settings.BlockSize) / Settings.LineWidth))),
-      History(std::max<std::size_t>(1, historyChunks)), BlockTable(BlockCount), Index(BlockCount) {
+      History(std::max<std::size_t>(1, historyChunks)), BlockTable(BlockCount),
+      Index(IndexSlotsFor(Settings, BlockCount)) {
   if (Settings.Replacement == rpLRU && Settings.Organization != orDirect)
     UseTree.emplace(BlockCount);
   if (Settings.Replacement == rpFIFO && Settings.Organization != orDirect)
@@ -58,7 +64,7 @@ void TCacheModel::ClearBlocks() {
   }
   // The structures kept for speed follow the table: nothing indexed, nothing filled, no use
   // counted, nothing queued.
-  Index = TBlockIndex(BlockCount);
+  Index = TBlockIndex(IndexSlotsFor(Settings, BlockCount));
   FilledSlots.fill(0);
   if (UseTree) *UseTree = TMinTree(BlockCount);
   ClearQueue(QueueHead);
@@ -82,8 +88,16 @@ void TCacheModel::SetUsesForTest(std::uint32_t slot, std::uint32_t uses) {
 
 std::int32_t TCacheModel::FindBlock(std::uint32_t address) {
   const std::uint32_t blockAddress = address >> BlockBits << BlockBits;
-  const std::int32_t slot =
-      Index.Find(blockAddress, [this](std::int32_t i) { return BlockTable[i].Address; });
+  std::int32_t slot = -1;
+  if (Settings.Organization == orDirect) {
+    // A block is only ever placed in its mapped slot, so that slot is the only one the scan
+    // could find it in.
+    const std::uint32_t mapped = (address >> BlockBits) & (BlockCount - 1);
+    const TCacheBlock &block = BlockTable[mapped];
+    if (block.Valid && block.Address == blockAddress) slot = static_cast<std::int32_t>(mapped);
+  } else {
+    slot = Index.Find(blockAddress, [this](std::int32_t i) { return BlockTable[i].Address; });
+  }
   if (slot >= 0) AddUse(static_cast<std::uint32_t>(slot));
   return slot;
 }
@@ -92,16 +106,19 @@ void TCacheModel::Fill(std::uint32_t slot, std::uint32_t blockAddress) {
   TCacheBlock &block = BlockTable[slot];
   block.Address = blockAddress;
   block.Valid = true;
-  Index.Insert(blockAddress, static_cast<std::int32_t>(slot));
+  if (Settings.Organization != orDirect)
+    Index.Insert(blockAddress, static_cast<std::int32_t>(slot));
   AddUse(slot);
 }
 
 void TCacheModel::Overwrite(std::uint32_t slot, std::uint32_t blockAddress) {
   TCacheBlock &block = BlockTable[slot];
-  Index.Erase(block.Address, [this](std::int32_t i) { return BlockTable[i].Address; });
+  if (Settings.Organization != orDirect)
+    Index.Erase(block.Address, [this](std::int32_t i) { return BlockTable[i].Address; });
   block.Address = blockAddress;
   block.Dirty = false;
-  Index.Insert(blockAddress, static_cast<std::int32_t>(slot));
+  if (Settings.Organization != orDirect)
+    Index.Insert(blockAddress, static_cast<std::int32_t>(slot));
 }
 
 std::uint32_t TCacheModel::FewestUsesChoice(std::uint32_t first, std::uint32_t count) const {

@@ -208,7 +208,7 @@ private:
   void Overwrite(std::uint32_t slot, std::uint32_t blockAddress);
 
   std::vector<TCacheBlock> BlockTable;
-  TBlockIndex Index;
+  TBlockIndex Index; // the two associative organisations only
   // Built only under rpLRU in the two associative organisations; empty otherwise.
   std::optional<TMinTree> UseTree;
   // Number of Valid slots in the whole cache (orAssociative) or in each set (orSetAssociative):

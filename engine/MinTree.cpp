@@ -11,8 +11,12 @@ TMinTree::TMinTree(std::uint32_t leafCount) : Nodes(2 * leafCount, 0), LeafCount
 void TMinTree::Set(std::uint32_t leaf, std::uint32_t value) {
   std::uint32_t node = LeafCount + leaf;
   Nodes[node] = value;
-  for (node /= 2; node >= 1; node /= 2)
-    Nodes[node] = std::min(Nodes[2 * node], Nodes[2 * node + 1]);
+  // An ancestor that keeps its value leaves every node above it as it was.
+  for (node /= 2; node >= 1; node /= 2) {
+    const std::uint32_t least = std::min(Nodes[2 * node], Nodes[2 * node + 1]);
+    if (Nodes[node] == least) break;
+    Nodes[node] = least;
+  }
 }
 
 std::uint32_t TMinTree::NodeOfRange(std::uint32_t first, std::uint32_t count) const {

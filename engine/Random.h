@@ -1,16 +1,30 @@
 #pragma once
 // The program's one pseudo-random source. Its 32-bit state is 0 when the program starts; every
-// draw advances it as state = state * 134775813 + 1 (mod 2^32).
+// draw advances it as state = state * 134775813 + 1 (mod 2^32). Each thread has a state of its
+// own, so that simulations run side by side on worker threads draw as they would alone; the
+// windows all run on one thread and share its state.
 
 #include <cstdint>
 
+namespace random_source {
+// The state of the calling thread; 0 at start so that runs that never seed it repeat.
+inline thread_local std::uint32_t State = 0;
+} // namespace random_source
+
 // A value from 0 to n - 1 (0 for n = 0): the upper 32 bits of the 64-bit product of the new state
 // and n, both unsigned.
-std::uint32_t NextRandom(std::uint32_t n);
+inline std::uint32_t NextRandom(std::uint32_t n) {
+  random_source::State = random_source::State * 134775813u + 1u;
+  return static_cast<std::uint32_t>((static_cast<std::uint64_t>(random_source::State) * n) >> 32);
+}
 
 // Sets the state to the local time of day in milliseconds.
 void SeedRandom();
 
 // Reading and setting the state, for tests and for replaying a run.
-std::uint32_t RandomState();
-void SetRandomState(std::uint32_t state);
+inline std::uint32_t RandomState() {
+  return random_source::State;
+}
+inline void SetRandomState(std::uint32_t state) {
+  random_source::State = state;
+}

@@ -129,7 +129,7 @@ void TCacheModel::UndoPlacement() {
   const auto addressOfSlot = [this](std::int32_t i) {
     return BlockTable[static_cast<std::uint32_t>(i)].Address;
   };
-  Index.Erase(block.Address, addressOfSlot);
+  if (associative) Index.Erase(block.Address, addressOfSlot);
   // A use was counted for a fill, for every placement in the direct organisation and by the
   // fewest-uses choice; a random or FIFO replacement counts none.
   const bool useCounted = !wasValid || !associative || Settings.Replacement == rpLRU;
@@ -138,7 +138,7 @@ void TCacheModel::UndoPlacement() {
   block.Valid = wasValid;
   block.Dirty = (a.Flags & TStoredAccess::FOldDirty) != 0;
   if (wasValid) {
-    Index.Insert(block.Address, CurBlock);
+    if (associative) Index.Insert(block.Address, CurBlock);
     --Evictions;
   } else if (associative) {
     --FilledSlots[Settings.Organization == orSetAssociative ? slot / WaysPerSet() : 0];
