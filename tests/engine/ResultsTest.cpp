@@ -5,11 +5,23 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <limits>
 #include <optional>
+#include <random>
 #include <string>
 
 namespace {
+
+// numerator / denominator rounded half to even, the plain way: half up as floor((2n + d) / 2d),
+// then one down where that landed on an odd figure from an exact half.
+std::int64_t PlainRoundedQuotient(TInt128 numerator, std::int64_t denominator) {
+  if (numerator < 0) return -PlainRoundedQuotient(-numerator, denominator);
+  const TInt128 twice = 2 * numerator + denominator, divisor = 2 * TInt128{denominator};
+  TInt128 q = twice / divisor;
+  if (twice % divisor == 0 && q % 2 != 0) --q;
+  return static_cast<std::int64_t>(q);
+}
 
 TEST(Results, RoundHalfEvenTakesHalvesToTheEvenNeighbour) {
   const std::pair<double, std::int64_t> cases[] = {
@@ -46,6 +58,12 @@ TEST(Results, AverageAccessTime) {
       // 5137225412738929 / 289 = 17775866480065.498...: a floating-point quotient rounded to a
       // double first lands on .5 and then goes to the even neighbour above.
       {"a figure beyond 2^44 keeps its fraction", true, 143, 146, maxTime, maxTime, 17775866480065},
+      // Weighted sums near 2^76 over equal counts: exact halves that a long double quotient puts
+      // on the wrong side.
+      {"beyond 2^64, a half up to the even neighbour", true, 1500328628, 1500328628, 1108104443,
+       2063077197, 16901282450046},
+      {"beyond 2^64, a half down to the even neighbour", true, 1516482217, 1516482217, 2102370273,
+       1876825856, 15376008597488},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -60,6 +78,102 @@ TEST(Results, AverageAccessTime) {
     model.MemAccesses = c.memAccesses;
     EXPECT_EQ(model.AverageAccessTime(c.cacheTime, c.memTime), c.expected);
   }
+}
+
+TEST(Results, RoundedQuotientIsExactBeyond64Bits) {
+  const TInt128 d = TInt128{1} << 40, evenQ = TInt128{1} << 45, oddQ = evenQ + 1;
+  const std::int64_t maxCount = std::numeric_limits<std::int64_t>::max();
+  const std::int64_t minCount = std::numeric_limits<std::int64_t>::min();
+  struct Case {
+    const char *name;
+    TInt128 numerator;
+    std::int64_t denominator, expected;
+  };
+  const Case cases[] = {
+      {"1/2 to the even 0", 1, 2, 0},
+      {"3/2 to the even 2", 3, 2, 2},
+      {"-3/2 to the even -2", -3, 2, -2},
+      {"2^45 + 1/2 beyond 2^85: stays even", evenQ * d + d / 2, std::int64_t{1} << 40,
+       35184372088832},
+      {"just below", evenQ * d + d / 2 - 1, std::int64_t{1} << 40, 35184372088832},
+      {"just above", evenQ * d + d / 2 + 1, std::int64_t{1} << 40, 35184372088833},
+      {"2^45 + 1 + 1/2: up to the even neighbour", oddQ * d + d / 2, std::int64_t{1} << 40,
+       35184372088834},
+      {"just below that", oddQ * d + d / 2 - 1, std::int64_t{1} << 40, 35184372088833},
+      {"negative, even", -(evenQ * d + d / 2), std::int64_t{1} << 40, -35184372088832},
+      {"negative, odd", -(oddQ * d + d / 2), std::int64_t{1} << 40, -35184372088834},
+      {"odd denominator: no exact half, just below", TInt128{maxCount} * 3 + maxCount / 2, maxCount,
+       3},
+      {"odd denominator: just above the half", TInt128{maxCount} * 3 + maxCount / 2 + 1, maxCount,
+       4},
+      {"the largest figure", maxCount, 1, maxCount},
+      {"the smallest figure", minCount, 1, minCount},
+      {"beyond 64 bits clamps above", TInt128{1} << 100, 1, maxCount},
+      {"beyond 64 bits clamps below", -(TInt128{1} << 100), 1, minCount},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(RoundedQuotientHalfEven(c.numerator, c.denominator), c.expected);
+  }
+
+  // Exact halves and their neighbours around quotients on both sides of every parity, with
+  // numerators far beyond 2^64, against the plain form.
+  std::mt19937_64 random(65);
+  for (int i = 0; i < 20000; ++i) {
+    const std::int64_t denominator = 1 + static_cast<std::int64_t>(random() >> (1 + random() % 63));
+    const TInt128 quotient = static_cast<TInt128>(random() >> 18); // up to 2^46
+    const TInt128 half = denominator / 2;
+    for (const TInt128 offset : {half - 1, half, half + 1, TInt128{0}, TInt128{denominator} - 1}) {
+      for (const int sign : {1, -1}) {
+        const TInt128 numerator = sign * (quotient * denominator + offset);
+        ASSERT_EQ(RoundedQuotientHalfEven(numerator, denominator),
+                  PlainRoundedQuotient(numerator, denominator))
+            << static_cast<double>(numerator) << " / " << denominator;
+      }
+    }
+  }
+}
+
+#ifdef NDEBUG
+TEST(Results, RoundedQuotientOfNoDenominatorIsZero) {
+  EXPECT_EQ(RoundedQuotientHalfEven(5, 0), 0);
+  EXPECT_EQ(RoundedQuotientHalfEven(5, -3), 0);
+}
+#else
+TEST(ResultsDeathTest, RoundedQuotientOfNoDenominatorIsCaught) {
+  EXPECT_DEATH(RoundedQuotientHalfEven(5, 0), "positive denominator");
+}
+#endif
+
+// Around exact halves of weighted sums beyond 2^64, the figure is the exact rounded quotient.
+TEST(Results, AverageAccessTimeAroundHalvesBeyond64Bits) {
+  TSimSettings s;
+  s.CacheSize = s.BlockSize = 16384;
+  s.LineWidth = 1; // 16384 transfers per block
+  TCacheModel model(s);
+  struct Half {
+    std::int32_t accesses, cacheTime, memTime; // as many cache as memory accesses
+  };
+  const Half halves[] = {{1500328628, 1108104443, 2063077197},
+                         {1686802277, 1877889647, 2000944074},
+                         {1516482217, 2102370273, 1876825856},
+                         {1741496180, 254931195, 1493332143}};
+  for (const Half &h : halves)
+    for (const int cacheStep : {-1, 0, 1})
+      for (const int memStep : {-2, 0, 1})
+        for (const int timeStep : {-1, 0, 1}) {
+          model.CacheAccesses = model.Hits = h.accesses + cacheStep;
+          model.MemAccesses = h.accesses + memStep;
+          const std::int32_t cacheTime = h.cacheTime + timeStep;
+          const TInt128 weighted = TInt128{cacheTime} * model.CacheAccesses +
+                                   TInt128{h.memTime} * model.MemAccesses * 16384;
+          ASSERT_GT(weighted, TInt128{1} << 64);
+          EXPECT_EQ(
+              model.AverageAccessTime(cacheTime, h.memTime),
+              PlainRoundedQuotient(weighted, std::int64_t{model.CacheAccesses} + model.MemAccesses))
+              << model.CacheAccesses << " x " << cacheTime << " + " << model.MemAccesses << " x "
+              << h.memTime << " x 16384";
+        }
 }
 
 TEST(Results, HitRatio) {
