@@ -6,6 +6,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <optional>
 #include <random>
@@ -248,6 +249,91 @@ TEST(Results, HitRatioText) {
   }
 }
 
+TEST(Results, HitRatioTextFromTheCounts) {
+  const std::int64_t maxCount = std::numeric_limits<std::int64_t>::max();
+  const std::int64_t minCount = std::numeric_limits<std::int64_t>::min();
+  struct Case {
+    std::int64_t hits, addresses;
+    const char *text; // with "."; the same with ","
+  };
+  const Case cases[] = {
+      // Exact halves go up, where the 18 digits of the double quotient fall just below them.
+      {115, 10000, "0.012"},
+      {61, 80, "0.763"},
+      {114, 10000, "0.011"},
+      {116, 10000, "0.012"},
+      {13, 16, "0.813"},
+      {25, 2000, "0.013"}, // up, also from an even third decimal
+      {1, 2000, "0.001"},
+      {1, 2001, "0.000"},
+      {9994, 10000, "0.999"},
+      {9995, 10000, "1.000"},
+      {0, 0, "0.000"}, // no address yet
+      {0, 7, "0.000"},
+      {7, 7, "1.000"},
+      {std::int64_t{1} << 50, 2000 * (std::int64_t{1} << 50), "0.001"},
+      {(std::int64_t{1} << 50) - 1, 2000 * (std::int64_t{1} << 50), "0.000"},
+      {maxCount, maxCount, "1.000"},
+      {std::int64_t{1} << 62, maxCount, "0.500"},
+      // No counters give these; they still give a figure.
+      {-1, 2000, "-0.001"},
+      {1, -2001, "0.000"},
+      {minCount, -1, "9223372036854775808.000"},
+      {3, 2, "1.500"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.hits << " of " << c.addresses);
+    EXPECT_EQ(FormatHitRatio(c.hits, c.addresses, "."), c.text);
+    std::string comma = c.text;
+    comma[comma.find('.')] = ',';
+    EXPECT_EQ(FormatHitRatio(c.hits, c.addresses, ","), comma);
+  }
+}
+
+// Every ratio of small counts against its decimal expansion by long division: three decimals,
+// the third one up when the fourth is 5 or more.
+TEST(Results, HitRatioTextAgreesWithLongDivision) {
+  for (std::int64_t addresses = 1; addresses <= 400; ++addresses)
+    for (std::int64_t hits = 0; hits <= addresses; ++hits) {
+      std::int64_t whole = hits / addresses, rest = hits % addresses;
+      int decimals[4];
+      for (int &d : decimals) {
+        rest *= 10;
+        d = static_cast<int>(rest / addresses);
+        rest %= addresses;
+      }
+      int thousandths = decimals[0] * 100 + decimals[1] * 10 + decimals[2] + (decimals[3] >= 5);
+      whole += thousandths / 1000;
+      thousandths %= 1000;
+      char expected[16];
+      std::snprintf(expected, sizeof expected, "%lld,%03d", static_cast<long long>(whole),
+                    thousandths);
+      ASSERT_EQ(FormatHitRatio(hits, addresses, ","), expected) << hits << " of " << addresses;
+    }
+}
+
+TEST(Results, HitRatioTextOfUnusualDoubles) {
+  const std::pair<double, const char *> cases[] = {
+      {-0.0, "0.000"},
+      {std::nan(""), "—"},
+      {std::numeric_limits<double>::infinity(), "∞"},
+      {-std::numeric_limits<double>::infinity(), "-∞"},
+      {-0.5, "-0.500"},
+      {-0.0004, "0.000"},
+      {std::numeric_limits<double>::denorm_min(), "0.000"},
+      {999.9995, "1000.000"},
+  };
+  for (const auto &[ratio, text] : cases) {
+    SCOPED_TRACE(::testing::Message() << ratio);
+    EXPECT_EQ(FormatHitRatio(ratio, "."), text);
+  }
+  // The largest double: all its 309 digits before the separator, none lost.
+  const std::string largest = FormatHitRatio(std::numeric_limits<double>::max(), ".");
+  EXPECT_EQ(largest.size(), 309u + 4u);
+  EXPECT_EQ(largest.substr(0, 18), "179769313486231571");
+  EXPECT_EQ(largest.substr(largest.size() - 5), "0.000");
+}
+
 // The toolkit sets the C library's locale from the user's; the text must not pick up its decimal
 // comma, which the caller passes in explicitly.
 TEST(Results, HitRatioTextIgnoresTheCLocale) {
@@ -261,9 +347,11 @@ TEST(Results, HitRatioTextIgnoresTheCLocale) {
   if (!found) GTEST_SKIP() << "no locale with a decimal comma is installed";
   const std::string dot = FormatHitRatio(0.8125, ".");
   const std::string comma = FormatHitRatio(249.0 / 2000.0, ",");
+  const std::string exact = FormatHitRatio(115, 10000, ".");
   std::setlocale(LC_NUMERIC, previous.c_str());
   EXPECT_EQ(dot, "0.813") << found;
   EXPECT_EQ(comma, "0,125") << found;
+  EXPECT_EQ(exact, "0.012") << found;
 }
 
 } // namespace
