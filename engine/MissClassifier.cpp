@@ -16,7 +16,7 @@ std::uint64_t Bit(std::uint32_t block) {
   return std::uint64_t{1} << (block % 64);
 }
 
-// count, when it lies from 1 to max; otherwise throws a message that names what is counted.
+// count itself when it lies from 1 to max; otherwise throws, naming what is counted.
 std::uint32_t Checked(std::uint32_t count, std::uint32_t max, const char *what) {
   if (count == 0 || count > max)
     throw std::invalid_argument("the miss classifier needs 1 to " + std::to_string(max) + " " +

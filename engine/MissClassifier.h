@@ -16,8 +16,12 @@
 // cache does: a real miss that places the block brings it into the shadow (replacing the shadow's
 // least recently used block when it is full); a hit, or a write miss under write-around, brings
 // nothing in. A shadow hit on any reference makes that block the most recently used.
+//
+// One Reference per access, at its look-up: whether a miss will place its block is known then, as
+// every miss does except a write under write-around. Undo takes accesses back in reverse order.
 
 #include "BlockIndex.h"
+#include "SimSettings.h"
 
 #include <cstdint>
 #include <vector>
@@ -31,9 +35,12 @@ enum TMissClass : std::uint8_t {
 
 class TMissClassifier {
 public:
-  // The largest cache and the largest memory of the program's settings, in 16-byte blocks.
-  static constexpr std::uint32_t MaxSlotCount = 65536;
-  static constexpr std::uint32_t MaxMemoryBlockCount = 16777216;
+  // The largest cache and the largest memory of the settings, in the smallest blocks: 65536 and
+  // 16777216.
+  static constexpr std::uint32_t MaxSlotCount =
+      SettingsLimits::MaxCacheSize / SettingsLimits::MinBlockSize;
+  static constexpr std::uint32_t MaxMemoryBlockCount =
+      SettingsLimits::MaxMemorySize / SettingsLimits::MinBlockSize;
 
   // Throws std::invalid_argument unless 1 <= slotCount <= MaxSlotCount and 1 <= memoryBlockCount
   // <= MaxMemoryBlockCount.
