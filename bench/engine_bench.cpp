@@ -1,9 +1,10 @@
 // Speed of the engine on the batch run's loop (two half-steps per pass, a million passes), the
-// same loop on the literal model of the tests for comparison, and the memory a model of the
-// largest cache takes.
+// same loop on the literal model of the tests for comparison, the memory a model of the largest
+// cache takes, and the miss classifier's time per reference and memory at the largest cache.
 
 #include "CacheModel.h"
 #include "LiteralCacheModel.h"
+#include "MissClassifier.h"
 #include "Random.h"
 
 #include <benchmark/benchmark.h>
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 
 namespace {
@@ -118,6 +120,53 @@ void ModelMemory(benchmark::State &state, TReplacement replacement) {
   }
 }
 
+// A million references at 65536 slots over the largest memory: a direct-mapped real cache of the
+// same size decides hits, one miss in eight does not allocate, and half of the references go back
+// to the last few hundred blocks, so the shadow sees hits, fills, replacements and moves. The
+// stream is made before the clock starts; then forward, and then every reference undone.
+void ClassifierReferences(benchmark::State &state) {
+  constexpr std::uint32_t slots = TMissClassifier::MaxSlotCount;
+  constexpr std::uint32_t blocks = TMissClassifier::MaxMemoryBlockCount;
+  constexpr int references = 1000000;
+  struct Reference {
+    std::uint32_t Block;
+    bool RealHit, Allocates;
+  };
+  std::vector<Reference> stream;
+  stream.reserve(references);
+  std::vector<std::uint32_t> real(slots, ~0u);
+  std::mt19937 random(1);
+  for (int i = 0; i < references; ++i) {
+    const std::uint32_t block = i > 512 && random() % 2
+                                    ? stream[static_cast<std::size_t>(i) - 1 - random() % 512].Block
+                                    : static_cast<std::uint32_t>(random() % (4 * slots));
+    std::uint32_t &slot = real[block % slots];
+    const bool hit = slot == block, allocates = !hit && random() % 8 != 0;
+    if (allocates) slot = block;
+    stream.push_back({block * 61 % blocks, hit, allocates});
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto classifier = std::make_unique<TMissClassifier>(slots, blocks);
+    const std::size_t emptyBytes = classifier->MemoryBytes();
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    for (const Reference &r : stream)
+      benchmark::DoNotOptimize(classifier->Reference(r.Block, r.RealHit, r.Allocates));
+    const auto forward = std::chrono::steady_clock::now();
+    while (classifier->UndoReference()) {
+    }
+    const auto back = std::chrono::steady_clock::now();
+    state.counters["ns_per_reference"] =
+        std::chrono::duration<double, std::nano>(forward - start).count() / references;
+    state.counters["ns_per_undo"] =
+        std::chrono::duration<double, std::nano>(back - forward).count() / references;
+    state.counters["bytes_empty"] = static_cast<double>(emptyBytes);
+    state.counters["bytes_per_slot"] =
+        static_cast<double>(emptyBytes - blocks / 8) / static_cast<double>(slots);
+  }
+}
+
 struct Case {
   const char *name;
   TSimSettings settings;
@@ -147,6 +196,9 @@ const bool Registered = [] {
       ->Iterations(1)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("memory/assoc65536_lru_filled", ModelMemory, rpLRU)
+      ->Iterations(1)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Classifier/references65536_1M", ClassifierReferences)
       ->Iterations(1)
       ->Unit(benchmark::kMillisecond);
   return true;

@@ -50,6 +50,9 @@ public:
     Buckets[hole] = -1;
   }
 
+  // Heap bytes held by the buckets.
+  std::size_t MemoryBytes() const { return Buckets.capacity() * sizeof(std::int32_t); }
+
 private:
   std::uint32_t Home(std::uint32_t blockAddress) const {
     return static_cast<std::uint32_t>((blockAddress * 0x9E3779B1u) >> Shift) & Mask;

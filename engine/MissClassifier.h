@@ -1,3 +1,124 @@
 #pragma once
+// Why a miss happened, decided while the simulation runs, one reference at a time.
+//
+// - compulsory: the first reference to the memory block since the simulation began; no cache of
+//   any size could have held it;
+// - capacity: not compulsory, and a fully associative cache with as many slots as the real one,
+//   replacing the least recently used block, would have missed as well: the cache is too small
+//   for what the program touched since the block's last use;
+// - conflict: every other miss. The shadow cache would have hit, so the block was lost to the
+//   real cache's placement (a direct or set-associative mapping crowding one slot or set) or to
+//   its replacement policy. In a fully associative cache these are exactly the misses that its
+//   policy caused, compared with true least-recently-used replacement; this program's "LRU"
+//   policy counts uses rather than recency, so it has conflict misses of its own too.
+//
+// The shadow cache sees every reference the real cache sees and allocates exactly when the real
+// cache does: a real miss that places the block brings it into the shadow (replacing the shadow's
+// least recently used block when it is full); a hit, or a write miss under write-around, brings
+// nothing in. A shadow hit on any reference makes that block the most recently used.
+//
+// One Reference per access, at its look-up: whether a miss will place its block is known then, as
+// every miss does except a write under write-around. Undo takes accesses back in reverse order.
+
+#include "BlockIndex.h"
+#include "SimSettings.h"
+
 #include <cstdint>
-enum TMissClass : std::uint8_t { mcNone, mcCompulsory, mcCapacity, mcConflict };
+#include <vector>
+
+enum TMissClass : std::uint8_t {
+  mcNone, // a hit
+  mcCompulsory,
+  mcCapacity,
+  mcConflict,
+};
+
+class TMissClassifier {
+public:
+  // The largest cache and the largest memory of the settings, in the smallest blocks: 65536 and
+  // 16777216.
+  static constexpr std::uint32_t MaxSlotCount =
+      SettingsLimits::MaxCacheSize / SettingsLimits::MinBlockSize;
+  static constexpr std::uint32_t MaxMemoryBlockCount =
+      SettingsLimits::MaxMemorySize / SettingsLimits::MinBlockSize;
+
+  // Throws std::invalid_argument unless 1 <= slotCount <= MaxSlotCount and 1 <= memoryBlockCount
+  // <= MaxMemoryBlockCount.
+  TMissClassifier(std::uint32_t slotCount, std::uint32_t memoryBlockCount);
+
+  // One reference to memory block number `block` (address >> BlockBits). realHit: the real cache
+  // hit; allocates: on a real miss, whether the real cache placed the block (ignored on a hit).
+  // Returns the class of a miss, mcNone for a hit. Throws std::out_of_range, changing nothing,
+  // when block >= the memory block count.
+  TMissClass Reference(std::uint32_t block, bool realHit, bool allocates);
+
+  // Undoes the last Reference not yet undone, exactly: the shadow's contents and recency order and
+  // the record of referenced blocks are as they were before it. Any depth, last in first out.
+  // False, changing nothing, when no reference is left to undo.
+  bool UndoReference();
+
+  // References that UndoReference can still take back.
+  std::size_t UndoDepth() const { return UndoLog.size(); }
+
+  std::uint32_t SlotCount() const { return SlotCountValue; }
+  // Whether `block` has been referenced (and not undone) since the simulation began.
+  bool Referenced(std::uint32_t block) const;
+  bool ShadowHolds(std::uint32_t block) const;
+  // The shadow's blocks from the most to the least recently used.
+  std::vector<std::uint32_t> ShadowOrder() const;
+  // Heap bytes held: the shadow, its index, the record of referenced blocks and the undo log.
+  std::size_t MemoryBytes() const;
+
+private:
+  // A shadow slot: a node of the recency list. Node SlotCount is the list's sentinel.
+  struct TNode {
+    std::uint32_t Block = 0; // memory block number held; meaningless for the sentinel
+    std::uint32_t Prev = 0;  // towards the most recently used end
+    std::uint32_t Next = 0;  // towards the least recently used end
+  };
+
+  // What one reference did to the shadow, for its undo.
+  enum TShadowChange : std::uint8_t {
+    scNone,    // nothing moved: the block was already the most recent, or nothing was brought in
+    scMoved,   // a held block became the most recent; Payload: the node that preceded it
+    scFilled,  // an unused node took the block; it is the most recent
+    scReplaced // the least recent node took the block; Payload: the block it held before
+  };
+
+  // One reference's undo record, packed into 8 bytes, from the lowest bit: the block (24 bits),
+  // the payload (24 bits), the change (2 bits), newly referenced (1 bit). The payload is a node
+  // index up to SlotCount or a block number below the memory block count: the two limits keep
+  // both within 24 bits.
+  using TUndoRecord = std::uint64_t;
+
+  std::uint32_t Sentinel() const { return SlotCountValue; }
+  std::uint32_t MostRecent() const { return Nodes[Sentinel()].Next; }
+  std::uint32_t LeastRecent() const { return Nodes[Sentinel()].Prev; }
+  std::int32_t NodeOf(std::uint32_t block) const;
+  void Unlink(std::uint32_t node);
+  void LinkAfter(std::uint32_t node, std::uint32_t before);
+  void Log(std::uint32_t block, TShadowChange change, std::uint32_t payload, bool newlyReferenced);
+
+  const std::uint32_t SlotCountValue;
+  const std::uint32_t MemoryBlockCount;
+
+  // The shadow cache. Invariants:
+  // - Nodes[0 .. UsedNodes) hold blocks; the rest are unused. Unused nodes are taken in index
+  //   order and no node is ever freed again (except by undo, which frees the last one taken);
+  // - the used nodes and the sentinel form one circular doubly linked list, the most recently
+  //   used block right after the sentinel and the least recently used right before it;
+  // - no two used nodes hold the same block;
+  // - Index holds exactly one entry per used node, keyed by its block; so a block is in the
+  //   shadow exactly when NodeOf finds it, which is what a scan of the used nodes would answer.
+  std::vector<TNode> Nodes;
+  std::uint32_t UsedNodes = 0;
+  TBlockIndex Index;
+
+  // Bit b is set exactly when block b has been referenced and that reference not undone.
+  std::vector<std::uint64_t> ReferencedBits;
+
+  // One record per reference not undone, the last reference last. Undoing the records from the
+  // end restores every earlier state: each record describes its change relative to the state
+  // its own reference left, which is the state that undoing all later records restores.
+  std::vector<TUndoRecord> UndoLog;
+};

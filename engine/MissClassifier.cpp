@@ -1,0 +1,163 @@
+#include "MissClassifier.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+constexpr unsigned PayloadShift = 24, ChangeShift = 48, NewlyReferencedShift = 50;
+constexpr std::uint64_t FieldMask = (std::uint64_t{1} << 24) - 1;
+
+static_assert(TMissClassifier::MaxMemoryBlockCount - 1 <= FieldMask &&
+                  TMissClassifier::MaxSlotCount <= FieldMask,
+              "a block number and a node index must fit in a record's 24-bit fields");
+
+std::uint64_t Bit(std::uint32_t block) {
+  return std::uint64_t{1} << (block % 64);
+}
+
+// count itself when it lies from 1 to max; otherwise throws, naming what is counted.
+std::uint32_t Checked(std::uint32_t count, std::uint32_t max, const char *what) {
+  if (count == 0 || count > max)
+    throw std::invalid_argument("the miss classifier needs 1 to " + std::to_string(max) + " " +
+                                what + ", not " + std::to_string(count));
+  return count;
+}
+
+} // namespace
+
+TMissClassifier::TMissClassifier(std::uint32_t slotCount, std::uint32_t memoryBlockCount)
+    : SlotCountValue(Checked(slotCount, MaxSlotCount, "slots")),
+      MemoryBlockCount(Checked(memoryBlockCount, MaxMemoryBlockCount, "memory blocks")),
+      Nodes(std::size_t{SlotCountValue} + 1), Index(SlotCountValue),
+      ReferencedBits((std::size_t{MemoryBlockCount} + 63) / 64) {
+  Nodes[Sentinel()].Prev = Nodes[Sentinel()].Next = Sentinel(); // the empty list
+}
+
+std::int32_t TMissClassifier::NodeOf(std::uint32_t block) const {
+  return Index.Find(block, [this](std::int32_t node) { return Nodes[node].Block; });
+}
+
+void TMissClassifier::Unlink(std::uint32_t node) {
+  Nodes[Nodes[node].Prev].Next = Nodes[node].Next;
+  Nodes[Nodes[node].Next].Prev = Nodes[node].Prev;
+}
+
+void TMissClassifier::LinkAfter(std::uint32_t node, std::uint32_t before) {
+  const std::uint32_t after = Nodes[before].Next;
+  Nodes[node].Prev = before;
+  Nodes[node].Next = after;
+  Nodes[before].Next = node;
+  Nodes[after].Prev = node;
+}
+
+void TMissClassifier::Log(std::uint32_t block, TShadowChange change, std::uint32_t payload,
+                          bool newlyReferenced) {
+  UndoLog.push_back(std::uint64_t{block} | std::uint64_t{payload} << PayloadShift |
+                    std::uint64_t{change} << ChangeShift |
+                    std::uint64_t{newlyReferenced} << NewlyReferencedShift);
+}
+
+TMissClass TMissClassifier::Reference(std::uint32_t block, bool realHit, bool allocates) {
+  if (block >= MemoryBlockCount)
+    throw std::out_of_range("memory block " + std::to_string(block) + " lies beyond the " +
+                            std::to_string(MemoryBlockCount) + " blocks of the memory");
+  std::uint64_t &word = ReferencedBits[block / 64];
+  const bool newlyReferenced = (word & Bit(block)) == 0;
+  word |= Bit(block);
+
+  const std::int32_t found = NodeOf(block);
+  if (found >= 0) {
+    const auto node = static_cast<std::uint32_t>(found);
+    const std::uint32_t before = Nodes[node].Prev;
+    if (before == Sentinel()) {
+      Log(block, scNone, 0, newlyReferenced);
+    } else {
+      Unlink(node);
+      LinkAfter(node, Sentinel());
+      Log(block, scMoved, before, newlyReferenced);
+    }
+  } else if (!realHit && allocates) {
+    if (UsedNodes < SlotCountValue) {
+      const std::uint32_t node = UsedNodes++;
+      Nodes[node].Block = block;
+      LinkAfter(node, Sentinel());
+      Index.Insert(block, static_cast<std::int32_t>(node));
+      Log(block, scFilled, 0, newlyReferenced);
+    } else {
+      const std::uint32_t node = LeastRecent();
+      const std::uint32_t replaced = Nodes[node].Block;
+      Index.Erase(replaced, [this](std::int32_t i) { return Nodes[i].Block; });
+      Nodes[node].Block = block;
+      Index.Insert(block, static_cast<std::int32_t>(node));
+      Unlink(node);
+      LinkAfter(node, Sentinel());
+      Log(block, scReplaced, replaced, newlyReferenced);
+    }
+  } else {
+    Log(block, scNone, 0, newlyReferenced);
+  }
+
+  if (realHit) return mcNone;
+  if (newlyReferenced) return mcCompulsory;
+  return found >= 0 ? mcConflict : mcCapacity;
+}
+
+bool TMissClassifier::UndoReference() {
+  if (UndoLog.empty()) return false;
+  const TUndoRecord record = UndoLog.back();
+  UndoLog.pop_back();
+  const auto block = static_cast<std::uint32_t>(record & FieldMask);
+  const auto payload = static_cast<std::uint32_t>(record >> PayloadShift & FieldMask);
+  const auto change = static_cast<TShadowChange>(record >> ChangeShift & 3);
+
+  // Every later reference is undone already, so the shadow is as this reference left it: the
+  // node it moved, filled or replaced is the most recent one.
+  const std::uint32_t node = MostRecent();
+  switch (change) {
+  case scNone:
+    break;
+  case scMoved:
+    Unlink(node);
+    LinkAfter(node, payload);
+    break;
+  case scFilled:
+    Index.Erase(block, [this](std::int32_t i) { return Nodes[i].Block; });
+    Unlink(node);
+    --UsedNodes; // the node taken last, so the used nodes stay a prefix
+    break;
+  case scReplaced:
+    Index.Erase(block, [this](std::int32_t i) { return Nodes[i].Block; });
+    Nodes[node].Block = payload;
+    Index.Insert(payload, static_cast<std::int32_t>(node));
+    Unlink(node);
+    LinkAfter(node, LeastRecent()); // it was the least recent when it was replaced
+    break;
+  }
+  if (record >> NewlyReferencedShift & 1) ReferencedBits[block / 64] &= ~Bit(block);
+  return true;
+}
+
+bool TMissClassifier::Referenced(std::uint32_t block) const {
+  return block < MemoryBlockCount && (ReferencedBits[block / 64] & Bit(block)) != 0;
+}
+
+bool TMissClassifier::ShadowHolds(std::uint32_t block) const {
+  return NodeOf(block) >= 0;
+}
+
+std::vector<std::uint32_t> TMissClassifier::ShadowOrder() const {
+  std::vector<std::uint32_t> order;
+  order.reserve(UsedNodes);
+  // At most UsedNodes steps, so that a broken list shows as a wrong order rather than a hang.
+  for (std::uint32_t node = MostRecent(); node != Sentinel() && order.size() < UsedNodes;
+       node = Nodes[node].Next)
+    order.push_back(Nodes[node].Block);
+  return order;
+}
+
+std::size_t TMissClassifier::MemoryBytes() const {
+  return Nodes.capacity() * sizeof(TNode) + Index.MemoryBytes() +
+         ReferencedBits.capacity() * sizeof(std::uint64_t) +
+         UndoLog.capacity() * sizeof(TUndoRecord);
+}
