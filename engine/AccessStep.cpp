@@ -29,6 +29,11 @@ TStepResult TCacheModel::HalfStep() {
       ++CacheAccesses;
     }
     CurAccess.Address = static_cast<std::uint32_t>(CurAddress);
+    // Every miss places its block, except a write under write-around.
+    const TMissClass missClass = Classifier.Reference(
+        CurAccess.Address >> BlockBits, IsHit, !(IsWrite && Settings.WriteMiss == mpWriteAround));
+    CountMiss(missClass, +1);
+    SetClass(CurAccess, missClass);
     CurAccess.Flags |= static_cast<std::uint8_t>((IsWrite ? TStoredAccess::FWrite : 0) |
                                                  (IsHit ? TStoredAccess::FHit : 0));
     Phase = 2;
@@ -105,6 +110,7 @@ void TCacheModel::FileAccess() {
       UndoableCount -= (dropped[i].Flags & TStoredAccess::FWrittenBack) ? 3 : 2;
     }
     UndoableCount = std::max<std::int64_t>(0, UndoableCount);
+    Classifier.ForgetOldest(TAccessHistory::ChunkSize);
     const TStoredAccess &last = dropped[TAccessHistory::ChunkSize - 1];
     BeforeOldest = {last.Address, last.Slot, (last.Flags & TStoredAccess::FWrite) != 0,
                     (last.Flags & TStoredAccess::FHit) != 0};
@@ -131,4 +137,27 @@ TAccessRecord TCacheModel::AccessRecord(std::size_t index) const {
 TMissClass TCacheModel::ClassOf(const TStoredAccess &access) {
   return static_cast<TMissClass>((access.Flags >> TStoredAccess::ClassShift) |
                                  ((access.Spare & 1) << 1));
+}
+
+void TCacheModel::SetClass(TStoredAccess &access, TMissClass missClass) {
+  const auto bits = static_cast<std::uint8_t>(missClass);
+  access.Flags = static_cast<std::uint8_t>((access.Flags & ~(1u << TStoredAccess::ClassShift)) |
+                                           ((bits & 1u) << TStoredAccess::ClassShift));
+  access.Spare = static_cast<std::uint8_t>((access.Spare & ~1u) | (bits >> 1));
+}
+
+void TCacheModel::CountMiss(TMissClass missClass, std::int64_t by) {
+  switch (missClass) {
+  case mcCompulsory:
+    CompulsoryMisses += by;
+    break;
+  case mcCapacity:
+    CapacityMisses += by;
+    break;
+  case mcConflict:
+    ConflictMisses += by;
+    break;
+  case mcNone:
+    break;
+  }
 }

@@ -38,7 +38,8 @@ TCacheModel::TCacheModel(const TSimSettings &settings, std::size_t historyChunks
       TransfersPerBlock(static_cast<std::int32_t>(
           RoundHalfEven(static_cast<double>(Settings.BlockSize) / Settings.LineWidth))),
       History(std::max<std::size_t>(1, historyChunks)), BlockTable(BlockCount),
-      Index(IndexSlotsFor(Settings, BlockCount)) {
+      Index(IndexSlotsFor(Settings, BlockCount)),
+      Classifier(BlockCount, MemoryBlockCount(Settings)) {
   if (Settings.Replacement == rpLRU && Settings.Organization != orDirect)
     UseTree.emplace(BlockCount);
   if (Settings.Replacement == rpFIFO && Settings.Organization != orDirect)

@@ -16,6 +16,7 @@
 #include "AccessRecord.h"
 #include "BlockIndex.h"
 #include "MinTree.h"
+#include "MissClassifier.h"
 #include "PolicyState.h"
 #include "SimSettings.h"
 #include "StepResult.h"
@@ -167,6 +168,8 @@ private:
   // Files the access under way in History, with the slot it used.
   void FileAccess();
   static TMissClass ClassOf(const TStoredAccess &access);
+  static void SetClass(TStoredAccess &access, TMissClass missClass);
+  void CountMiss(TMissClass missClass, std::int64_t by);
 
   // Taking back (Undo.cpp): what the last half-step was, from the state it left.
   TStepKind LastKind(const TStoredAccess &access) const;
@@ -209,6 +212,8 @@ private:
 
   std::vector<TCacheBlock> BlockTable;
   TBlockIndex Index; // the two associative organisations only
+  // Sees every reference, for the miss classes of the accesses.
+  TMissClassifier Classifier;
   // Built only under rpLRU in the two associative organisations; empty otherwise.
   std::optional<TMinTree> UseTree;
   // Number of Valid slots in the whole cache (orAssociative) or in each set (orSetAssociative):

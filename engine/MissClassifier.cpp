@@ -1,5 +1,6 @@
 #include "MissClassifier.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -103,6 +104,11 @@ TMissClass TMissClassifier::Reference(std::uint32_t block, bool realHit, bool al
   return found >= 0 ? mcConflict : mcCapacity;
 }
 
+void TMissClassifier::ForgetOldest(std::size_t count) {
+  UndoLog.erase(UndoLog.begin(),
+                UndoLog.begin() + static_cast<std::ptrdiff_t>(std::min(count, UndoLog.size())));
+}
+
 bool TMissClassifier::UndoReference() {
   if (UndoLog.empty()) return false;
   const TUndoRecord record = UndoLog.back();
@@ -158,6 +164,5 @@ std::vector<std::uint32_t> TMissClassifier::ShadowOrder() const {
 
 std::size_t TMissClassifier::MemoryBytes() const {
   return Nodes.capacity() * sizeof(TNode) + Index.MemoryBytes() +
-         ReferencedBits.capacity() * sizeof(std::uint64_t) +
-         UndoLog.capacity() * sizeof(TUndoRecord);
+         ReferencedBits.capacity() * sizeof(std::uint64_t) + UndoLog.size() * sizeof(TUndoRecord);
 }

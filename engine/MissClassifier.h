@@ -24,6 +24,7 @@
 #include "SimSettings.h"
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 enum TMissClass : std::uint8_t {
@@ -59,6 +60,9 @@ public:
 
   // References that UndoReference can still take back.
   std::size_t UndoDepth() const { return UndoLog.size(); }
+  // The oldest count references (at most UndoDepth()) can no longer be taken back; their
+  // effects stay.
+  void ForgetOldest(std::size_t count);
 
   std::uint32_t SlotCount() const { return SlotCountValue; }
   // Whether `block` has been referenced (and not undone) since the simulation began.
@@ -120,5 +124,6 @@ private:
   // One record per reference not undone, the last reference last. Undoing the records from the
   // end restores every earlier state: each record describes its change relative to the state
   // its own reference left, which is the state that undoing all later records restores.
-  std::vector<TUndoRecord> UndoLog;
+  // A deque, so that the oldest records can be forgotten cheaply.
+  std::deque<TUndoRecord> UndoLog;
 };

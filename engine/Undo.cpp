@@ -98,6 +98,8 @@ void TCacheModel::UndoLookup() {
   }
   if (IsWrite) --WriteAccesses;
   --Addresses;
+  Classifier.UndoReference();
+  CountMiss(ClassOf(a), -1);
   if (a.Flags & TStoredAccess::FNewSegment) {
     const TSegmentUndo segment = SegmentUndos.back();
     SegmentUndos.pop_back();

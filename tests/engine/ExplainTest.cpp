@@ -1,6 +1,7 @@
 // The explanation of the accesses: the record of every access, the counters beside the
 // specified ones, and the policy's view of a range.
 
+#include "BruteMissClassifier.h"
 #include "CacheModel.h"
 #include "Random.h"
 #include "TestSupport.h"
@@ -89,6 +90,58 @@ TEST(AccessRecords, DescribeEveryAccess) {
     EXPECT_EQ(model.Evictions, evictions);
     EXPECT_EQ(model.WriteBacks, writeBacks);
     EXPECT_GT(evictions, 0);
+  }
+}
+
+// The class filed with each access is the one the plain classifier gives the model's own stream
+// of references, in every organisation and under every policy; the counters add up.
+TEST(AccessRecords, MissClassesByTheirDefinitions) {
+  for (const TConfig &c : EveryConfig()) {
+    SCOPED_TRACE(Name(c));
+    const TSimSettings s = SmallCache(c);
+    SetRandomState(2026);
+    TCacheModel model(s);
+    test::TBruteMissClassifier brute(model.BlockCount);
+    std::int64_t byClass[4] = {};
+    for (int access = 0; access < 3000; ++access) {
+      test::Access(model);
+      const TAccessRecord r = model.AccessRecord(model.AccessRecordCount() - 1);
+      const bool allocates = !(r.IsWrite && c.writeMiss == mpWriteAround);
+      ASSERT_EQ(r.Class, brute.Reference(r.Address / s.BlockSize, r.IsHit, allocates))
+          << "access " << r.Number;
+      ++byClass[r.Class];
+    }
+    EXPECT_EQ(model.CompulsoryMisses, byClass[mcCompulsory]);
+    EXPECT_EQ(model.CapacityMisses, byClass[mcCapacity]);
+    EXPECT_EQ(model.ConflictMisses, byClass[mcConflict]);
+    EXPECT_EQ(byClass[mcCompulsory] + byClass[mcCapacity] + byClass[mcConflict],
+              model.Addresses - model.Hits);
+    EXPECT_GT(byClass[mcCapacity], 0);
+  }
+}
+
+// A sequential sweep of the whole memory, one block at a time, in a cache of 64 slots: the first
+// round's misses are compulsory, and the second round's are capacity misses in every
+// organisation, since a fully associative cache of 64 slots would not hold a block 16384 blocks
+// later either.
+TEST(AccessRecords, SweepLargerThanTheCacheMissesOnCapacity) {
+  for (TOrganization organization : {orDirect, orAssociative, orSetAssociative}) {
+    SCOPED_TRACE(organization);
+    TSimSettings s;
+    s.Organization = organization;
+    s.CacheSize = 1024;
+    s.BlockSize = 16;
+    s.WordSize = 16;
+    s.LineWidth = 16;
+    s.MemorySize = 262144;
+    s.WritePercent = 0;
+    TCacheModel model(s);
+    test::Accesses(model, 16384 + 100);
+    EXPECT_EQ(model.CompulsoryMisses, 16384);
+    EXPECT_EQ(model.CapacityMisses, 100);
+    EXPECT_EQ(model.ConflictMisses, 0);
+    EXPECT_EQ(model.AccessRecord(16384).Class, mcCapacity);
+    EXPECT_EQ(model.AccessRecord(0).Class, mcCompulsory);
   }
 }
 
