@@ -238,3 +238,62 @@ TEST(AccessStep, LargestFifoCacheFillsEverySlot) {
 }
 
 } // namespace
+
+// What the window draws comes from the result alone: over long runs in every organisation and
+// under every pair of write policies, each result names the access as the model holds it, the
+// previous access on a look-up, and what went to and from memory by the policies' rules.
+TEST(AccessStep, ResultReportsWhatTheHalfStepDid) {
+  for (TOrganization organization : {orDirect, orAssociative, orSetAssociative})
+    for (TWriteHitPolicy writeHit : {mpWriteThrough, mpWriteBack})
+      for (TWriteMissPolicy writeMiss : {mpWriteAllocate, mpWriteAround}) {
+        SCOPED_TRACE(::testing::Message()
+                     << int(organization) << " " << int(writeHit) << " " << int(writeMiss));
+        SetRandomState(7);
+        TSimSettings s;
+        s.Organization = organization;
+        s.Sets = 4;
+        s.CacheSize = 1024;
+        s.WritePercent = 50;
+        s.WriteHit = writeHit;
+        s.WriteMiss = writeMiss;
+        s.AddressPattern = apSegment;
+        TCacheModel model(s);
+        int kinds[4] = {};
+        for (int i = 0; i < 4000; ++i) {
+          const auto prevAddress = static_cast<std::uint32_t>(model.CurAddress);
+          const std::int32_t prevSlot = model.CurBlock;
+          const std::int32_t memAccesses = model.MemAccesses;
+          const TStepResult r = model.HalfStep();
+          ++kinds[r.Kind];
+          EXPECT_EQ(r.Address, static_cast<std::uint32_t>(model.CurAddress));
+          EXPECT_EQ(r.Slot, model.CurBlock);
+          EXPECT_EQ(r.IsWrite, model.IsWrite);
+          EXPECT_EQ(r.IsHit, model.IsHit);
+          EXPECT_EQ(r.PrevSet, model.PrevSet);
+          EXPECT_EQ(r.CurSet, model.CurSet);
+          const bool lookup = r.Kind == skLookup;
+          EXPECT_EQ(r.PrevAddress, lookup ? prevAddress : 0u);
+          EXPECT_EQ(r.PrevSlot, lookup ? prevSlot : -1);
+          EXPECT_EQ(r.SegmentStart, r.NewSegment ? static_cast<std::uint32_t>(model.SegStart) : 0u);
+          EXPECT_EQ(r.SegmentSize, r.NewSegment ? static_cast<std::uint32_t>(model.SegSize) : 0u);
+          const bool writeAround = r.IsWrite && writeMiss == mpWriteAround;
+          const bool placed = r.Kind == skWriteBack || (r.Kind == skMissTransfer && !writeAround);
+          EXPECT_EQ(r.Placed, placed);
+          EXPECT_EQ(r.Slot >= 0, r.IsHit || placed);
+          EXPECT_EQ(r.WordToMemory,
+                    (r.Kind == skHitTransfer && r.IsWrite && writeHit == mpWriteThrough) ||
+                        (r.Kind == skMissTransfer && writeAround));
+          EXPECT_EQ(r.BlockToMemory, r.Kind == skWriteBack);
+          EXPECT_EQ(r.BlockFromMemory, r.Kind == skMissTransfer && !writeAround);
+          EXPECT_EQ(r.SetMoves,
+                    r.Kind == skMissTransfer && !writeAround && organization == orSetAssociative);
+          // Every transfer to or from memory that the result names is counted, and no other.
+          EXPECT_EQ(model.MemAccesses - memAccesses,
+                    int(r.WordToMemory) + int(r.BlockToMemory) + int(r.BlockFromMemory));
+        }
+        // Each kind of half-step that these policies allow has been seen.
+        EXPECT_GT(kinds[skHitTransfer], 0);
+        EXPECT_GT(kinds[skMissTransfer], 0);
+        EXPECT_EQ(kinds[skWriteBack] > 0, writeHit == mpWriteBack);
+      }
+}
