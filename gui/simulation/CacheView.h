@@ -34,9 +34,6 @@ public:
   void PageUp(const TCacheModel &model, std::int32_t currentSlot);
   void PageDown(const TCacheModel &model, std::int32_t currentSlot);
 
-  // First slot of the page shown.
-  std::int32_t Top() const { return CacheTop; }
-
 private:
   // First slot of the page shown: a multiple of 16.
   std::int32_t CacheTop = 0;

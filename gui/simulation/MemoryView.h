@@ -44,10 +44,9 @@ public:
   void PageUp(std::uint32_t currentAddress);
   void PageDown(std::uint32_t currentAddress);
 
-  // Address of the first block of the page shown.
-  std::uint32_t Top() const { return MemoryTop; }
-
 private:
+  // The page at pageBase, with the block of currentAddress marked again while the view holds a
+  // mark.
   void ShowPageMarked(std::uint32_t pageBase, std::uint32_t currentAddress);
 
   std::uint32_t MemorySize = 0;

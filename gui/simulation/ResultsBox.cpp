@@ -16,12 +16,19 @@ namespace {
 constexpr qreal PlaceFloorPoints = 8;
 constexpr qreal PointStep = 0.5;
 
+// The advance rounded, and one pixel for the label's own rounding up of its text's width.
+int NeededWidth(const QFontMetrics &metrics, const QString &text) {
+  return metrics.horizontalAdvance(text) + 1;
+}
 int NeededWidth(const QFont &font, const QString &text) {
-  const QFontMetrics metrics(font);
-  return std::max(
-      metrics.horizontalAdvance(text),
-      metrics.boundingRect(QRect(0, 0, 4000, 400), Qt::AlignRight | Qt::AlignVCenter, text)
-          .width());
+  return NeededWidth(QFontMetrics(font), text);
+}
+
+// Sets the text; false when it was already shown.
+bool SetText(QLabel *label, const QString &text) {
+  if (label->text() == text) return false;
+  label->setText(text);
+  return true;
 }
 
 QFont WithPoints(QFont font, qreal points) {
@@ -36,10 +43,10 @@ void Place(QLabel *label, const QFont &font, const QRect &place) {
 } // namespace
 
 TResultsBox::TResultsBox(QWidget *window, QPoint at)
-    : QGroupBox(QStringLiteral("Rezultati"), window) {
+    : QGroupBox(QStringLiteral("Rezultati"), window), ValueFont(WithSize(font(), 12)),
+      ValueMetrics(ValueFont) {
   setObjectName(QStringLiteral("grbRezultati"));
-  ValueFont = WithSize(font(), 12);
-  const QFontMetrics valueMetrics(ValueFont);
+  const QFontMetrics &valueMetrics = ValueMetrics;
 
   struct TRow {
     const char *CaptionName;
@@ -99,25 +106,25 @@ void TResultsBox::SetWidth(int width) {
 }
 
 void TResultsBox::ShowCounts(const TResultCounts &counts) {
-  Addresses.Label->setText(QString::number(counts.Addresses));
-  WriteAccesses.Label->setText(QLatin1Char('(') + QString::number(counts.WriteAccesses) +
-                               QLatin1Char(')'));
-  FitRow({&Addresses, &WriteAccesses});
-  Hits.Label->setText(QString::number(counts.Hits));
-  FitRow({&Hits});
-  MemAccesses.Label->setText(QString::number(counts.MemAccesses));
-  FitRow({&MemAccesses});
+  // Both labels of the first row are set before either is fitted.
+  const bool addressesChanged = SetText(Addresses.Label, QString::number(counts.Addresses));
+  if (SetText(WriteAccesses.Label,
+              QLatin1Char('(') + QString::number(counts.WriteAccesses) + QLatin1Char(')')) ||
+      addressesChanged)
+    FitRow({&Addresses, &WriteAccesses});
+  if (SetText(Hits.Label, QString::number(counts.Hits))) FitRow({&Hits});
+  if (SetText(MemAccesses.Label, QString::number(counts.MemAccesses))) FitRow({&MemAccesses});
 }
 
 void TResultsBox::ShowHitRatio(const QString &text) {
-  HitRatio.Label->setText(text);
-  FitRow({&HitRatio});
+  if (SetText(HitRatio.Label, text)) FitRow({&HitRatio});
 }
 
 void TResultsBox::ShowAverageAccess(std::int64_t nanoseconds) {
+  const bool wasProblem = AvAccessProblem;
   SetAvAccessProblem(false);
-  AvAccess.Label->setText(QString::number(nanoseconds) + QStringLiteral(" ns"));
-  FitRow({&AvAccess});
+  if (SetText(AvAccess.Label, QString::number(nanoseconds) + QStringLiteral(" ns")) || wasProblem)
+    FitRow({&AvAccess});
 }
 
 void TResultsBox::ShowAverageAccessProblem(const QString &shortText, const QString &fullText) {
@@ -134,12 +141,17 @@ void TResultsBox::FitRow(std::initializer_list<TValue *> row) {
   const qreal designPoints = ValueFont.pointSizeF();
   bool allFit = true;
   for (TValue *value : row) {
-    qreal points = designPoints;
-    while (points > PlaceFloorPoints &&
-           NeededWidth(WithPoints(ValueFont, points), value->Label->text()) > value->Place.width())
+    const QString &text = value->Label->text();
+    const int room = value->Place.width();
+    if (NeededWidth(ValueMetrics, text) <= room) {
+      Place(value->Label, ValueFont, value->Place);
+      continue;
+    }
+    qreal points = designPoints - PointStep;
+    while (points > PlaceFloorPoints && NeededWidth(WithPoints(ValueFont, points), text) > room)
       points -= PointStep;
-    const QFont font = points == designPoints ? ValueFont : WithPoints(ValueFont, points);
-    if (NeededWidth(font, value->Label->text()) > value->Place.width()) {
+    const QFont font = WithPoints(ValueFont, points);
+    if (NeededWidth(font, text) > room) {
       allFit = false;
       break;
     }

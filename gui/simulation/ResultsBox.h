@@ -6,6 +6,7 @@
 // more room to the right, as little of each as it needs.
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QRect>
 
@@ -48,8 +49,9 @@ private:
   void FitRow(std::initializer_list<TValue *> row);
   void SetAvAccessProblem(bool problem);
 
-  // The designed font of the values, 12-point.
-  QFont ValueFont;
+  // The designed font of the values, 12-point, and its metrics.
+  const QFont ValueFont;
+  const QFontMetrics ValueMetrics;
   TValue Addresses, WriteAccesses, Hits, MemAccesses, HitRatio, AvAccess;
   QLabel *AvAccessCaption = nullptr;
   // AvAccess shows a message in place of the figure: its place is then the message's and its
