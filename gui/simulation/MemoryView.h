@@ -49,6 +49,7 @@ private:
   // mark.
   void ShowPageMarked(std::uint32_t pageBase, std::uint32_t currentAddress);
 
+  // The memory's size and block size in bytes, and log2 BlockSize, from CreateRows.
   std::uint32_t MemorySize = 0;
   std::uint32_t BlockSize = 1;
   unsigned BlockBits = 0;

@@ -45,6 +45,7 @@ protected:
 
   // "page od pages", or "1 od 1" for a view of fewer than sixteen rows (no whole page).
   void SetPageTitle(std::uint64_t page, std::uint32_t pages);
+  // The paging buttons shown when they lead to a page.
   void SetPaging(bool up, bool down);
 
 private:
