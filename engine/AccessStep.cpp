@@ -7,6 +7,10 @@ TStepResult TCacheModel::HalfStep() {
     result.PrevAddress = static_cast<std::uint32_t>(CurAddress);
     result.PrevSlot = CurBlock;
     result.NewSegment = NextAddress();
+    if (result.NewSegment) {
+      result.SegmentStart = static_cast<std::uint32_t>(SegStart);
+      result.SegmentSize = static_cast<std::uint32_t>(SegSize);
+    }
     ++Addresses;
     IsWrite = IsWriteAccess();
     if (IsWrite) ++WriteAccesses;

@@ -3,10 +3,11 @@
 #include "Simulation.h"
 
 #include "AppWindows.h"
+#include "CacheView.h"
 #include "CentreOnScreen.h"
-#include "ColourPanel.h"
 #include "KeepOnScreen.h"
 #include "Legenda.h"
+#include "MemoryView.h"
 #include "Random.h"
 #include "SetLabel.h"
 
@@ -15,9 +16,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
-#include <QToolButton>
-
-#include <limits>
 
 namespace {
 QString WindowCaption(TOrganization organization) {
@@ -65,24 +63,18 @@ TfrmSimulation::TfrmSimulation(const TSimSettings &settings, QWidget *parent)
     problem->setAlignment(Qt::AlignCenter);
     problem->setAutoFillBackground(true);
     problem->setFrameStyle(QFrame::Box | QFrame::Plain);
-    problem->setGeometry(pnlCache->x(), 150, pnlMemory->geometry().right() - pnlCache->x(), 80);
+    problem->setGeometry(CacheView->x(), 150, MemoryView->geometry().right() - CacheView->x(), 80);
     btnNaprej->setEnabled(false);
     btnKonec->setFocus();
     return;
   }
 
-  CacheTop = 0;
   CreateCacheView();
-  // The first page with no slot in the current colour: no slot has this index. Then 0, the slot
-  // that the first look-up takes as the previous one.
-  FModel->CurBlock = std::numeric_limits<std::int32_t>::max();
-  ShowCachePage(0);
-  FModel->CurBlock = 0;
-
-  MemMarked = false;
-  MemoryTop = 0;
+  // The first page with no slot in the current colour, although the model's current slot is 0:
+  // the slot that the first look-up takes as the previous one.
+  ShowCachePage(0, -1);
   CreateMemoryView();
-  ShowMemoryPage(MemoryTop);
+  ShowMemoryPage(0);
 
   switch (settings.RunMode) {
   case rmStep:
@@ -119,10 +111,8 @@ void TfrmSimulation::FormClose() {
   if (Closed) return;
   Closed = true;
   tmrStep->stop();
-  CacheAddrLabels.clear();
-  CacheBlockPanels.clear();
-  MemoryAddrLabels.clear();
-  MemoryCells.clear();
+  CacheView->ReleaseRows();
+  MemoryView->ReleaseRows();
   FModel.reset();
   if (frmSimulation == this) frmSimulation = nullptr;
   if (frmLegenda) frmLegenda->close();
@@ -130,7 +120,7 @@ void TfrmSimulation::FormClose() {
 
 void TfrmSimulation::closeEvent(QCloseEvent *event) {
   // The animated loop runs until its stop press: a close request meanwhile is dropped.
-  if (LoopRunning && !StopRun && FModel && FModel->Settings.RunMode == rmAnimated) {
+  if (LoopRunning && !StopRun && HasModel() && Model().Settings.RunMode == rmAnimated) {
     event->ignore();
     return;
   }

@@ -11,9 +11,6 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTimer>
-#include <QtGlobal>
-
-#include <exception>
 
 namespace {
 // Holds a flag set for the life of a scope: the step guard for one half-step, released on every way
@@ -44,20 +41,11 @@ void TfrmSimulation::DoStep() {
   if (Busy || !FModel) return;
   {
     TFlagHolder guard(Busy);
-    // The address and slot of the previous access, which the presentation needs.
-    const auto prevAddress = static_cast<std::uint32_t>(FModel->CurAddress);
-    const std::int32_t prevBlock = FModel->CurBlock;
     const TStepResult step = FModel->HalfStep();
     // A batch run draws nothing until its last pass.
-    if (FModel->Settings.RunMode != rmBatch || StopRun) {
-      // Nothing may leave an event handler through Qt: a drawing that fails leaves the window
-      // as far as it got, the half-step done, and the next half-step draws again.
-      try {
-        ShowStep(step, prevAddress, prevBlock);
-        ShowResults();
-      } catch (const std::exception &error) {
-        qWarning("The half-step could not be shown: %s", error.what());
-      }
+    if (Model().Settings.RunMode != rmBatch || StopRun) {
+      ShowStep(step);
+      ShowResults();
     }
   }
   CloseIfRequested();

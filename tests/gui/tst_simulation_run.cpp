@@ -216,12 +216,19 @@ private slots:
     QCOMPARE(w.Text("lblAddresses"), QStringLiteral("0"));
     QCOMPARE(w.Child<TColourPanel>("pnlRequestedAddress")->Text(), QString());
     QCOMPARE(w.Arrow("imgCPUCache"), -1);
+    // Only the last pass processes events: a tick finds the model after its first or its
+    // second half-step, never earlier.
+    const std::uint32_t randomState = RandomState(); // the engine runs share the one source
+    const TSnapshot afterFirst = EngineAfter(settings, 2 + 2 * settings.AddressCount);
+    const TSnapshot afterSecond = EngineAfter(settings, 3 + 2 * settings.AddressCount);
+    SetRandomState(randomState);
     int ticks = 0;
     QTimer ticker;
     connect(&ticker, &QTimer::timeout, [&] {
       ++ticks;
-      // Only the last pass processes events: by then all but its two half-steps are done.
-      QVERIFY(w->Model().Addresses >= 999);
+      const TSnapshot now(w->Model());
+      QVERIFY2(now == afterFirst || now == afterSecond,
+               qPrintable(QStringLiteral("%1 addresses").arg(now.Addresses)));
     });
     ticker.start(0);
     w.Child<QPushButton>("btnPlayPause")->click();
