@@ -100,6 +100,14 @@ TfrmSimulation::TfrmSimulation(const TSimSettings &settings, QWidget *parent)
       if (auto *label = findChild<TSetLabel *>(QStringLiteral("sb%1").arg(n))) label->show();
   }
 
+  // The keyboard starts on the first button of the design's tab order that is shown; the paging
+  // and legend buttons come after them and must not take it first.
+  for (QPushButton *button : {btnPlayPause, btnNaprej, btnKonec})
+    if (!button->isHidden()) {
+      button->setFocus();
+      break;
+    }
+
   if (settings.AddressPattern == apRandom || settings.AddressPattern == apSegment) SeedRandom();
 }
 

@@ -35,6 +35,31 @@ private slots:
     QCOMPARE(w.Fill("pnlRequestedAddress"), Colour::White);
   }
 
+  // The window opens with the keyboard on the first of its buttons that is shown, as in the
+  // design's tab order; the paging and legend buttons, reached after them, never take it first.
+  void initialFocus_data() {
+    QTest::addColumn<int>("runMode");
+    QTest::addColumn<QString>("focused");
+    QTest::newRow("step") << int(rmStep) << "btnNaprej";
+    QTest::newRow("auto-step") << int(rmAutoStep) << "btnPlayPause";
+    QTest::newRow("animated") << int(rmAnimated) << "btnPlayPause";
+    QTest::newRow("batch") << int(rmBatch) << "btnPlayPause";
+  }
+  void initialFocus() {
+    QFETCH(int, runMode);
+    QFETCH(QString, focused);
+    for (std::uint32_t cache : {2048u, 65536u}) {
+      TSimSettings settings;
+      settings.RunMode = TRunMode(runMode);
+      settings.CacheSize = cache; // with 4096 slots the cache view shows its paging buttons
+      TOpenSimulation w(settings);
+      QApplication::setActiveWindow(w.get());
+      QVERIFY(QTest::qWaitForWindowActive(w.get()));
+      QVERIFY(w->focusWidget());
+      QCOMPARE(w->focusWidget()->objectName(), focused);
+    }
+  }
+
   void captionByOrganisation_data() {
     QTest::addColumn<int>("organization");
     QTest::addColumn<QString>("caption");
