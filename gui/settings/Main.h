@@ -6,6 +6,7 @@
 // numbers and edit boxes for the two access times. From here the simulation and about windows
 // open, modally.
 
+#include "SettingsRules.h"
 #include "SimSettings.h"
 
 #include <QDialog>
@@ -23,7 +24,6 @@ class QRadioButton;
 class TArrowButton;
 class TFixedLayout;
 class TSpinEdit;
-struct TSettingsError;
 
 class TfrmMain : public QDialog {
   Q_OBJECT
@@ -37,10 +37,12 @@ public:
   // refused with a message).
   TSimSettings Settings;
 
-  // Gives the record its defaults.
+  // Shows the record in the controls: the selected radio buttons, the value labels, the spin
+  // edits, the edit boxes and the enabled states. The record itself starts with its defaults.
   void FormCreate();
 
-  // The arrow buttons: each applies its step rule and writes its value label.
+  // The arrow buttons: each applies the engine's step rule of its button and writes its value
+  // label.
   void sbCacheSize1Click();
   void sbCacheSize2Click();
   void sbMemorySize1Click();
@@ -80,8 +82,6 @@ public:
   static QString WordSizeText(std::uint32_t bytes);                              // " bit"
   static QString SegSizeText(std::uint32_t bytes);                               // " kb"
   static QString LineWidthText(std::uint32_t lineWidth, std::uint32_t wordSize); // words
-  // What the settings window says when the settings cannot be simulated.
-  static QString SettingsErrorText(const TSimSettings &settings, const TSettingsError &error);
 
 public slots:
   // Esc presses the cancel button: the window closes and the program ends.
@@ -108,18 +108,12 @@ private:
   // The settings window takes the keyboard again once a modal window has closed.
   void ReturnFromModal();
 
-  // Value labels, written from the record.
-  void WriteCacheSize();
-  void WriteMemorySize();
-  void WriteBlockSize();
-  void WriteWordSize();
-  void WriteLineWidth();
-  void WriteSets();
-  void WriteMaxSegSize();
-
-  void SetSetControlsEnabled(bool enabled);
-  void SetReplacementEnabled(bool enabled);
-  void SetSegmentControlsEnabled(bool enabled);
+  // One arrow button: the record after the rule (Halve or Double) of the size, and its label.
+  void StepSize(TSettingsField field, TSimSettings (*rule)(TSimSettings, TSettingsField));
+  // The value label of a size, written from the record.
+  void WriteValueLabel(TSettingsField field);
+  // Every dependent control enabled or disabled as the record's choices call for.
+  void ApplyEnabling();
 
   QMenuBar *MainMenu1 = nullptr;
   QAction *miSimulacija = nullptr;
