@@ -22,6 +22,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 
 #include <limits>
 
@@ -656,6 +657,8 @@ void TfrmMain::CommitSpinEdits() {
 }
 
 void TfrmMain::OpenSimulation() {
+  if (ModalOpen) return;
+  const QScopedValueRollback<bool> modal(ModalOpen, true);
   CommitSpinEdits();
   if (const std::optional<TSettingsError> error = CheckSettings(Settings)) {
     QMessageBox message(QMessageBox::Warning, windowTitle(),
@@ -679,6 +682,8 @@ void TfrmMain::miSimulacijaClick() {
 }
 
 void TfrmMain::miVizitkaClick() {
+  if (ModalOpen) return;
+  const QScopedValueRollback<bool> modal(ModalOpen, true);
   // Released as soon as it has closed.
   {
     TfrmVizitka about(this);
@@ -694,7 +699,7 @@ void TfrmMain::ReturnFromModal() {
 }
 
 void TfrmMain::btnCloseClick() {
-  close();
+  if (!ModalOpen) close();
 }
 
 void TfrmMain::reject() {
@@ -702,6 +707,7 @@ void TfrmMain::reject() {
 }
 
 void TfrmMain::closeEvent(QCloseEvent *event) {
-  // A plain close: the window hides and, being the last, ends the program.
+  // A plain close: the window hides and the program ends.
   event->accept();
+  emit Closed();
 }

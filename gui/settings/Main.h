@@ -83,6 +83,10 @@ public:
   static QString SegSizeText(std::uint32_t bytes);                               // " kb"
   static QString LineWidthText(std::uint32_t lineWidth, std::uint32_t wordSize); // words
 
+signals:
+  // The window has closed, which ends the program.
+  void Closed();
+
 public slots:
   // Esc presses the cancel button: the window closes and the program ends.
   void reject() override;
@@ -114,6 +118,11 @@ private:
   void WriteValueLabel(TSettingsField field);
   // Every dependent control enabled or disabled as the record's choices call for.
   void ApplyEnabling();
+
+  // A window opened from here (simulation, about, message box) is still open: until it has
+  // returned, Enter, Esc and F1 do nothing here. Modality turns away the keys that arrive while
+  // it is shown; this also turns away those handed over late, after their window had changed.
+  bool ModalOpen = false;
 
   QMenuBar *MainMenu1 = nullptr;
   QAction *miSimulacija = nullptr;
