@@ -4,6 +4,7 @@
 #include "AppWindows.h"
 #include "LinkLabel.h"
 #include "Main.h"
+#include "SettingsFaultText.h"
 #include "Simulation.h"
 #include "SpinEdit.h"
 #include "Vizitka.h"
@@ -225,6 +226,45 @@ private slots:
     TWhenShown open(std::function<void(TfrmSimulation *)>([](TfrmSimulation *) {}));
     Click("btnSimulation");
     QVERIFY(open.Ran);
+  }
+
+  // A fault is told in the same Slovenian words by the settings window's message box and by a
+  // simulation window given such settings all the same.
+  void bothWindowsTellTheSameFault_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("more sets than blocks") << "sets";
+    QTest::newRow("word not a power of two") << "word";
+    QTest::newRow("cache below its limit") << "cache";
+  }
+
+  void bothWindowsTellTheSameFault() {
+    QFETCH(QString, fault);
+    TSimSettings &s = Window->Settings;
+    if (fault == "sets") {
+      s.Organization = orSetAssociative;
+      s.CacheSize = 1024;
+      s.BlockSize = 128;
+      s.Sets = 16;
+    } else if (fault == "word") {
+      s.WordSize = 3;
+    } else {
+      s.CacheSize = 512;
+    }
+    const TSimSettings settings = s;
+    const auto error = CheckSettings(settings);
+    QVERIFY(error);
+    const QString expected = QString::fromStdString(SettingsFaultText(settings, *error));
+
+    QString told;
+    TWhenShown drive(std::function<void(QMessageBox *)>(
+        [&told](QMessageBox *message) { told = message->text(); }));
+    Click("btnSimulation");
+    QVERIFY(drive.Ran);
+    QCOMPARE(told, expected);
+
+    const auto simulation = std::make_unique<TfrmSimulation>(settings);
+    QCOMPARE(simulation->SettingsProblem(), expected);
+    QCOMPARE(simulation->findChild<QLabel *>("lblSettingsProblem")->text(), expected);
   }
 
   void nextSimulationStartsEmpty() {
