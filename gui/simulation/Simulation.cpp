@@ -10,6 +10,7 @@
 #include "MemoryView.h"
 #include "Random.h"
 #include "SetLabel.h"
+#include "SettingsFaultText.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -29,16 +30,6 @@ QString WindowCaption(TOrganization organization) {
   }
   return QStringLiteral("Simulacija asociativnega predpomnilnika");
 }
-
-QString SettingsProblemText(const TSettingsError &error) {
-  if (error.Fault == TSettingsFault::MoreSetsThanBlocks)
-    return QStringLiteral("Teh nastavitev ni mogoče simulirati: setov je več kot blokov v "
-                          "predpomnilniku, zato bi kak set ostal brez bloka. Zmanjšajte število "
-                          "setov ali povečajte predpomnilnik.");
-  return QStringLiteral("Teh nastavitev ni mogoče simulirati: nastavitev je zunaj dovoljenih "
-                        "meja (%1).")
-      .arg(QString::fromStdString(error.Message));
-}
 } // namespace
 
 TfrmSimulation::TfrmSimulation(const TSimSettings &settings, QWidget *parent)
@@ -56,7 +47,7 @@ TfrmSimulation::TfrmSimulation(const TSimSettings &settings, QWidget *parent)
   } catch (const TSettingsRejected &rejected) {
     // The settings window refuses such settings before it opens a simulation; should one get
     // here all the same, the window says why and offers only its close button.
-    FSettingsProblem = SettingsProblemText(rejected.Error);
+    FSettingsProblem = QString::fromStdString(SettingsFaultText(settings, rejected.Error));
     auto *problem = new QLabel(FSettingsProblem, this);
     problem->setObjectName(QStringLiteral("lblSettingsProblem"));
     problem->setWordWrap(true);
