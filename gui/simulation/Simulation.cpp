@@ -5,6 +5,7 @@
 #include "AppWindows.h"
 #include "CentreOnScreen.h"
 #include "ColourPanel.h"
+#include "EscapeToWindow.h"
 #include "KeepOnScreen.h"
 #include "Legenda.h"
 #include "Random.h"
@@ -50,6 +51,7 @@ TfrmSimulation::TfrmSimulation(const TSimSettings &settings, QWidget *parent)
   setAttribute(Qt::WA_DeleteOnClose);
   // The fixed layout, with the outer size the window keeps.
   CreateControls();
+  PassEscapeToWindow(*this);
   setWindowTitle(WindowCaption(settings.Organization));
   grbSegment->setVisible(settings.AddressPattern == apSegment);
 
