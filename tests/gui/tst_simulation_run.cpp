@@ -295,8 +295,8 @@ private slots:
     auto *play = w.Child<QPushButton>("btnPlayPause");
     const auto accelWithEsc = [&] {
       PressAccelerator(w, Qt::Key(letter));
-      QVERIFY(QApplication::focusWidget() &&
-              qobject_cast<QAbstractButton *>(QApplication::focusWidget())->isDown());
+      auto *pressed = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+      QVERIFY(pressed && pressed->isDown()); // the press is still under way
       QTest::keyClick(w->windowHandle(), Qt::Key_Escape);
     };
     if (!duringTheRun) {
