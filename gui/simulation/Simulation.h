@@ -113,6 +113,8 @@ private:
   // Run control (SimulationRunControl.cpp).
   void RunAnimated();
   void RunBatch();
+  // At the end of a batch: the input that came during it, handled while the guard drops steps.
+  void DropPendingSteps();
   void SetPlayPause(bool running);
   // A close request that came while a half-step or a loop ran: carried out once they are done.
   void CloseIfRequested();
@@ -135,7 +137,8 @@ private:
   int MarkedCell = -1;
   // A memory cell is marked as the block of the current access.
   bool MemMarked = false;
-  // A half-step is running; set and cleared only by DoStep's guard.
+  // A half-step is running, or the end of a batch drops the step requests that came during it;
+  // set and cleared only by those two guards.
   bool Busy = false;
   // Stop request of the automatic runs; in the batch run it also switches drawing on.
   bool StopRun = false;

@@ -8,6 +8,7 @@
 #include "SvgPixmap.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTimer>
@@ -142,8 +143,21 @@ void TfrmSimulation::RunBatch() {
       DoStep();
       DoStep();
     }
+    DropPendingSteps();
   }
   CloseIfRequested();
+}
+
+void TfrmSimulation::DropPendingSteps() {
+  // Input made during the batch waits in the queue until its last pass. An event that one round
+  // of event processing brings in (read from the window system, or posted by a handler) is
+  // delivered only in the next round, so what came last would run once the guard was released:
+  // the rounds go on now until the queue is empty, while the guard still turns the step requests
+  // away. Paints, timers and close requests are handled as in any round. Bounded, should input
+  // keep coming.
+  constexpr int MaxDrainMs = 100;
+  TFlagHolder guard(Busy);
+  QCoreApplication::processEvents(QEventLoop::AllEvents, MaxDrainMs);
 }
 
 void TfrmSimulation::btnKonecClick() {

@@ -237,6 +237,45 @@ private slots:
              QStringLiteral("$%1").arg(w->Model().CurAddress, 8, 16, QLatin1Char('0')).toUpper());
   }
 
+  // F5 that arrives during the batch is dropped, also when it comes so late in the last pass that
+  // it waits one round behind the event processing there; a timer and a close request that come
+  // with it are still carried out.
+  void inputDuringABatchIsDropped_data() {
+    QTest::addColumn<bool>("closeToo");
+    QTest::newRow("F5") << false;
+    QTest::newRow("F5 and a close request") << true;
+  }
+  void inputDuringABatchIsDropped() {
+    QFETCH(bool, closeToo);
+    const TSimSettings settings = BatchSettings(false);
+    TOpenSimulation w(settings);
+    int ticks = 0;
+    bool timerRan = false;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, [&] {
+      ++ticks;
+      // Posted from a timer in the last half-step's event processing, the presses wait for the
+      // next round.
+      QCoreApplication::postEvent(w.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_F5, {}));
+      QCoreApplication::postEvent(w.get(), new QKeyEvent(QEvent::KeyRelease, Qt::Key_F5, {}));
+      if (w->Model().Addresses < settings.AddressCount || w->Model().Phase != 1) return;
+      ticker.stop();
+      QTimer::singleShot(0, w.get(), [&] { timerRan = true; });
+      if (closeToo) QCoreApplication::postEvent(w.get(), new QCloseEvent);
+    });
+    ticker.start(0);
+    w.Child<QPushButton>("btnPlayPause")->click();
+    QVERIFY(ticks > 0);
+    QVERIFY(timerRan);
+    if (closeToo) {
+      QVERIFY(frmSimulation.isNull());
+      return;
+    }
+    QTest::qWait(10); // anything still waiting
+    QVERIFY(TSnapshot(w->Model()) == EngineAfter(settings, 2 * settings.AddressCount));
+    QCOMPARE(w.Text("lblAddresses"), QString::number(settings.AddressCount));
+  }
+
   // A close request made during the batch's last pass is carried out after the run.
   void closeDuringABatch() {
     TOpenSimulation w(BatchSettings(false));
