@@ -5,7 +5,6 @@
 #include "AppWindows.h"
 #include "Legenda.h"
 #include "PictureList.h"
-#include "SvgPixmap.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -83,7 +82,7 @@ void TfrmSimulation::keyPressEvent(QKeyEvent *event) {
 
 void TfrmSimulation::SetPlayPause(bool running) {
   btnPlayPause->setText(running ? QStringLiteral("&Ustavi") : QStringLiteral("&Poženi"));
-  btnPlayPause->setIcon(TwoStateIcon(lstSlikice->At(running ? Picture::Pause : Picture::Play)));
+  btnPlayPause->setIcon(lstSlikice->Icon(running ? Picture::Pause : Picture::Play));
 }
 
 void TfrmSimulation::btnPlayPauseClick() {
