@@ -1,7 +1,7 @@
 #include "Vizitka.h"
 
 #include "AppWindows.h"
-#include "CentreOnScreen.h"
+#include "FitOnScreen.h"
 #include "FixedLayout.h"
 #include "LinkLabel.h"
 #include "LogoPicture.h"
@@ -106,7 +106,7 @@ TfrmVizitka::TfrmVizitka(QWidget *parent)
 
   layout.Apply();
   setFixedSize(layout.Scaled(ClientDesign));
-  CentreOnScreen(this);
+  FitOnScreen(*this);
   setTabOrder(btnOk, lblEmail);
   btnOk->setFocus();
 }

@@ -3,10 +3,9 @@
 #include "Simulation.h"
 
 #include "AppWindows.h"
-#include "CentreOnScreen.h"
 #include "ColourPanel.h"
 #include "EscapeToWindow.h"
-#include "KeepOnScreen.h"
+#include "FitOnScreen.h"
 #include "Legenda.h"
 #include "Random.h"
 #include "SetLabel.h"
@@ -52,6 +51,7 @@ TfrmSimulation::TfrmSimulation(const TSimSettings &settings, QWidget *parent)
   // The fixed layout, with the outer size the window keeps.
   CreateControls();
   PassEscapeToWindow(*this);
+  FitOnScreen(*this);
   setWindowTitle(WindowCaption(settings.Organization));
   grbSegment->setVisible(settings.AddressPattern == apSegment);
 
@@ -154,13 +154,5 @@ void TfrmSimulation::CloseIfRequested() {
   if (CloseRequested && !Busy && !LoopRunning) {
     CloseRequested = false;
     close();
-  }
-}
-
-void TfrmSimulation::showEvent(QShowEvent *event) {
-  QDialog::showEvent(event);
-  if (!event->spontaneous()) {
-    CentreOnScreen(this);
-    KeepOnScreen(*this);
   }
 }

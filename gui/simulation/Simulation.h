@@ -28,7 +28,6 @@ class QGroupBox;
 class QKeyEvent;
 class QLabel;
 class QPushButton;
-class QShowEvent;
 class QTimer;
 class QToolButton;
 class QWidget;
@@ -84,7 +83,6 @@ public:
 protected:
   void keyPressEvent(QKeyEvent *event) override; // FormKeyDown: F5 steps, whatever the shifts
   void closeEvent(QCloseEvent *event) override;
-  void showEvent(QShowEvent *event) override;
 
 public slots:
   void reject() override; // Esc and the cancel button: a close request
