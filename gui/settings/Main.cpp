@@ -2,7 +2,7 @@
 
 #include "AppWindows.h"
 #include "ArrowButton.h"
-#include "CentreOnScreen.h"
+#include "FitOnScreen.h"
 #include "FixedLayout.h"
 #include "RadioTabStop.h"
 #include "Resources.h"
@@ -167,7 +167,7 @@ TfrmMain::TfrmMain(QWidget *parent)
   Client->setGeometry(0, menuHeight, client.width(), client.height());
   setMinimumSize(client.width(), menuHeight + client.height());
   resize(minimumSize());
-  CentreOnScreen(this);
+  FitOnScreen(*this);
 }
 
 TfrmMain::~TfrmMain() {

@@ -4,8 +4,8 @@
 
 #include "AppWindows.h"
 #include "CacheView.h"
-#include "CentreOnScreen.h"
-#include "KeepOnScreen.h"
+#include "EscapeToWindow.h"
+#include "FitOnScreen.h"
 #include "Legenda.h"
 #include "MemoryView.h"
 #include "Random.h"
@@ -39,6 +39,8 @@ TfrmSimulation::TfrmSimulation(const TSimSettings &settings, QWidget *parent)
   setAttribute(Qt::WA_DeleteOnClose);
   // The fixed layout, with the outer size the window keeps.
   CreateControls();
+  PassEscapeToWindow(*this);
+  FitOnScreen(*this);
   setWindowTitle(WindowCaption(settings.Organization));
   grbSegment->setVisible(settings.AddressPattern == apSegment);
 
@@ -141,13 +143,5 @@ void TfrmSimulation::CloseIfRequested() {
   if (CloseRequested && !Busy && !LoopRunning) {
     CloseRequested = false;
     close();
-  }
-}
-
-void TfrmSimulation::showEvent(QShowEvent *event) {
-  QDialog::showEvent(event);
-  if (!event->spontaneous()) {
-    CentreOnScreen(this);
-    KeepOnScreen(*this);
   }
 }

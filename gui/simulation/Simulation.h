@@ -39,7 +39,6 @@ class QGroupBox;
 class QKeyEvent;
 class QLabel;
 class QPushButton;
-class QShowEvent;
 class QTimer;
 class QToolButton;
 class QWidget;
@@ -98,7 +97,6 @@ public:
 protected:
   void keyPressEvent(QKeyEvent *event) override; // FormKeyDown: F5 steps, whatever the shifts
   void closeEvent(QCloseEvent *event) override;
-  void showEvent(QShowEvent *event) override;
 
 public slots:
   void reject() override; // Esc and the cancel button: a close request
@@ -127,6 +125,8 @@ private:
   // Run control (SimulationRunControl.cpp).
   void RunAnimated();
   void RunBatch();
+  // At the end of a batch: the input that came during it, handled while the guard drops steps.
+  void DropPendingSteps();
   void SetPlayPause(bool running);
   // A close request that came while a half-step or a loop ran: carried out once they are done.
   void CloseIfRequested();
@@ -137,7 +137,8 @@ private:
   std::unique_ptr<TCacheModel> FModel;
   QString FSettingsProblem;
 
-  // A half-step is running; set and cleared only by DoStep's guard.
+  // A half-step is running, or the end of a batch drops the step requests that came during it;
+  // set and cleared only by those two guards.
   bool Busy = false;
   // Stop request of the automatic runs; in the batch run it also switches drawing on.
   bool StopRun = false;

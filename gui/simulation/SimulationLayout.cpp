@@ -165,7 +165,7 @@ void TfrmSimulation::CreateButtons() {
     b->setIconSize(QSize(16, 16));
     return b;
   };
-  btnPlayPause = button("btnPlayPause", "&Poženi", TwoStateIcon(lstSlikice->At(Picture::Play)));
+  btnPlayPause = button("btnPlayPause", "&Poženi", lstSlikice->Icon(Picture::Play));
   btnNaprej = button("btnNaprej", "&Korak",
                      SvgIcon(QStringLiteral(":/simulation/glyph-step.svg"), QSize(16, 16)));
   btnKonec = button("btnKonec", "&Zapri",

@@ -98,11 +98,14 @@ void TfrmSimulation::ShowSegment(const TStepResult &step) {
 }
 
 void TfrmSimulation::ShowCurrentSet(std::uint8_t oldSet, std::uint8_t newSet) {
-  // Looked up by name; the old label first, so that oldSet == newSet ends highlighted.
-  if (auto *old =
-          findChild<TSetLabel *>(QStringLiteral("sb%1").arg(oldSet), Qt::FindDirectChildrenOnly))
+  // Looked up by name among the controls of the window's face (the window itself, or what
+  // scrolls inside it on a small screen); the old label first, so that oldSet == newSet ends
+  // highlighted.
+  const QWidget *face = lblSetAsociative->parentWidget();
+  if (auto *old = face->findChild<TSetLabel *>(QStringLiteral("sb%1").arg(oldSet),
+                                               Qt::FindDirectChildrenOnly))
     old->SetLook(ViewColours::EmptySlot, palette().color(QPalette::WindowText), false);
-  if (auto *current =
-          findChild<TSetLabel *>(QStringLiteral("sb%1").arg(newSet), Qt::FindDirectChildrenOnly))
+  if (auto *current = face->findChild<TSetLabel *>(QStringLiteral("sb%1").arg(newSet),
+                                                   Qt::FindDirectChildrenOnly))
     current->SetLook(ViewColours::Current, Qt::white, true);
 }

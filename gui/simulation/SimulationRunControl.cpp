@@ -5,9 +5,9 @@
 #include "AppWindows.h"
 #include "Legenda.h"
 #include "PictureList.h"
-#include "SvgPixmap.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTimer>
@@ -70,7 +70,7 @@ void TfrmSimulation::keyPressEvent(QKeyEvent *event) {
 
 void TfrmSimulation::SetPlayPause(bool running) {
   btnPlayPause->setText(running ? QStringLiteral("&Ustavi") : QStringLiteral("&Poženi"));
-  btnPlayPause->setIcon(TwoStateIcon(lstSlikice->At(running ? Picture::Pause : Picture::Play)));
+  btnPlayPause->setIcon(lstSlikice->Icon(running ? Picture::Pause : Picture::Play));
 }
 
 void TfrmSimulation::btnPlayPauseClick() {
@@ -130,8 +130,21 @@ void TfrmSimulation::RunBatch() {
       DoStep();
       DoStep();
     }
+    DropPendingSteps();
   }
   CloseIfRequested();
+}
+
+void TfrmSimulation::DropPendingSteps() {
+  // Input made during the batch waits in the queue until its last pass. An event that one round
+  // of event processing brings in (read from the window system, or posted by a handler) is
+  // delivered only in the next round, so what came last would run once the guard was released:
+  // the rounds go on now until the queue is empty, while the guard still turns the step requests
+  // away. Paints, timers and close requests are handled as in any round. Bounded, should input
+  // keep coming.
+  constexpr int MaxDrainMs = 100;
+  TFlagHolder guard(Busy);
+  QCoreApplication::processEvents(QEventLoop::AllEvents, MaxDrainMs);
 }
 
 void TfrmSimulation::btnKonecClick() {
