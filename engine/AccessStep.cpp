@@ -18,6 +18,8 @@ TStepResult TCacheModel::HalfStep() {
     if (result.NewSegment) {
       SegmentUndos.push_back(segmentBefore);
       CurAccess.Flags |= TStoredAccess::FNewSegment;
+      result.SegmentStart = static_cast<std::uint32_t>(SegStart);
+      result.SegmentSize = static_cast<std::uint32_t>(SegSize);
     }
     ++Addresses;
     IsWrite = IsWriteAccess();

@@ -1,5 +1,7 @@
 #include "SimSettings.h"
 
+#include "SettingsRules.h"
+
 #include <bit>
 
 std::uint32_t CacheBlockCount(const TSimSettings &s) {
@@ -57,20 +59,20 @@ std::optional<TSettingsError> CheckChoice(TSettingsField field, const char *name
 std::optional<TSettingsError> CheckSettings(const TSimSettings &s) {
   namespace L = SettingsLimits;
   using F = TSettingsField;
-  const std::optional<TSettingsError> checks[] = {
+  const std::optional<TSettingsError> choices[] = {
       CheckChoice(F::Organization, "Organization", s.Organization, 3),
       CheckChoice(F::Replacement, "Replacement", s.Replacement, 3),
       CheckChoice(F::WriteHit, "WriteHit", s.WriteHit, 2),
       CheckChoice(F::WriteMiss, "WriteMiss", s.WriteMiss, 2),
       CheckChoice(F::AddressPattern, "AddressPattern", s.AddressPattern, 3),
       CheckChoice(F::RunMode, "RunMode", s.RunMode, 4),
-      CheckSize(F::CacheSize, "CacheSize", s.CacheSize, L::MinCacheSize, L::MaxCacheSize),
-      CheckSize(F::MemorySize, "MemorySize", s.MemorySize, L::MinMemorySize, L::MaxMemorySize),
-      CheckSize(F::BlockSize, "BlockSize", s.BlockSize, L::MinBlockSize, L::MaxBlockSize),
-      CheckSize(F::WordSize, "WordSize", s.WordSize, L::MinWordSize, L::MaxWordSize),
-      CheckSize(F::LineWidth, "LineWidth", s.LineWidth, L::MinLineWidth, L::MaxLineWidth),
-      CheckSize(F::Sets, "Sets", s.Sets, L::MinSets, L::MaxSets),
-      CheckSize(F::MaxSegSize, "MaxSegSize", s.MaxSegSize, L::MinMaxSegSize, L::MaxMaxSegSize),
+  };
+  for (const auto &check : choices)
+    if (check) return check;
+  for (const TSizeSetting &size : SizeSettings)
+    if (auto check = CheckSize(size.Field, size.Name, s.*size.Value, size.Min, size.Max))
+      return check;
+  const std::optional<TSettingsError> numbers[] = {
       CheckNumber(F::WritePercent, "WritePercent", s.WritePercent, L::MinWritePercent,
                   L::MaxWritePercent),
       CheckNumber(F::StepInterval, "StepInterval", s.StepInterval, L::MinStepInterval,
@@ -78,25 +80,17 @@ std::optional<TSettingsError> CheckSettings(const TSimSettings &s) {
       CheckNumber(F::AddressCount, "AddressCount", s.AddressCount, L::MinAddressCount,
                   L::MaxAddressCount),
   };
-  for (const auto &check : checks)
+  for (const auto &check : numbers)
     if (check) return check;
 
-  if (s.BlockSize > s.CacheSize)
-    return Refuse(F::BlockSize, TSettingsFault::LargerThanCache,
-                  "BlockSize " + std::to_string(s.BlockSize) + " exceeds CacheSize " +
-                      std::to_string(s.CacheSize));
-  if (s.CacheSize > s.MemorySize)
-    return Refuse(F::CacheSize, TSettingsFault::LargerThanMemory,
-                  "CacheSize " + std::to_string(s.CacheSize) + " exceeds MemorySize " +
-                      std::to_string(s.MemorySize));
-  if (s.WordSize > s.BlockSize)
-    return Refuse(F::WordSize, TSettingsFault::LargerThanBlock,
-                  "WordSize " + std::to_string(s.WordSize) + " exceeds BlockSize " +
-                      std::to_string(s.BlockSize));
-  if (s.LineWidth > s.BlockSize)
-    return Refuse(F::LineWidth, TSettingsFault::LargerThanBlock,
-                  "LineWidth " + std::to_string(s.LineWidth) + " exceeds BlockSize " +
-                      std::to_string(s.BlockSize));
+  for (const TSizeOrder &order : SizeOrders) {
+    const TSizeSetting smaller = *SizeSettingOf(order.Smaller);
+    const TSizeSetting larger = *SizeSettingOf(order.Larger);
+    if (order.Fault && s.*smaller.Value > s.*larger.Value)
+      return Refuse(order.Smaller, *order.Fault,
+                    std::string(smaller.Name) + " " + std::to_string(s.*smaller.Value) +
+                        " exceeds " + larger.Name + " " + std::to_string(s.*larger.Value));
+  }
   if (s.Organization == orSetAssociative && s.Sets > CacheBlockCount(s))
     return Refuse(F::Sets, TSettingsFault::MoreSetsThanBlocks,
                   "Sets " + std::to_string(s.Sets) + " exceeds the " +

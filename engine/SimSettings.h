@@ -31,7 +31,7 @@ inline constexpr std::int32_t MinAddressCount = 1000, MaxAddressCount = 1000000;
 // the seven sizes are powers of two within their limits, BlockSize <= CacheSize <= MemorySize,
 // WordSize <= BlockSize, LineWidth <= BlockSize, the three numbers within their limits, and in the
 // set-associative organisation Sets <= CacheSize / BlockSize. WordSize <= LineWidth is not
-// required.
+// required. The step rules that keep the sizes so are in SettingsRules.h.
 struct TSimSettings {
   TOrganization Organization = orAssociative;
   TReplacement Replacement = rpFIFO;

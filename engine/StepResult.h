@@ -14,7 +14,10 @@ enum TStepKind : std::uint8_t {
 // is here, so that no write-policy rule has to be stated again outside the engine.
 struct TStepResult {
   TStepKind Kind = skLookup;
-  bool NewSegment = false;         // skLookup only: the address began a new segment
+  bool NewSegment = false; // skLookup only: the address began a new segment
+  // skLookup with NewSegment only: where the new segment starts and its size in bytes.
+  std::uint32_t SegmentStart = 0;
+  std::uint32_t SegmentSize = 0;
   std::uint32_t VictimAddress = 0; // skWriteBack only: block address of the displaced block
 
   // The access that the half-step belongs to, as the model holds it after the half-step.

@@ -176,6 +176,10 @@ std::optional<TStepResult> TCacheModel::LastStep() const {
   switch (result.Kind) {
   case skLookup: {
     result.NewSegment = (a.Flags & TStoredAccess::FNewSegment) != 0;
+    if (result.NewSegment) {
+      result.SegmentStart = static_cast<std::uint32_t>(SegStart);
+      result.SegmentSize = static_cast<std::uint32_t>(SegSize);
+    }
     const TAccessBefore before = AccessBeforeCurrent();
     result.PrevAddress = before.Address;
     result.PrevSlot = before.Slot;

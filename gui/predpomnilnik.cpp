@@ -10,6 +10,10 @@ int main(int argc, char *argv[]) {
   QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Predpomnilnik"));
 
   TfrmMain settingsWindow; // becomes frmMain
+  // At once and for good: Qt's own quit after the last window is posted, and a window shown
+  // before it is delivered would cancel it.
+  QObject::connect(&settingsWindow, &TfrmMain::Closed, &application,
+                   [] { QCoreApplication::exit(0); });
   settingsWindow.show();
   return application.exec();
 }

@@ -1,15 +1,15 @@
 #include "Vizitka.h"
 
 #include "AppWindows.h"
-#include "CentreOnScreen.h"
+#include "FitOnScreen.h"
 #include "FixedLayout.h"
 #include "LinkLabel.h"
 #include "LogoPicture.h"
 #include "Resources.h"
 #include "SvgPicture.h"
+#include "SvgPixmap.h"
 
 #include <QFrame>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -97,9 +97,8 @@ TfrmVizitka::TfrmVizitka(QWidget *parent)
 
   btnOk = new QPushButton(QStringLiteral("V redu"), this);
   btnOk->setObjectName(QStringLiteral("BitBtn1"));
-  QIcon check(QStringLiteral(":/settings/check.svg"));
-  check.addFile(QStringLiteral(":/settings/check-disabled.svg"), QSize(), QIcon::Disabled);
-  btnOk->setIcon(check);
+  btnOk->setIcon(SvgIcon(QStringLiteral(":/settings/check.svg"), QSize(16, 16),
+                         QStringLiteral(":/settings/check-disabled.svg")));
   btnOk->setIconSize({16, 16});
   btnOk->setDefault(true);
   layout.Place(btnOk, {84, 168, 75, 25});
@@ -107,7 +106,7 @@ TfrmVizitka::TfrmVizitka(QWidget *parent)
 
   layout.Apply();
   setFixedSize(layout.Scaled(ClientDesign));
-  CentreOnScreen(this);
+  FitOnScreen(*this);
   setTabOrder(btnOk, lblEmail);
   btnOk->setFocus();
 }

@@ -1,9 +1,8 @@
 #include "Legenda.h"
 
 #include "AppWindows.h"
-#include "CentreOnScreen.h"
 #include "ColourPanel.h"
-#include "KeepOnScreen.h"
+#include "FitOnScreen.h"
 #include "Resources.h"
 #include "SvgPixmap.h"
 
@@ -69,6 +68,7 @@ TfrmLegenda::TfrmLegenda(QWidget *parent)
   // No control takes the focus: the keys reach the window.
   setFocusPolicy(Qt::StrongFocus);
   CreateControls();
+  FitOnScreen(*this);
 }
 
 TfrmLegenda::~TfrmLegenda() {
@@ -138,13 +138,4 @@ void TfrmLegenda::keyPressEvent(QKeyEvent *event) {
 void TfrmLegenda::closeEvent(QCloseEvent *event) {
   if (frmLegenda == this) frmLegenda = nullptr;
   event->accept();
-}
-
-void TfrmLegenda::showEvent(QShowEvent *event) {
-  QWidget::showEvent(event);
-  if (!Centred) {
-    Centred = true;
-    CentreOnScreen(this);
-    KeepOnScreen(*this);
-  }
 }

@@ -18,9 +18,7 @@ public:
 protected:
   void keyPressEvent(QKeyEvent *event) override; // FormKeyDown
   void closeEvent(QCloseEvent *event) override;  // FormClose
-  void showEvent(QShowEvent *event) override;
 
 private:
   void CreateControls();
-  bool Centred = false;
 };

@@ -2,10 +2,11 @@
 
 #include "AppWindows.h"
 #include "ArrowButton.h"
-#include "CentreOnScreen.h"
+#include "FitOnScreen.h"
 #include "FixedLayout.h"
 #include "RadioTabStop.h"
 #include "Resources.h"
+#include "SettingsFaultText.h"
 #include "Simulation.h"
 #include "SpinEdit.h"
 #include "Vizitka.h"
@@ -21,6 +22,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 
 #include <limits>
 
@@ -102,18 +104,17 @@ void PlaceArrowPair(TFixedLayout &layout, TArrowButton *halve, TArrowButton *twi
   layout.Place(twice, ArrowRect(left + 14, row));
 }
 
-QLineEdit *NewEdit(const char *name, const QString &text, const QString &accessibleName,
-                   QWidget *parent) {
-  auto *edit = new QLineEdit(text, parent);
+QLineEdit *NewEdit(const char *name, const QString &accessibleName, QWidget *parent) {
+  auto *edit = new QLineEdit(parent);
   edit->setObjectName(QLatin1String(name));
   edit->setMaxLength(std::numeric_limits<int>::max());
   edit->setAccessibleName(accessibleName);
   return edit;
 }
 
-TSpinEdit *NewSpin(const char *name, int minimum, int maximum, int arrowStep, int value,
+TSpinEdit *NewSpin(const char *name, int minimum, int maximum, int arrowStep,
                    const QString &accessibleName, QWidget *parent) {
-  auto *spin = new TSpinEdit(minimum, maximum, arrowStep, value, parent);
+  auto *spin = new TSpinEdit(minimum, maximum, arrowStep, minimum, parent);
   spin->setObjectName(QLatin1String(name));
   spin->setAccessibleName(accessibleName);
   return spin;
@@ -125,12 +126,8 @@ void ShowValue(QLabel *label, const QString &what, const QString &text) {
   label->setAccessibleName(what + QStringLiteral(": ") + text);
 }
 
-// A halving or doubling step, made only when its rule allows it.
-void Halve(std::uint32_t &field, bool allowed) {
-  if (allowed) field /= 2;
-}
-void Double(std::uint32_t &field, bool allowed) {
-  if (allowed) field *= 2;
+template <class... TWidgets> void SetEnabled(bool enabled, TWidgets *...widgets) {
+  (widgets->setEnabled(enabled), ...);
 }
 
 } // namespace
@@ -146,8 +143,6 @@ TfrmMain::TfrmMain(QWidget *parent)
   windowFont.setPointSize(8);
   setFont(windowFont);
 
-  FormCreate();
-
   CreateMenu();
   Client = new QWidget(this);
   Client->setObjectName(QStringLiteral("Client"));
@@ -160,6 +155,7 @@ TfrmMain::TfrmMain(QWidget *parent)
   CreateGroupBox5(layout);
   CreateGroupBox7(layout);
   CreateButtons(layout);
+  FormCreate(); // the value labels have their texts before the layout measures them
   layout.Apply();
   ConnectControls();
   SetTabOrder();
@@ -171,7 +167,7 @@ TfrmMain::TfrmMain(QWidget *parent)
   Client->setGeometry(0, menuHeight, client.width(), client.height());
   setMinimumSize(client.width(), menuHeight + client.height());
   resize(minimumSize());
-  CentreOnScreen(this);
+  FitOnScreen(*this);
 }
 
 TfrmMain::~TfrmMain() {
@@ -179,9 +175,29 @@ TfrmMain::~TfrmMain() {
 }
 
 void TfrmMain::FormCreate() {
-  // The defaults of the record (2 kb of cache, 16 Mb of memory, 16-byte blocks, 2-byte words on a
-  // 2-byte bus, 2 sets, segments up to 16 kb); the controls are built to show them.
-  Settings = TSimSettings{};
+  QRadioButton *const organizations[] = {rbDirect, rbAssociative, rbSetAssociative};
+  QRadioButton *const replacements[] = {rbRP_Random, rbRP_FIFO, rbRP_LRU};
+  QRadioButton *const writeHits[] = {rbMP_WriteThrough, rbMP_WriteBack};
+  QRadioButton *const writeMisses[] = {rbMP_WriteAllocate, rbMP_WriteAround};
+  QRadioButton *const patterns[] = {rbNakljucno, rbZaporedno, rbDelnoZaporedno};
+  QRadioButton *const runModes[] = {rbKoracno, rbAvtkoracno, rbAvtomatskoAnim, rbAvtomatsko};
+  // Copied first: a radio button or box that is already connected writes its field as it changes.
+  const TSimSettings shown = Settings;
+  organizations[shown.Organization]->setChecked(true);
+  replacements[shown.Replacement]->setChecked(true);
+  writeHits[shown.WriteHit]->setChecked(true);
+  writeMisses[shown.WriteMiss]->setChecked(true);
+  patterns[shown.AddressPattern]->setChecked(true);
+  runModes[shown.RunMode]->setChecked(true);
+  spnWritePercent->setValue(shown.WritePercent);
+  spnKorak->setValue(shown.StepInterval);
+  spnNaslovov->setValue(shown.AddressCount);
+  edtDostopPom->setText(QString::fromStdString(shown.MemAccessTime));
+  edtDostopPredP->setText(QString::fromStdString(shown.CacheAccessTime));
+  Settings = shown;
+  for (const TSizeSetting &size : SizeSettings)
+    WriteValueLabel(size.Field);
+  ApplyEnabling();
 }
 
 void TfrmMain::CreateMenu() {
@@ -209,11 +225,6 @@ void TfrmMain::CreateGroupBox1(TFixedLayout &layout) {
   layout.Place(lblSets_Text, LabelRect(40, 4, 100));
   layout.Place(lblSets, ValueRect(178, 4, 36), SetsTexts);
   PlaceArrowPair(layout, sbSets1, sbSets2, 192, 4);
-
-  QRadioButton *const radios[] = {rbDirect, rbAssociative, rbSetAssociative};
-  radios[Settings.Organization]->setChecked(true);
-  WriteSets();
-  SetSetControlsEnabled(Settings.Organization == orSetAssociative);
 }
 
 void TfrmMain::CreateGroupBox2(TFixedLayout &layout) {
@@ -225,8 +236,6 @@ void TfrmMain::CreateGroupBox2(TFixedLayout &layout) {
   QRadioButton *const radios[] = {rbRP_Random, rbRP_FIFO, rbRP_LRU};
   for (int row = 1; row <= 3; ++row)
     layout.Place(radios[row - 1], RadioRect(20, row, 253));
-  radios[Settings.Replacement]->setChecked(true);
-  SetReplacementEnabled(Settings.Organization != orDirect);
 }
 
 void TfrmMain::CreateGroupBox3(TFixedLayout &layout) {
@@ -255,9 +264,6 @@ void TfrmMain::CreateGroupBox3(TFixedLayout &layout) {
   rbMP_WriteAround = NewRadio("rbMP_WriteAround", QStringLiteral("pisanje naokrog"), panel2);
   layout.Place(rbMP_WriteAllocate, {8, 23, 129, 20});
   layout.Place(rbMP_WriteAround, {8, 47, 129, 20});
-
-  (Settings.WriteHit == mpWriteThrough ? rbMP_WriteThrough : rbMP_WriteBack)->setChecked(true);
-  (Settings.WriteMiss == mpWriteAllocate ? rbMP_WriteAllocate : rbMP_WriteAround)->setChecked(true);
 }
 
 void TfrmMain::CreateGroupBox6(TFixedLayout &layout) {
@@ -265,10 +271,10 @@ void TfrmMain::CreateGroupBox6(TFixedLayout &layout) {
   layout.Place(GroupBox6, {20, 363, 281, 83});
   QLabel *label4 = NewLabel("Label4", QStringLiteral("dostopa do pomnilnika:"), GroupBox6);
   QLabel *label5 = NewLabel("Label5", QStringLiteral("dostopa do predpomnilnika:"), GroupBox6);
-  edtDostopPom = NewEdit("edtDostopPom", QString::fromStdString(Settings.MemAccessTime),
-                         QStringLiteral("Čas dostopa do pomnilnika v ns"), GroupBox6);
-  edtDostopPredP = NewEdit("edtDostopPredP", QString::fromStdString(Settings.CacheAccessTime),
-                           QStringLiteral("Čas dostopa do predpomnilnika v ns"), GroupBox6);
+  edtDostopPom =
+      NewEdit("edtDostopPom", QStringLiteral("Čas dostopa do pomnilnika v ns"), GroupBox6);
+  edtDostopPredP =
+      NewEdit("edtDostopPredP", QStringLiteral("Čas dostopa do predpomnilnika v ns"), GroupBox6);
   label4->setBuddy(edtDostopPom);
   label5->setBuddy(edtDostopPredP);
   layout.Place(label4, LabelRect(20, 1, 164));
@@ -320,11 +326,6 @@ void TfrmMain::CreateGroupBox4(TFixedLayout &layout) {
       caption->setToolTip(QStringLiteral("Širina vodila med predpomnilnikom in pomnilnikom"));
     ++row;
   }
-  WriteCacheSize();
-  WriteMemorySize();
-  WriteBlockSize();
-  WriteWordSize();
-  WriteLineWidth();
 }
 
 void TfrmMain::CreateGroupBox5(TFixedLayout &layout) {
@@ -337,7 +338,6 @@ void TfrmMain::CreateGroupBox5(TFixedLayout &layout) {
   QRadioButton *const radios[] = {rbNakljucno, rbZaporedno, rbDelnoZaporedno};
   for (int row = 1; row <= 3; ++row)
     layout.Place(radios[row - 1], RadioRect(20, row, 297));
-  radios[Settings.AddressPattern]->setChecked(true);
 
   lblMaxSegSize_Text =
       NewLabel("lblMaxSegSize_Text", QStringLiteral("Maksimalna velikost segmenta:"), GroupBox5);
@@ -347,13 +347,10 @@ void TfrmMain::CreateGroupBox5(TFixedLayout &layout) {
   layout.Place(lblMaxSegSize_Text, LabelRect(40, 4, 150));
   layout.Place(lblMaxSegSize, ValueRect(234, 4, 42), SegTexts);
   PlaceArrowPair(layout, sbMaxSegSize1, sbMaxSegSize2, 248, 4);
-  WriteMaxSegSize();
-  SetSegmentControlsEnabled(Settings.AddressPattern == apSegment);
 
   QLabel *label14 = NewLabel("Label14", QStringLiteral("Delež pisalnih dostopov:"), GroupBox5);
-  spnWritePercent =
-      NewSpin("spnWritePercent", L::MinWritePercent, L::MaxWritePercent, 10, Settings.WritePercent,
-              QStringLiteral("Delež pisalnih dostopov v odstotkih"), GroupBox5);
+  spnWritePercent = NewSpin("spnWritePercent", L::MinWritePercent, L::MaxWritePercent, 10,
+                            QStringLiteral("Delež pisalnih dostopov v odstotkih"), GroupBox5);
   label14->setBuddy(spnWritePercent);
   layout.Place(label14, LabelRect(20, 5, 184));
   layout.Place(spnWritePercent, SpinRect(57, 5));
@@ -371,10 +368,10 @@ void TfrmMain::CreateGroupBox7(TFixedLayout &layout) {
   rbAvtomatskoAnim =
       NewRadio("rbAvtomatskoAnim", QStringLiteral("avtomatsko z animacijo"), GroupBox7);
   rbAvtomatsko = NewRadio("rbAvtomatsko", QStringLiteral("avtomatsko brez animacije"), GroupBox7);
-  spnKorak = NewSpin("spnKorak", L::MinStepInterval, L::MaxStepInterval, 10, Settings.StepInterval,
+  spnKorak = NewSpin("spnKorak", L::MinStepInterval, L::MaxStepInterval, 10,
                      QStringLiteral("Razmak med koraki v milisekundah"), GroupBox7);
   spnNaslovov = NewSpin("spnNaslovov", L::MinAddressCount, L::MaxAddressCount, 1000,
-                        Settings.AddressCount, QStringLiteral("Število naslovov"), GroupBox7);
+                        QStringLiteral("Število naslovov"), GroupBox7);
   layout.Place(rbKoracno, RadioRect(20, 1, 297));
   layout.Place(rbAvtkoracno, RadioRect(20, 2, 184));
   layout.Place(spnKorak, SpinRect(57, 2));
@@ -383,11 +380,6 @@ void TfrmMain::CreateGroupBox7(TFixedLayout &layout) {
   layout.Place(rbAvtomatsko, RadioRect(20, 4, 164));
   layout.Place(spnNaslovov, SpinRect(77, 4));
   layout.Place(NewLabel("Label9", QStringLiteral("naslovov"), GroupBox7), LabelRect(272, 4, 49));
-
-  QRadioButton *const radios[] = {rbKoracno, rbAvtkoracno, rbAvtomatskoAnim, rbAvtomatsko};
-  radios[Settings.RunMode]->setChecked(true);
-  spnKorak->setEnabled(Settings.RunMode == rmAutoStep);
-  spnNaslovov->setEnabled(Settings.RunMode == rmBatch);
 }
 
 void TfrmMain::CreateButtons(TFixedLayout &layout) {
@@ -480,87 +472,56 @@ void TfrmMain::SetTabOrder() {
     setTabOrder(order[i - 1], order[i]);
 }
 
-// Step rules. All comparisons are strict: a value equal to its bound is not moved past it.
+// Step rules: the engine's, one button each.
+
+void TfrmMain::StepSize(TSettingsField field, TSimSettings (*rule)(TSimSettings, TSettingsField)) {
+  Settings = rule(Settings, field);
+  WriteValueLabel(field);
+  // The bus label counts words, so a new word size changes it as well.
+  if (field == TSettingsField::WordSize) WriteValueLabel(TSettingsField::LineWidth);
+}
 
 void TfrmMain::sbCacheSize1Click() {
-  Halve(Settings.CacheSize,
-        Settings.CacheSize > L::MinCacheSize && Settings.CacheSize > Settings.BlockSize);
-  WriteCacheSize();
+  StepSize(TSettingsField::CacheSize, Halve);
 }
-
 void TfrmMain::sbCacheSize2Click() {
-  Double(Settings.CacheSize,
-         Settings.CacheSize < L::MaxCacheSize && Settings.CacheSize < Settings.MemorySize);
-  WriteCacheSize();
+  StepSize(TSettingsField::CacheSize, Double);
 }
-
 void TfrmMain::sbMemorySize1Click() {
-  Halve(Settings.MemorySize,
-        Settings.MemorySize > L::MinMemorySize && Settings.MemorySize > Settings.CacheSize);
-  WriteMemorySize();
+  StepSize(TSettingsField::MemorySize, Halve);
 }
-
 void TfrmMain::sbMemorySize2Click() {
-  Double(Settings.MemorySize, Settings.MemorySize < L::MaxMemorySize);
-  WriteMemorySize();
+  StepSize(TSettingsField::MemorySize, Double);
 }
-
 void TfrmMain::sbBlockSize1Click() {
-  Halve(Settings.BlockSize, Settings.BlockSize > L::MinBlockSize &&
-                                Settings.BlockSize > Settings.WordSize &&
-                                Settings.BlockSize > Settings.LineWidth);
-  WriteBlockSize();
+  StepSize(TSettingsField::BlockSize, Halve);
 }
-
 void TfrmMain::sbBlockSize2Click() {
-  Double(Settings.BlockSize,
-         Settings.BlockSize < L::MaxBlockSize && Settings.BlockSize < Settings.CacheSize);
-  WriteBlockSize();
+  StepSize(TSettingsField::BlockSize, Double);
 }
-
 void TfrmMain::sbWordSize1Click() {
-  Halve(Settings.WordSize, Settings.WordSize > L::MinWordSize);
-  WriteWordSize();
-  WriteLineWidth();
+  StepSize(TSettingsField::WordSize, Halve);
 }
-
 void TfrmMain::sbWordSize2Click() {
-  // The word may not become wider than the bus, so the bus always carries at least one word.
-  Double(Settings.WordSize, Settings.WordSize < L::MaxWordSize &&
-                                Settings.WordSize < Settings.BlockSize &&
-                                Settings.WordSize < Settings.LineWidth);
-  WriteWordSize();
-  WriteLineWidth();
+  StepSize(TSettingsField::WordSize, Double);
 }
-
 void TfrmMain::sbLineWidth1Click() {
-  Halve(Settings.LineWidth, Settings.LineWidth > Settings.WordSize);
-  WriteLineWidth();
+  StepSize(TSettingsField::LineWidth, Halve);
 }
-
 void TfrmMain::sbLineWidth2Click() {
-  Double(Settings.LineWidth, Settings.LineWidth < Settings.BlockSize);
-  WriteLineWidth();
+  StepSize(TSettingsField::LineWidth, Double);
 }
-
 void TfrmMain::sbSets1Click() {
-  Halve(Settings.Sets, Settings.Sets > L::MinSets);
-  WriteSets();
+  StepSize(TSettingsField::Sets, Halve);
 }
-
 void TfrmMain::sbSets2Click() {
-  Double(Settings.Sets, Settings.Sets < L::MaxSets);
-  WriteSets();
+  StepSize(TSettingsField::Sets, Double);
 }
-
 void TfrmMain::sbMaxSegSize1Click() {
-  Halve(Settings.MaxSegSize, Settings.MaxSegSize > L::MinMaxSegSize);
-  WriteMaxSegSize();
+  StepSize(TSettingsField::MaxSegSize, Halve);
 }
-
 void TfrmMain::sbMaxSegSize2Click() {
-  Double(Settings.MaxSegSize, Settings.MaxSegSize < L::MaxMaxSegSize);
-  WriteMaxSegSize();
+  StepSize(TSettingsField::MaxSegSize, Double);
 }
 
 // Value labels.
@@ -593,113 +554,97 @@ QString TfrmMain::LineWidthText(std::uint32_t lineWidth, std::uint32_t wordSize)
   return QString::number(words) + QLatin1String(form);
 }
 
-void TfrmMain::WriteCacheSize() {
-  ShowValue(lblCacheSize, QStringLiteral("Velikost predpomnilnika"),
-            MegaKiloText(Settings.CacheSize));
+void TfrmMain::WriteValueLabel(TSettingsField field) {
+  switch (field) {
+  case TSettingsField::CacheSize:
+    ShowValue(lblCacheSize, QStringLiteral("Velikost predpomnilnika"),
+              MegaKiloText(Settings.CacheSize));
+    break;
+  case TSettingsField::MemorySize:
+    ShowValue(lblMemorySize, QStringLiteral("Velikost pomnilnika"),
+              MegaKiloText(Settings.MemorySize));
+    break;
+  case TSettingsField::BlockSize:
+    ShowValue(lblBlockSize, QStringLiteral("Velikost bloka"), BlockSizeText(Settings.BlockSize));
+    break;
+  case TSettingsField::WordSize:
+    ShowValue(lblWordSize, QStringLiteral("Dolžina besede"), WordSizeText(Settings.WordSize));
+    break;
+  case TSettingsField::LineWidth:
+    ShowValue(lblLineWidth, QStringLiteral("Širina vodila"),
+              LineWidthText(Settings.LineWidth, Settings.WordSize));
+    break;
+  case TSettingsField::Sets:
+    ShowValue(lblSets, QStringLiteral("Število setov"), QString::number(Settings.Sets));
+    break;
+  case TSettingsField::MaxSegSize:
+    ShowValue(lblMaxSegSize, QStringLiteral("Maksimalna velikost segmenta"),
+              SegSizeText(Settings.MaxSegSize));
+    break;
+  default: // not a size: no value label
+    break;
+  }
 }
 
-void TfrmMain::WriteMemorySize() {
-  ShowValue(lblMemorySize, QStringLiteral("Velikost pomnilnika"),
-            MegaKiloText(Settings.MemorySize));
-}
+// Enabling rules: the engine's, applied to every dependent control at once.
 
-void TfrmMain::WriteBlockSize() {
-  ShowValue(lblBlockSize, QStringLiteral("Velikost bloka"), BlockSizeText(Settings.BlockSize));
-}
-
-void TfrmMain::WriteWordSize() {
-  ShowValue(lblWordSize, QStringLiteral("Dolžina besede"), WordSizeText(Settings.WordSize));
-}
-
-void TfrmMain::WriteLineWidth() {
-  ShowValue(lblLineWidth, QStringLiteral("Širina vodila"),
-            LineWidthText(Settings.LineWidth, Settings.WordSize));
-}
-
-void TfrmMain::WriteSets() {
-  ShowValue(lblSets, QStringLiteral("Število setov"), QString::number(Settings.Sets));
-}
-
-void TfrmMain::WriteMaxSegSize() {
-  ShowValue(lblMaxSegSize, QStringLiteral("Maksimalna velikost segmenta"),
-            SegSizeText(Settings.MaxSegSize));
-}
-
-// Enabling rules. A disabled control keeps its value, and so does its field.
-
-void TfrmMain::SetSetControlsEnabled(bool enabled) {
-  for (QWidget *control : {static_cast<QWidget *>(lblSets_Text), static_cast<QWidget *>(lblSets),
-                           static_cast<QWidget *>(sbSets1), static_cast<QWidget *>(sbSets2)})
-    control->setEnabled(enabled);
-}
-
-void TfrmMain::SetReplacementEnabled(bool enabled) {
-  for (QRadioButton *radio : {rbRP_Random, rbRP_FIFO, rbRP_LRU})
-    radio->setEnabled(enabled);
-}
-
-void TfrmMain::SetSegmentControlsEnabled(bool enabled) {
-  for (QWidget *control :
-       {static_cast<QWidget *>(lblMaxSegSize_Text), static_cast<QWidget *>(lblMaxSegSize),
-        static_cast<QWidget *>(sbMaxSegSize1), static_cast<QWidget *>(sbMaxSegSize2)})
-    control->setEnabled(enabled);
+void TfrmMain::ApplyEnabling() {
+  const TEnabledControls enabled = EnabledControls(Settings);
+  SetEnabled(enabled.Sets, lblSets_Text, lblSets, sbSets1, sbSets2);
+  SetEnabled(enabled.Replacement, rbRP_Random, rbRP_FIFO, rbRP_LRU);
+  SetEnabled(enabled.MaxSegSize, lblMaxSegSize_Text, lblMaxSegSize, sbMaxSegSize1, sbMaxSegSize2);
+  SetEnabled(enabled.StepInterval, spnKorak);
+  SetEnabled(enabled.AddressCount, spnNaslovov);
 }
 
 void TfrmMain::rbDirectClick() {
   Settings.Organization = orDirect;
-  SetSetControlsEnabled(false);
-  SetReplacementEnabled(false);
+  ApplyEnabling();
 }
 
 void TfrmMain::rbAssociativeClick() {
   Settings.Organization = orAssociative;
-  SetSetControlsEnabled(false);
-  SetReplacementEnabled(true);
+  ApplyEnabling();
 }
 
 void TfrmMain::rbSetAssociativeClick() {
   Settings.Organization = orSetAssociative;
-  SetSetControlsEnabled(true);
-  SetReplacementEnabled(true);
+  ApplyEnabling();
 }
 
 void TfrmMain::rbNakljucnoClick() {
   Settings.AddressPattern = apRandom;
-  SetSegmentControlsEnabled(false);
+  ApplyEnabling();
 }
 
 void TfrmMain::rbZaporednoClick() {
   Settings.AddressPattern = apSequential;
-  SetSegmentControlsEnabled(false);
+  ApplyEnabling();
 }
 
 void TfrmMain::rbDelnoZaporednoClick() {
   Settings.AddressPattern = apSegment;
-  SetSegmentControlsEnabled(true);
+  ApplyEnabling();
 }
 
 void TfrmMain::rbKoracnoClick() {
   Settings.RunMode = rmStep;
-  spnKorak->setEnabled(false);
-  spnNaslovov->setEnabled(false);
+  ApplyEnabling();
 }
 
 void TfrmMain::rbAvtkoracnoClick() {
   Settings.RunMode = rmAutoStep;
-  spnKorak->setEnabled(true);
-  spnNaslovov->setEnabled(false);
+  ApplyEnabling();
 }
 
 void TfrmMain::rbAvtomatskoAnimClick() {
   Settings.RunMode = rmAnimated;
-  spnKorak->setEnabled(false);
-  spnNaslovov->setEnabled(false);
+  ApplyEnabling();
 }
 
 void TfrmMain::rbAvtomatskoClick() {
   Settings.RunMode = rmBatch;
-  spnKorak->setEnabled(false);
-  spnNaslovov->setEnabled(true);
+  ApplyEnabling();
 }
 
 // Windows.
@@ -711,22 +656,13 @@ void TfrmMain::CommitSpinEdits() {
   Settings.AddressCount = spnNaslovov->Commit();
 }
 
-QString TfrmMain::SettingsErrorText(const TSimSettings &settings, const TSettingsError &error) {
-  if (error.Fault == TSettingsFault::MoreSetsThanBlocks) {
-    return QStringLiteral("Število setov (%1) presega število blokov v predpomnilniku (%2). "
-                          "Povečajte velikost predpomnilnika, zmanjšajte velikost bloka ali "
-                          "zmanjšajte število setov.")
-        .arg(settings.Sets)
-        .arg(CacheBlockCount(settings));
-  }
-  return QStringLiteral("Simulacije s temi nastavitvami ni mogoče začeti: %1")
-      .arg(QString::fromStdString(error.Message));
-}
-
 void TfrmMain::OpenSimulation() {
+  if (ModalOpen) return;
+  const QScopedValueRollback<bool> modal(ModalOpen, true);
   CommitSpinEdits();
   if (const std::optional<TSettingsError> error = CheckSettings(Settings)) {
-    QMessageBox message(QMessageBox::Warning, windowTitle(), SettingsErrorText(Settings, *error),
+    QMessageBox message(QMessageBox::Warning, windowTitle(),
+                        QString::fromStdString(SettingsFaultText(Settings, *error)),
                         QMessageBox::Ok, this);
     message.setObjectName(QStringLiteral("msgSettingsProblem"));
     message.exec();
@@ -746,6 +682,8 @@ void TfrmMain::miSimulacijaClick() {
 }
 
 void TfrmMain::miVizitkaClick() {
+  if (ModalOpen) return;
+  const QScopedValueRollback<bool> modal(ModalOpen, true);
   // Released as soon as it has closed.
   {
     TfrmVizitka about(this);
@@ -761,7 +699,7 @@ void TfrmMain::ReturnFromModal() {
 }
 
 void TfrmMain::btnCloseClick() {
-  close();
+  if (!ModalOpen) close();
 }
 
 void TfrmMain::reject() {
@@ -769,6 +707,7 @@ void TfrmMain::reject() {
 }
 
 void TfrmMain::closeEvent(QCloseEvent *event) {
-  // A plain close: the window hides and, being the last, ends the program.
+  // A plain close: the window hides and the program ends.
   event->accept();
+  emit Closed();
 }

@@ -6,6 +6,7 @@
 // numbers and edit boxes for the two access times. From here the simulation and about windows
 // open, modally.
 
+#include "SettingsRules.h"
 #include "SimSettings.h"
 
 #include <QDialog>
@@ -23,7 +24,6 @@ class QRadioButton;
 class TArrowButton;
 class TFixedLayout;
 class TSpinEdit;
-struct TSettingsError;
 
 class TfrmMain : public QDialog {
   Q_OBJECT
@@ -37,10 +37,12 @@ public:
   // refused with a message).
   TSimSettings Settings;
 
-  // Gives the record its defaults.
+  // Shows the record in the controls: the selected radio buttons, the value labels, the spin
+  // edits, the edit boxes and the enabled states. The record itself starts with its defaults.
   void FormCreate();
 
-  // The arrow buttons: each applies its step rule and writes its value label.
+  // The arrow buttons: each applies the engine's step rule of its button and writes its value
+  // label.
   void sbCacheSize1Click();
   void sbCacheSize2Click();
   void sbMemorySize1Click();
@@ -80,8 +82,10 @@ public:
   static QString WordSizeText(std::uint32_t bytes);                              // " bit"
   static QString SegSizeText(std::uint32_t bytes);                               // " kb"
   static QString LineWidthText(std::uint32_t lineWidth, std::uint32_t wordSize); // words
-  // What the settings window says when the settings cannot be simulated.
-  static QString SettingsErrorText(const TSimSettings &settings, const TSettingsError &error);
+
+signals:
+  // The window has closed, which ends the program.
+  void Closed();
 
 public slots:
   // Esc presses the cancel button: the window closes and the program ends.
@@ -108,18 +112,17 @@ private:
   // The settings window takes the keyboard again once a modal window has closed.
   void ReturnFromModal();
 
-  // Value labels, written from the record.
-  void WriteCacheSize();
-  void WriteMemorySize();
-  void WriteBlockSize();
-  void WriteWordSize();
-  void WriteLineWidth();
-  void WriteSets();
-  void WriteMaxSegSize();
+  // One arrow button: the record after the rule (Halve or Double) of the size, and its label.
+  void StepSize(TSettingsField field, TSimSettings (*rule)(TSimSettings, TSettingsField));
+  // The value label of a size, written from the record.
+  void WriteValueLabel(TSettingsField field);
+  // Every dependent control enabled or disabled as the record's choices call for.
+  void ApplyEnabling();
 
-  void SetSetControlsEnabled(bool enabled);
-  void SetReplacementEnabled(bool enabled);
-  void SetSegmentControlsEnabled(bool enabled);
+  // A window opened from here (simulation, about, message box) is still open: until it has
+  // returned, Enter, Esc and F1 do nothing here. Modality turns away the keys that arrive while
+  // it is shown; this also turns away those handed over late, after their window had changed.
+  bool ModalOpen = false;
 
   QMenuBar *MainMenu1 = nullptr;
   QAction *miSimulacija = nullptr;

@@ -3,21 +3,20 @@
 #include "Simulation.h"
 
 #include "AppWindows.h"
-#include "CentreOnScreen.h"
-#include "ColourPanel.h"
-#include "KeepOnScreen.h"
+#include "CacheView.h"
+#include "EscapeToWindow.h"
+#include "FitOnScreen.h"
 #include "Legenda.h"
+#include "MemoryView.h"
 #include "Random.h"
 #include "SetLabel.h"
+#include "SettingsFaultText.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
-#include <QToolButton>
-
-#include <limits>
 
 namespace {
 QString WindowCaption(TOrganization organization) {
@@ -31,16 +30,6 @@ QString WindowCaption(TOrganization organization) {
   }
   return QStringLiteral("Simulacija asociativnega predpomnilnika");
 }
-
-QString SettingsProblemText(const TSettingsError &error) {
-  if (error.Fault == TSettingsFault::MoreSetsThanBlocks)
-    return QStringLiteral("Teh nastavitev ni mogoče simulirati: setov je več kot blokov v "
-                          "predpomnilniku, zato bi kak set ostal brez bloka. Zmanjšajte število "
-                          "setov ali povečajte predpomnilnik.");
-  return QStringLiteral("Teh nastavitev ni mogoče simulirati: nastavitev je zunaj dovoljenih "
-                        "meja (%1).")
-      .arg(QString::fromStdString(error.Message));
-}
 } // namespace
 
 TfrmSimulation::TfrmSimulation(const TSimSettings &settings, QWidget *parent)
@@ -50,6 +39,8 @@ TfrmSimulation::TfrmSimulation(const TSimSettings &settings, QWidget *parent)
   setAttribute(Qt::WA_DeleteOnClose);
   // The fixed layout, with the outer size the window keeps.
   CreateControls();
+  PassEscapeToWindow(*this);
+  FitOnScreen(*this);
   setWindowTitle(WindowCaption(settings.Organization));
   grbSegment->setVisible(settings.AddressPattern == apSegment);
 
@@ -58,31 +49,25 @@ TfrmSimulation::TfrmSimulation(const TSimSettings &settings, QWidget *parent)
   } catch (const TSettingsRejected &rejected) {
     // The settings window refuses such settings before it opens a simulation; should one get
     // here all the same, the window says why and offers only its close button.
-    FSettingsProblem = SettingsProblemText(rejected.Error);
+    FSettingsProblem = QString::fromStdString(SettingsFaultText(settings, rejected.Error));
     auto *problem = new QLabel(FSettingsProblem, this);
     problem->setObjectName(QStringLiteral("lblSettingsProblem"));
     problem->setWordWrap(true);
     problem->setAlignment(Qt::AlignCenter);
     problem->setAutoFillBackground(true);
     problem->setFrameStyle(QFrame::Box | QFrame::Plain);
-    problem->setGeometry(pnlCache->x(), 150, pnlMemory->geometry().right() - pnlCache->x(), 80);
+    problem->setGeometry(CacheView->x(), 150, MemoryView->geometry().right() - CacheView->x(), 80);
     btnNaprej->setEnabled(false);
     btnKonec->setFocus();
     return;
   }
 
-  CacheTop = 0;
   CreateCacheView();
-  // The first page with no slot in the current colour: no slot has this index. Then 0, the slot
-  // that the first look-up takes as the previous one.
-  FModel->CurBlock = std::numeric_limits<std::int32_t>::max();
-  ShowCachePage(0);
-  FModel->CurBlock = 0;
-
-  MemMarked = false;
-  MemoryTop = 0;
+  // The first page with no slot in the current colour, although the model's current slot is 0:
+  // the slot that the first look-up takes as the previous one.
+  ShowCachePage(0, -1);
   CreateMemoryView();
-  ShowMemoryPage(MemoryTop);
+  ShowMemoryPage(0);
 
   switch (settings.RunMode) {
   case rmStep:
@@ -108,6 +93,14 @@ TfrmSimulation::TfrmSimulation(const TSimSettings &settings, QWidget *parent)
       if (auto *label = findChild<TSetLabel *>(QStringLiteral("sb%1").arg(n))) label->show();
   }
 
+  // The keyboard starts on the first button of the design's tab order that is shown; the paging
+  // and legend buttons come after them and must not take it first.
+  for (QPushButton *button : {btnPlayPause, btnNaprej, btnKonec})
+    if (!button->isHidden()) {
+      button->setFocus();
+      break;
+    }
+
   if (settings.AddressPattern == apRandom || settings.AddressPattern == apSegment) SeedRandom();
 }
 
@@ -119,10 +112,8 @@ void TfrmSimulation::FormClose() {
   if (Closed) return;
   Closed = true;
   tmrStep->stop();
-  CacheAddrLabels.clear();
-  CacheBlockPanels.clear();
-  MemoryAddrLabels.clear();
-  MemoryCells.clear();
+  CacheView->ReleaseRows();
+  MemoryView->ReleaseRows();
   FModel.reset();
   if (frmSimulation == this) frmSimulation = nullptr;
   if (frmLegenda) frmLegenda->close();
@@ -130,7 +121,7 @@ void TfrmSimulation::FormClose() {
 
 void TfrmSimulation::closeEvent(QCloseEvent *event) {
   // The animated loop runs until its stop press: a close request meanwhile is dropped.
-  if (LoopRunning && !StopRun && FModel && FModel->Settings.RunMode == rmAnimated) {
+  if (LoopRunning && !StopRun && HasModel() && Model().Settings.RunMode == rmAnimated) {
     event->ignore();
     return;
   }
@@ -152,13 +143,5 @@ void TfrmSimulation::CloseIfRequested() {
   if (CloseRequested && !Busy && !LoopRunning) {
     CloseRequested = false;
     close();
-  }
-}
-
-void TfrmSimulation::showEvent(QShowEvent *event) {
-  QDialog::showEvent(event);
-  if (!event->spontaneous()) {
-    CentreOnScreen(this);
-    KeepOnScreen(*this);
   }
 }

@@ -1,23 +1,34 @@
 #pragma once
 // The simulation window: one simulation, from its set-up to its close. Start here.
 //
-//   TfrmSimulation(settings)   set-up: model, cache view, memory view, controls of the run mode
+//   TfrmSimulation(settings)   set-up: model, views, controls of the run mode
 //   step button, F5, timer, animated loop, batch loop
 //     └─ DoStep ── Model->HalfStep() ──> TStepResult
-//                    └─ ShowStep: address panel, arrows, cache and memory views, segment, set
-//                         └─ ShowResults: counters and figures, then pending events
+//                    └─ ShowStep(result): address panel, arrows, the two views, segment, set
+//                         └─ ShowResults: counters and figures into the results box, then
+//                            pending events
 //
-// The window only reads the model after a half-step: every rule of the simulation lives in the
-// engine. The views draw at most 16 cache rows and 256 memory cells, whatever the sizes.
+// The window owns the model only to call HalfStep; everything else reads it as const. What a
+// half-step drew comes from its TStepResult alone: no rule of the simulation is stated again
+// here. The parts of the window, each a widget of its own:
+//
+//   pnlCPE        the processor: requested address, read or write (built in SimulationLayout)
+//   TCacheView    pnlCache: sixteen slots a page, the current slot in blue, its paging buttons
+//   TMemoryView   pnlMemory: 256 memory blocks a page, the block of the access marked, paging
+//   TResultsBox   grbRezultati: counters, hit ratio, average access time or what is wrong
+//   grbSegment, the set labels sb0..sb15, the arrows imgCPUCache and imgCacheMem, the buttons
+//
+// SimulationLayout.cpp builds them at their places, SimulationPresentation.cpp draws a half-step,
+// SimulationViews.cpp holds the window's named operations on the views (ShowCachePage, the
+// paging handlers, ...), SimulationResults.cpp fills the results box, SimulationRunControl.cpp
+// runs DoStep in each run mode. The views draw at most 16 cache rows and 256 memory cells,
+// whatever the sizes.
 
 #include "CacheModel.h"
 #include "SimSettings.h"
 #include "StepResult.h"
 
 #include <QDialog>
-#include <QFont>
-#include <QList>
-#include <QRect>
 #include <QString>
 
 #include <cstdint>
@@ -28,15 +39,15 @@ class QGroupBox;
 class QKeyEvent;
 class QLabel;
 class QPushButton;
-class QShowEvent;
 class QTimer;
 class QToolButton;
 class QWidget;
+class TCacheView;
 class TColourPanel;
+class TMemoryView;
 class TPictureImage;
 class TPictureList;
-class TSetLabel;
-class TTextLabel;
+class TResultsBox;
 
 class TfrmSimulation : public QDialog {
   Q_OBJECT
@@ -59,7 +70,9 @@ public:
   // while a half-step runs is dropped.
   void DoStep();
 
-  // Cache view: the page of a slot, and the mark of the current slot on the page shown.
+  // Cache view: the page of a slot with currentSlot in blue (-1 for none), or with the model's
+  // current slot; and the mark of the current slot on the page shown.
+  void ShowCachePage(std::uint32_t block, std::int32_t currentSlot);
   void ShowCachePage(std::uint32_t block);
   void MarkCacheBlock(std::uint32_t block);
   // Memory view: the page of an address, and the mark of its block when it is on the page shown.
@@ -84,7 +97,6 @@ public:
 protected:
   void keyPressEvent(QKeyEvent *event) override; // FormKeyDown: F5 steps, whatever the shifts
   void closeEvent(QCloseEvent *event) override;
-  void showEvent(QShowEvent *event) override;
 
 public slots:
   void reject() override; // Esc and the cancel button: a close request
@@ -93,49 +105,40 @@ private:
   // Set-up, in SimulationLayout.cpp: every control of the fixed layout, named.
   void CreateControls();
   void CreateProcessorPanel();
-  void CreateCachePanel();
-  void CreateMemoryPanel();
   void CreateSegmentBox();
   void CreateSetIndicator();
-  void CreateResultsBox();
   void CreateButtons();
   void SetTabOrder();
+  // The rows of the two views, once the model exists.
   void CreateCacheView();
   void CreateMemoryView();
   // Releases the model and the bookkeeping of the views, clears frmSimulation, closes the legend.
   void FormClose();
 
-  // The presentation of one half-step (SimulationPresentation.cpp).
-  void ShowStep(const TStepResult &step, std::uint32_t prevAddress, std::int32_t prevBlock);
-  void ShowRequestedAddress();
-  void ShowSegment();
+  // The presentation of one half-step (SimulationPresentation.cpp), from its result alone.
+  void ShowStep(const TStepResult &step);
+  void ShowRequestedAddress(const TStepResult &step);
+  void ShowSegment(const TStepResult &step);
+  // The cache page of a slot with that slot current and marked.
+  void ShowCurrentSlot(std::int32_t slot);
 
   // Run control (SimulationRunControl.cpp).
   void RunAnimated();
   void RunBatch();
+  // At the end of a batch: the input that came during it, handled while the guard drops steps.
+  void DropPendingSteps();
   void SetPlayPause(bool running);
   // A close request that came while a half-step or a loop ran: carried out once they are done.
   void CloseIfRequested();
 
   // Results box: the average access time, or what is wrong with an access time.
   void ShowAverageAccess();
-  void SetAvAccessProblem(bool problem);
 
   std::unique_ptr<TCacheModel> FModel;
   QString FSettingsProblem;
 
-  // First slot of the cache page shown: a multiple of 16.
-  std::int32_t CacheTop = 0;
-  // Address of the first block of the memory page shown: a multiple of 256 blocks.
-  std::uint32_t MemoryTop = 0;
-  // Base address of the page whose hints the memory cells hold (set only when the hints change).
-  std::uint32_t MemoryHintsTop = 0;
-  bool MemoryHintsValid = false;
-  // The memory cell drawn in blue, whose accessible name says so; -1 for none.
-  int MarkedCell = -1;
-  // A memory cell is marked as the block of the current access.
-  bool MemMarked = false;
-  // A half-step is running; set and cleared only by DoStep's guard.
+  // A half-step is running, or the end of a batch drops the step requests that came during it;
+  // set and cleared only by those two guards.
   bool Busy = false;
   // Stop request of the automatic runs; in the batch run it also switches drawing on.
   bool StopRun = false;
@@ -145,17 +148,7 @@ private:
   bool LoopRunning = false;
   // A close request arrived while Busy or LoopRunning; carried out when both are clear.
   bool CloseRequested = false;
-  // lblAvAccess shows a message in place of the figure.
-  bool AvAccessProblem = false;
-  // Where and in which font lblAvAccess shows the figure, kept while it shows a message.
-  QRect AvAccessFigureGeometry;
-  QFont AvAccessFigureFont;
   bool Closed = false;
-
-  QList<TTextLabel *> CacheAddrLabels;
-  QList<TColourPanel *> CacheBlockPanels;
-  QList<TTextLabel *> MemoryAddrLabels;
-  QList<TColourPanel *> MemoryCells;
 
   TPictureList *lstSlikice = nullptr;
   QWidget *pnlCPE = nullptr;
@@ -164,26 +157,13 @@ private:
   TColourPanel *pnlRequestedAddress = nullptr;
   TPictureImage *imgCPUCache = nullptr;
   TPictureImage *imgCacheMem = nullptr;
-  QWidget *pnlCache = nullptr;
-  QLabel *pnlCacheTitle = nullptr;
-  QToolButton *btnCacheUp = nullptr;
-  QToolButton *btnCacheDown = nullptr;
-  QWidget *pnlMemory = nullptr;
-  QLabel *pnlMemoryTitle = nullptr;
-  QToolButton *btnMemoryUp = nullptr;
-  QToolButton *btnMemoryDown = nullptr;
+  TCacheView *CacheView = nullptr;   // pnlCache
+  TMemoryView *MemoryView = nullptr; // pnlMemory
   QGroupBox *grbSegment = nullptr;
   QLabel *lblStartAddr = nullptr;
   QLabel *lblSize = nullptr;
   QLabel *lblSetAsociative = nullptr;
-  QGroupBox *grbRezultati = nullptr;
-  QLabel *lblAddresses = nullptr;
-  QLabel *lblWriteAccesses = nullptr;
-  QLabel *lblHits = nullptr;
-  QLabel *lblMemAcc = nullptr;
-  QLabel *lblHitRatio = nullptr;
-  QLabel *lblAvAccess = nullptr;
-  QLabel *lblAvAccessCaption = nullptr;
+  TResultsBox *ResultsBox = nullptr; // grbRezultati
   QPushButton *btnPlayPause = nullptr;
   QPushButton *btnNaprej = nullptr;
   QPushButton *btnKonec = nullptr;

@@ -5,12 +5,15 @@
 
 #include "Simulation.h"
 
+#include "CacheView.h"
 #include "ColourPanel.h"
+#include "LayoutParts.h"
+#include "MemoryView.h"
 #include "PictureImage.h"
 #include "PictureList.h"
+#include "ResultsBox.h"
 #include "SetLabel.h"
 #include "SvgPixmap.h"
-#include "TextLabel.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -21,111 +24,13 @@
 
 #include <algorithm>
 
+using namespace LayoutParts;
+
 namespace {
-constexpr QColor TitleBlue(0, 0, 255);
 constexpr int ArrowWidth = 64;
 constexpr int ArrowTop = 192;
 constexpr int DesignClientWidth = 772;
 constexpr int DesignClientHeight = 513;
-// Rows of the cache and memory views start at this top inside their panels, 16 pixels apart.
-constexpr int RowsTop = 72;
-constexpr int RowPitch = 16;
-constexpr int CellPitch = 17;
-constexpr int CellSize = 15;
-
-QFont WithSize(QFont font, int points, bool bold = false) {
-  font.setPointSize(points);
-  font.setBold(bold);
-  return font;
-}
-
-void SetTextColour(QWidget *widget, QColor colour) {
-  QPalette palette = widget->palette();
-  palette.setColor(QPalette::WindowText, colour);
-  widget->setPalette(palette);
-}
-
-// Width of "$" and `digits` of the widest hexadecimal digit.
-int HexWidth(const QFontMetrics &metrics, int digits) {
-  int widest = 0;
-  for (const QChar c : QStringLiteral("0123456789ABCDEF"))
-    widest = std::max(widest, metrics.horizontalAdvance(c));
-  return metrics.horizontalAdvance(QLatin1Char('$')) + digits * widest;
-}
-
-QFrame *LoweredPanel(QWidget *parent, const char *name) {
-  auto *panel = new QFrame(parent);
-  panel->setObjectName(QString::fromLatin1(name));
-  panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  return panel;
-}
-
-// A raised title strip in bold 10-point blue.
-QLabel *TitlePanel(QWidget *parent, const char *name, const char *text, QRect place) {
-  auto *title = new QLabel(QString::fromUtf8(text), parent);
-  title->setObjectName(QString::fromLatin1(name));
-  title->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  title->setAlignment(Qt::AlignCenter);
-  title->setFont(WithSize(parent->font(), 10, true));
-  SetTextColour(title, TitleBlue);
-  title->setGeometry(place.adjusted(0, 0, 0, std::max(0, title->sizeHint().height() - 19)));
-  return title;
-}
-
-QLabel *PlainLabel(QWidget *parent, const char *name, const QString &text, QPoint at) {
-  auto *label = new QLabel(text, parent);
-  label->setObjectName(QString::fromLatin1(name));
-  label->adjustSize();
-  label->move(at);
-  return label;
-}
-
-QToolButton *PagingButton(QWidget *parent, const char *name, const char *picture,
-                          const char *accessibleName, QRect place) {
-  auto *button = new QToolButton(parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setIcon(SvgIcon(QString::fromLatin1(picture), QSize(9, 5)));
-  button->setIconSize(QSize(9, 5));
-  button->setFocusPolicy(Qt::NoFocus); // a speed button takes no focus
-  button->setAccessibleName(QString::fromUtf8(accessibleName));
-  button->setToolTip(QString::fromUtf8(accessibleName));
-  button->setGeometry(place);
-  return button;
-}
-// The names and texts of one view panel (cache or memory).
-struct TViewPanelTexts {
-  const char *Panel, *TitleStrip, *Title, *PageTitle, *Up, *UpText, *Down, *DownText;
-};
-
-struct TViewPanel {
-  QFrame *Panel;
-  QLabel *PageTitle;
-  QToolButton *Up;
-  QToolButton *Down;
-};
-
-// A lowered view panel at `left`: its title strip, its page title, and the paging buttons above
-// and below the 16 rows, spanning the rows' content from rowsLeft, rowsWidth wide.
-TViewPanel ViewPanel(QWidget *window, const TViewPanelTexts &texts, int left, int rowsLeft,
-                     int rowsWidth) {
-  const int width = rowsLeft + rowsWidth + 9;
-  const int downTop = RowsTop + 16 * RowPitch + 4;
-  TViewPanel view{};
-  view.Panel = LoweredPanel(window, texts.Panel);
-  view.Panel->setGeometry(left, 8, width, downTop + 15 + 8);
-  view.Panel->setAccessibleName(QString::fromUtf8(texts.Title));
-  TitlePanel(view.Panel, texts.TitleStrip, texts.Title, QRect(8, 8, width - 17, 19));
-  view.PageTitle = new QLabel(view.Panel);
-  view.PageTitle->setObjectName(QString::fromLatin1(texts.PageTitle));
-  view.PageTitle->setAlignment(Qt::AlignCenter);
-  SetTextColour(view.PageTitle, TitleBlue);
-  view.PageTitle->setGeometry(8, 27, width - 17, 19);
-  view.Up = PagingButton(view.Panel, texts.Up, ":/simulation/triangle-up.svg", texts.UpText,
-                         QRect(rowsLeft, 52, rowsWidth, 15));
-  view.Down = PagingButton(view.Panel, texts.Down, ":/simulation/triangle-down.svg", texts.DownText,
-                           QRect(rowsLeft, downTop, rowsWidth, 15));
-  return view;
-}
 } // namespace
 
 void TfrmSimulation::CreateControls() {
@@ -152,7 +57,9 @@ void TfrmSimulation::CreateControls() {
   imgCPUCache->move(pnlCPE->geometry().right() + 6, ArrowTop);
   imgCPUCache->hide();
 
-  CreateCachePanel();
+  CacheView = new TCacheView(this, imgCPUCache->geometry().left() + ArrowWidth + 4);
+  connect(CacheView->UpButton(), &QToolButton::clicked, this, &TfrmSimulation::btnCacheUpClick);
+  connect(CacheView->DownButton(), &QToolButton::clicked, this, &TfrmSimulation::btnCacheDownClick);
   imgCacheMem = new TPictureImage(*lstSlikice,
                                   {QString(), QString(),
                                    QStringLiteral("Prenos podatkov iz pomnilnika v predpomnilnik"),
@@ -162,25 +69,25 @@ void TfrmSimulation::CreateControls() {
                                    QString(), QString(), QString(), QString(), QString()},
                                   this);
   imgCacheMem->setObjectName(QStringLiteral("imgCacheMem"));
-  imgCacheMem->move(pnlCache->geometry().right() + 8, ArrowTop);
+  imgCacheMem->move(CacheView->geometry().right() + 8, ArrowTop);
   imgCacheMem->hide();
 
-  CreateMemoryPanel();
+  MemoryView = new TMemoryView(this, imgCacheMem->geometry().left() + ArrowWidth + 4);
+  connect(MemoryView->UpButton(), &QToolButton::clicked, this, &TfrmSimulation::btnMemoryUpClick);
+  connect(MemoryView->DownButton(), &QToolButton::clicked, this,
+          &TfrmSimulation::btnMemoryDownClick);
   CreateSegmentBox();
   CreateSetIndicator();
-  CreateResultsBox();
+  ResultsBox = new TResultsBox(
+      this, QPoint(MemoryView->x(), std::max(371, MemoryView->geometry().bottom() + 9)));
   CreateButtons();
 
   // The memory panel and the results box share their left and right edges.
-  const int memoryWidth = std::max(pnlMemory->width(), grbRezultati->width());
-  pnlMemory->resize(memoryWidth, pnlMemory->height());
-  grbRezultati->resize(memoryWidth, grbRezultati->height());
-  for (const char *name : {"Panel3", "pnlMemoryTitle"}) {
-    auto *strip = pnlMemory->findChild<QLabel *>(QString::fromLatin1(name));
-    strip->resize(memoryWidth - 17, strip->height());
-  }
-  const int clientWidth = std::max(DesignClientWidth, pnlMemory->geometry().right() + 12);
-  const int clientHeight = std::max({DesignClientHeight, grbRezultati->geometry().bottom() + 12,
+  const int memoryWidth = std::max(MemoryView->width(), ResultsBox->width());
+  MemoryView->SetWidth(memoryWidth);
+  ResultsBox->SetWidth(memoryWidth);
+  const int clientWidth = std::max(DesignClientWidth, MemoryView->geometry().right() + 12);
+  const int clientHeight = std::max({DesignClientHeight, ResultsBox->geometry().bottom() + 12,
                                      btnKonec->geometry().bottom() + 16});
   setFixedSize(clientWidth, clientHeight);
   SetTabOrder();
@@ -212,42 +119,6 @@ void TfrmSimulation::CreateProcessorPanel() {
   pnlRequestedAddress->setGeometry(8, 64, innerWidth, 41);
   pnlRequestedAddress->SetHint(QStringLiteral("Zahtevani naslov"));
   lblIndWrite = indicator("lblIndWrite", "Pisanje", 114);
-}
-
-void TfrmSimulation::CreateCachePanel() {
-  const QFontMetrics metrics(font());
-  const int blockLeft = std::max(60, 8 + HexWidth(metrics, 6) + 4);
-  const int blockWidth = std::max(70, HexWidth(metrics, 8) + 6);
-  const TViewPanel view =
-      ViewPanel(this,
-                {"pnlCache", "Panel1", "Predpomnilnik", "pnlCacheTitle", "btnCacheUp",
-                 "Prejšnja stran predpomnilnika", "btnCacheDown", "Naslednja stran predpomnilnika"},
-                imgCPUCache->geometry().left() + ArrowWidth + 4, blockLeft, blockWidth);
-  pnlCache = view.Panel;
-  pnlCacheTitle = view.PageTitle;
-  btnCacheUp = view.Up;
-  btnCacheDown = view.Down;
-  connect(btnCacheUp, &QToolButton::clicked, this, &TfrmSimulation::btnCacheUpClick);
-  connect(btnCacheDown, &QToolButton::clicked, this, &TfrmSimulation::btnCacheDownClick);
-}
-
-void TfrmSimulation::CreateMemoryPanel() {
-  const QFontMetrics metrics(font());
-  const int gridLeft = std::max(72, 8 + HexWidth(metrics, 8) + 4);
-  const int gridWidth = 15 * CellPitch + CellSize;
-  const TViewPanel view =
-      ViewPanel(this,
-                {"pnlMemory", "Panel3", "Pomnilnik", "pnlMemoryTitle", "btnMemoryUp",
-                 "Prejšnja stran pomnilnika", "btnMemoryDown", "Naslednja stran pomnilnika"},
-                imgCacheMem->geometry().left() + ArrowWidth + 4, gridLeft, gridWidth);
-  pnlMemory = view.Panel;
-  pnlMemoryTitle = view.PageTitle;
-  btnMemoryUp = view.Up;
-  btnMemoryDown = view.Down;
-  btnMemoryUp->hide();
-  btnMemoryDown->hide();
-  connect(btnMemoryUp, &QToolButton::clicked, this, &TfrmSimulation::btnMemoryUpClick);
-  connect(btnMemoryDown, &QToolButton::clicked, this, &TfrmSimulation::btnMemoryDownClick);
 }
 
 void TfrmSimulation::CreateSegmentBox() {
@@ -287,69 +158,6 @@ void TfrmSimulation::CreateSetIndicator() {
   }
 }
 
-void TfrmSimulation::CreateResultsBox() {
-  grbRezultati = new QGroupBox(QStringLiteral("Rezultati"), this);
-  grbRezultati->setObjectName(QStringLiteral("grbRezultati"));
-  const QFont valueFont = WithSize(font(), 12);
-  const QFontMetrics valueMetrics(valueFont);
-
-  struct TRow {
-    const char *CaptionName;
-    const char *Caption;
-    const char *ValueName;
-  };
-  const TRow rows[] = {
-      {"lblAddressesCaption", "Število naslovov (pisanje):", "lblAddresses"},
-      {"lblHitsCaption", "Število zadetkov v predpomnilniku:", "lblHits"},
-      {"lblMemAccCaption", "Število dostopov do pomnilnika:", "lblMemAcc"},
-      {"lblHitRatioCaption", "Verjetnost zadetka:", "lblHitRatio"},
-      {"lblAvAccessCaption", "Povprečen čas dostopa:", "lblAvAccess"},
-  };
-  QLabel *captions[5];
-  int captionRight = 0;
-  for (int r = 0; r < 5; ++r) {
-    captions[r] = PlainLabel(grbRezultati, rows[r].CaptionName, QString::fromUtf8(rows[r].Caption),
-                             QPoint(16, 20 + 20 * r));
-    captionRight = std::max(captionRight, captions[r]->geometry().right());
-  }
-  // Values end at one right edge with room for seven digits (a batch of a million addresses).
-  const int valueRight =
-      std::max(246, captionRight + 6 + valueMetrics.horizontalAdvance(QStringLiteral("8888888")));
-  const int valueHeight = std::max(20, valueMetrics.height());
-  QLabel *values[5];
-  for (int r = 0; r < 5; ++r) {
-    auto *label = new QLabel(QStringLiteral("0"), grbRezultati);
-    label->setObjectName(QString::fromLatin1(rows[r].ValueName));
-    label->setFont(valueFont);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    // From just right of its own caption, so that a long figure has all the room there is.
-    const int left = captions[r]->geometry().right() + 4;
-    label->setGeometry(left, 16 + 20 * r + (20 - valueHeight) / 2 - 1, valueRight - left + 1,
-                       valueHeight);
-    label->setAccessibleDescription(captions[r]->text());
-    values[r] = label;
-  }
-  lblAddresses = values[0];
-  lblHits = values[1];
-  lblMemAcc = values[2];
-  lblHitRatio = values[3];
-  lblAvAccess = values[4];
-  lblAvAccessCaption = captions[4];
-
-  lblWriteAccesses = new QLabel(QStringLiteral("(0)"), grbRezultati);
-  lblWriteAccesses->setObjectName(QStringLiteral("lblWriteAccesses"));
-  lblWriteAccesses->setFont(valueFont);
-  lblWriteAccesses->setAccessibleDescription(QStringLiteral("Število pisanj"));
-  const int writesWidth = valueMetrics.horizontalAdvance(QStringLiteral("(8888888)")) + 2;
-  lblWriteAccesses->setGeometry(valueRight + 7, lblAddresses->y(), writesWidth, valueHeight);
-
-  // Room below the last row for a message in two lines of small text (an access time that is
-  // not a whole number).
-  const int height = std::max(123, lblAvAccess->y() + 2 * QFontMetrics(font()).lineSpacing() + 10);
-  grbRezultati->setGeometry(pnlMemory->x(), std::max(371, pnlMemory->geometry().bottom() + 9),
-                            std::max(351, lblWriteAccesses->geometry().right() + 8), height);
-}
-
 void TfrmSimulation::CreateButtons() {
   auto button = [&](const char *name, const char *caption, const QIcon &icon) {
     auto *b = new QPushButton(icon, QString::fromUtf8(caption), this);
@@ -357,7 +165,7 @@ void TfrmSimulation::CreateButtons() {
     b->setIconSize(QSize(16, 16));
     return b;
   };
-  btnPlayPause = button("btnPlayPause", "&Poženi", TwoStateIcon(lstSlikice->At(Picture::Play)));
+  btnPlayPause = button("btnPlayPause", "&Poženi", lstSlikice->Icon(Picture::Play));
   btnNaprej = button("btnNaprej", "&Korak",
                      SvgIcon(QStringLiteral(":/simulation/glyph-step.svg"), QSize(16, 16)));
   btnKonec = button("btnKonec", "&Zapri",
@@ -382,7 +190,9 @@ void TfrmSimulation::CreateButtons() {
   btnLegend->setObjectName(QStringLiteral("btnLegend"));
   btnLegend->setIcon(SvgIcon(QStringLiteral(":/simulation/glyph-info.svg"), QSize(16, 16)));
   btnLegend->setIconSize(QSize(16, 16));
-  btnLegend->setFocusPolicy(Qt::NoFocus);
+  // Reached with Tab after the other controls and pressed with the space bar; a click leaves the
+  // focus where it is.
+  btnLegend->setFocusPolicy(Qt::TabFocus);
   btnLegend->setAccessibleName(QStringLiteral("Legenda"));
   btnLegend->setToolTip(QStringLiteral("Legenda"));
   btnLegend->setGeometry(left, 472, 25, btnKonec->height());
@@ -395,71 +205,21 @@ void TfrmSimulation::CreateButtons() {
 }
 
 void TfrmSimulation::SetTabOrder() {
-  QWidget *order[] = {pnlCPE,    pnlCache, pnlMemory,  btnPlayPause,
-                      btnNaprej, btnKonec, grbSegment, grbRezultati};
+  // The order of the window's design, then the paging buttons of the two views and the legend
+  // button, which a keyboard user reaches last.
+  QWidget *order[] = {pnlCPE,
+                      CacheView,
+                      MemoryView,
+                      btnPlayPause,
+                      btnNaprej,
+                      btnKonec,
+                      grbSegment,
+                      ResultsBox,
+                      CacheView->UpButton(),
+                      CacheView->DownButton(),
+                      MemoryView->UpButton(),
+                      MemoryView->DownButton(),
+                      btnLegend};
   for (std::size_t i = 1; i < std::size(order); ++i)
     setTabOrder(order[i - 1], order[i]);
-}
-
-// The rows of a view stand in two containers, the address labels in one and the slots or cells
-// in the other: a widget repaints by walking its siblings, and 256 cells as siblings of the
-// labels would make every new row address repaint them all.
-namespace {
-QWidget *RowContainer(QWidget *panel, const char *name, const char *accessibleName, QRect place) {
-  auto *container = new QWidget(panel);
-  container->setObjectName(QString::fromLatin1(name));
-  container->setAccessibleName(QString::fromUtf8(accessibleName));
-  container->setGeometry(place);
-  return container;
-}
-} // namespace
-
-void TfrmSimulation::CreateCacheView() {
-  const int rows = static_cast<int>(std::min<std::uint32_t>(FModel->BlockCount, 16));
-  const QRect firstBlock = btnCacheUp->geometry();
-  const int rowHeight = QFontMetrics(font()).height();
-  QWidget *labels = RowContainer(pnlCache, "pnlCacheAddrs", "Naslovi v predpomnilniku",
-                                 QRect(8, RowsTop, firstBlock.left() - 10, 16 * RowPitch));
-  QWidget *blocks =
-      RowContainer(pnlCache, "pnlCacheBlocks", "Bloki predpomnilnika",
-                   QRect(firstBlock.left(), RowsTop, firstBlock.width(), 16 * RowPitch));
-  for (int i = 0; i < rows; ++i) {
-    auto *label = new TTextLabel(labels);
-    label->setObjectName(QStringLiteral("lblCacheAddr%1").arg(i));
-    label->setToolTip(QStringLiteral("Naslov v predpomnilniku"));
-    label->setAccessibleDescription(QStringLiteral("Naslov v predpomnilniku"));
-    label->setGeometry(0, 1 + RowPitch * i, labels->width(), rowHeight);
-    CacheAddrLabels.append(label);
-
-    auto *panel = new TColourPanel(blocks);
-    panel->setObjectName(QStringLiteral("pnlCacheBlock%1").arg(i));
-    panel->setGeometry(0, RowPitch * i, firstBlock.width(), CellSize);
-    CacheBlockPanels.append(panel);
-  }
-}
-
-void TfrmSimulation::CreateMemoryView() {
-  const std::uint32_t rowBytes = 16 * FModel->Settings.BlockSize;
-  const int rows =
-      static_cast<int>(std::min<std::uint32_t>(FModel->Settings.MemorySize / rowBytes, 16));
-  const QRect firstRow = btnMemoryUp->geometry();
-  const int rowHeight = QFontMetrics(font()).height();
-  QWidget *labels = RowContainer(pnlMemory, "pnlMemoryAddrs", "Naslovi v pomnilniku",
-                                 QRect(8, RowsTop, firstRow.left() - 10, 16 * RowPitch));
-  QWidget *grid = RowContainer(pnlMemory, "pnlMemoryBlocks", "Bloki pomnilnika",
-                               QRect(firstRow.left(), RowsTop, firstRow.width(), 16 * RowPitch));
-  for (int r = 0; r < rows; ++r) {
-    auto *label = new TTextLabel(labels);
-    label->setObjectName(QStringLiteral("lblMemoryAddr%1").arg(r));
-    label->setToolTip(QStringLiteral("Naslov v pomnilniku"));
-    label->setAccessibleDescription(QStringLiteral("Naslov v pomnilniku"));
-    label->setGeometry(0, 1 + RowPitch * r, labels->width(), rowHeight);
-    MemoryAddrLabels.append(label);
-    for (int c = 0; c < 16; ++c) {
-      auto *cell = new TColourPanel(grid);
-      cell->setObjectName(QStringLiteral("shpMemoryBlock%1").arg(16 * r + c));
-      cell->setGeometry(CellPitch * c, RowPitch * r, CellSize, CellSize);
-      MemoryCells.append(cell);
-    }
-  }
 }

@@ -1,21 +1,17 @@
-// The results box: the counters, the hit ratio and the average access time.
+// The results box filled from the model: the counters, the hit ratio and the average access
+// time, or the message that says which access time is not a whole number.
 
 #include "Simulation.h"
 
 #include "Results.h"
+#include "ResultsBox.h"
 
 #include <QCoreApplication>
-#include <QGroupBox>
-#include <QLabel>
 #include <QLocale>
 
 #include <optional>
 
 namespace {
-QString CounterText(std::int32_t value) {
-  return QString::number(value);
-}
-
 struct TTimeProblem {
   QString Short; // fits the results box
   QString Full;  // the tooltip
@@ -51,12 +47,9 @@ std::optional<TTimeProblem> TimeProblem(const TSimSettings &settings, bool cache
 } // namespace
 
 void TfrmSimulation::ShowResults() {
-  const TCacheModel &model = *FModel;
-  lblAddresses->setText(CounterText(model.Addresses));
-  lblWriteAccesses->setText(QLatin1Char('(') + CounterText(model.WriteAccesses) + QLatin1Char(')'));
-  lblHits->setText(CounterText(model.Hits));
-  lblMemAcc->setText(CounterText(model.MemAccesses));
-  lblHitRatio->setText(QString::fromStdString(
+  const TCacheModel &model = Model();
+  ResultsBox->ShowCounts({model.Addresses, model.WriteAccesses, model.Hits, model.MemAccesses});
+  ResultsBox->ShowHitRatio(QString::fromStdString(
       FormatHitRatio(model.HitRatio(), QLocale().decimalPoint().toStdString())));
   ShowAverageAccess();
   // The one place where a running loop lets the window react: paint, clicks, ticks, keys.
@@ -64,44 +57,16 @@ void TfrmSimulation::ShowResults() {
 }
 
 void TfrmSimulation::ShowAverageAccess() {
-  const TCacheModel &model = *FModel;
+  const TCacheModel &model = Model();
   if (static_cast<std::int64_t>(model.CacheAccesses) + model.MemAccesses == 0) {
-    SetAvAccessProblem(false);
-    lblAvAccess->setText(QStringLiteral("0 ns"));
+    ResultsBox->ShowAverageAccess(0);
     return;
   }
   const std::optional<std::int32_t> cacheTime = ParseTimeText(model.Settings.CacheAccessTime);
   const std::optional<std::int32_t> memTime = ParseTimeText(model.Settings.MemAccessTime);
   if (const auto problem = TimeProblem(model.Settings, !cacheTime, !memTime)) {
-    SetAvAccessProblem(true);
-    lblAvAccess->setText(problem->Short);
-    lblAvAccess->setToolTip(problem->Full);
+    ResultsBox->ShowAverageAccessProblem(problem->Short, problem->Full);
     return;
   }
-  SetAvAccessProblem(false);
-  lblAvAccess->setText(QString::number(model.AverageAccessTime(*cacheTime, *memTime)) +
-                       QStringLiteral(" ns"));
-}
-
-// A message takes the room right of its caption down to the box's bottom, in the window's small
-// text, wrapped; the figure stands in the column of the other values.
-void TfrmSimulation::SetAvAccessProblem(bool problem) {
-  if (problem == AvAccessProblem) return;
-  AvAccessProblem = problem;
-  if (problem) {
-    AvAccessFigureGeometry = lblAvAccess->geometry();
-    AvAccessFigureFont = lblAvAccess->font();
-    const int left = lblAvAccessCaption->geometry().right() + 6;
-    lblAvAccess->setFont(font());
-    lblAvAccess->setWordWrap(true);
-    lblAvAccess->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblAvAccess->setGeometry(left, lblAvAccessCaption->y(), grbRezultati->width() - 8 - left,
-                             grbRezultati->height() - 4 - lblAvAccessCaption->y());
-  } else {
-    lblAvAccess->setFont(AvAccessFigureFont);
-    lblAvAccess->setWordWrap(false);
-    lblAvAccess->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblAvAccess->setGeometry(AvAccessFigureGeometry);
-    lblAvAccess->setToolTip(QString());
-  }
+  ResultsBox->ShowAverageAccess(model.AverageAccessTime(*cacheTime, *memTime));
 }

@@ -5,15 +5,12 @@
 #include "AppWindows.h"
 #include "Legenda.h"
 #include "PictureList.h"
-#include "SvgPixmap.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTimer>
-#include <QtGlobal>
-
-#include <exception>
 
 namespace {
 // Holds a flag set for the life of a scope: the step guard for one half-step, released on every way
@@ -44,20 +41,11 @@ void TfrmSimulation::DoStep() {
   if (Busy || !FModel) return;
   {
     TFlagHolder guard(Busy);
-    // The address and slot of the previous access, which the presentation needs.
-    const auto prevAddress = static_cast<std::uint32_t>(FModel->CurAddress);
-    const std::int32_t prevBlock = FModel->CurBlock;
     const TStepResult step = FModel->HalfStep();
     // A batch run draws nothing until its last pass.
-    if (FModel->Settings.RunMode != rmBatch || StopRun) {
-      // Nothing may leave an event handler through Qt: a drawing that fails leaves the window
-      // as far as it got, the half-step done, and the next half-step draws again.
-      try {
-        ShowStep(step, prevAddress, prevBlock);
-        ShowResults();
-      } catch (const std::exception &error) {
-        qWarning("The half-step could not be shown: %s", error.what());
-      }
+    if (Model().Settings.RunMode != rmBatch || StopRun) {
+      ShowStep(step);
+      ShowResults();
     }
   }
   CloseIfRequested();
@@ -82,7 +70,7 @@ void TfrmSimulation::keyPressEvent(QKeyEvent *event) {
 
 void TfrmSimulation::SetPlayPause(bool running) {
   btnPlayPause->setText(running ? QStringLiteral("&Ustavi") : QStringLiteral("&Poženi"));
-  btnPlayPause->setIcon(TwoStateIcon(lstSlikice->At(running ? Picture::Pause : Picture::Play)));
+  btnPlayPause->setIcon(lstSlikice->Icon(running ? Picture::Pause : Picture::Play));
 }
 
 void TfrmSimulation::btnPlayPauseClick() {
@@ -142,8 +130,21 @@ void TfrmSimulation::RunBatch() {
       DoStep();
       DoStep();
     }
+    DropPendingSteps();
   }
   CloseIfRequested();
+}
+
+void TfrmSimulation::DropPendingSteps() {
+  // Input made during the batch waits in the queue until its last pass. An event that one round
+  // of event processing brings in (read from the window system, or posted by a handler) is
+  // delivered only in the next round, so what came last would run once the guard was released:
+  // the rounds go on now until the queue is empty, while the guard still turns the step requests
+  // away. Paints, timers and close requests are handled as in any round. Bounded, should input
+  // keep coming.
+  constexpr int MaxDrainMs = 100;
+  TFlagHolder guard(Busy);
+  QCoreApplication::processEvents(QEventLoop::AllEvents, MaxDrainMs);
 }
 
 void TfrmSimulation::btnKonecClick() {

@@ -30,3 +30,7 @@ TPictureList::TPictureList(QObject *parent) : QObject(parent) {
   for (int i = 0; i < Picture::Count; ++i)
     Pictures[i] = SvgPixmap(QString::fromLatin1(Sources[i].Path), Sources[i].Size);
 }
+
+QIcon TPictureList::Icon(int index) const {
+  return TwoStateIcon(QString::fromLatin1(Sources[index].Path), Sources[index].Size);
+}

@@ -2,6 +2,7 @@
 // The pictures of the simulation window, by index: the arrows, the glyphs of the play button, the
 // hatched pictures and the green bar. Index meanings are fixed (see the table in PictureList.cpp).
 
+#include <QIcon>
 #include <QObject>
 #include <QPixmap>
 
@@ -25,6 +26,8 @@ public:
   explicit TPictureList(QObject *parent = nullptr);
   // Precondition: 0 <= index < Picture::Count.
   const QPixmap &At(int index) const { return Pictures[index]; }
+  // A button icon from one of the two-state glyphs. Precondition: index is Play or Pause.
+  QIcon Icon(int index) const;
 
 private:
   std::array<QPixmap, Picture::Count> Pictures;

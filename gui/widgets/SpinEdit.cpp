@@ -7,8 +7,14 @@
 
 namespace {
 
+// Only '0' to '9' are digits here: QChar::isDigit also takes the digits of other scripts, which
+// QString::toLongLong does not read.
+bool IsAsciiDigit(QChar c) {
+  return c >= u'0' && c <= u'9';
+}
+
 bool IsNumberChar(QChar c) {
-  return c.isDigit() || c == u'+' || c == u'-';
+  return IsAsciiDigit(c) || c == u'+' || c == u'-';
 }
 
 bool HasOnlyNumberChars(const QString &text) {
@@ -19,7 +25,7 @@ bool HasOnlyNumberChars(const QString &text) {
 bool IsIntegerText(const QString &text) {
   const qsizetype start = (text.startsWith(u'+') || text.startsWith(u'-')) ? 1 : 0;
   if (text.size() == start) return false;
-  return std::all_of(text.begin() + start, text.end(), [](QChar c) { return c.isDigit(); });
+  return std::all_of(text.begin() + start, text.end(), IsAsciiDigit);
 }
 
 } // namespace

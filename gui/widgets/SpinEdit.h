@@ -1,8 +1,9 @@
 #pragma once
 // A number box with limits: its arrows and Up/Down step by the arrow step, Page Up/Down by 10.
-// Only digits and signs can be typed (anything else beeps); a typed value may pass the limits
-// while it is being typed and is set to the nearest limit when the box loses the focus, when
-// Enter is pressed, or when the value is read through Commit.
+// Only the ASCII digits '0' to '9' and signs can be typed (anything else beeps, the digits of
+// other scripts too); a typed value may pass the limits while it is being typed and is set to the
+// nearest limit when the box loses the focus, when Enter is pressed, or when the value is read
+// through Commit.
 
 #include <QSpinBox>
 
@@ -15,7 +16,8 @@ public:
   TSpinEdit(int minimum, int maximum, int arrowStep, int value, QWidget *parent);
 
   // The value the text stands for, which the box then shows: an empty text or one that is not
-  // an integer stands for the minimum, an integer outside the limits for the nearest limit.
+  // an integer in ASCII digits stands for the minimum, an integer outside the limits for the
+  // nearest limit.
   int Commit();
   // The value a text stands for under the rule of Commit.
   int ValueOfText(const QString &text) const;

@@ -12,6 +12,7 @@ flow) and prints the end of the program's output.
 
 import argparse
 import os
+import random
 import re
 import signal
 import sys
@@ -364,6 +365,60 @@ def flow_startup(d):
     end_program(d, settings)
 
 
+STORM_KEYS = ("Return", "Escape")
+
+
+def storm_settled(d):
+    """After a burst of keys: the program has ended, or its settings window is mapped and the
+    program answers. A program that runs on with no window mapped fails."""
+
+    def settled():
+        if d.proc.poll() is not None:
+            return "ended"
+        if not d.windows(SETTINGS):
+            return None
+        # Still there once the program has answered twice, a while apart: the burst is over.
+        try:
+            d.sync()
+            time.sleep(0.2)
+            d.sync()
+        except Failure:
+            return "ended" if d.proc.poll() is not None else None
+        return "settings" if d.windows(SETTINGS) else None
+
+    try:
+        return d.wait_until(settled, 10, "the settings window or the end of the program")
+    except Failure as e:
+        if d.proc.poll() is not None:
+            return "ended"
+        raise Failure(f"{e}; the program runs on with no settings window mapped")
+
+
+def flow_key_storm(d):
+    """Right behind the click on the step run mode, Enter and Esc in random orders and with no
+    delay: every order ends with the settings window mapped and usable, or with the program
+    ended with status 0. Repeated in twenty program runs, the orders seeded."""
+    rng = random.Random(20261222)
+    for burst in range(20):
+        settings, _ = open_settings(d)
+        keys = [rng.choice(STORM_KEYS) for _ in range(rng.randint(2, 12))]
+        radio = d.find(SETTINGS, role="radio button", name=RUN_STEP)
+        d.click(radio, settings, then=("key", "--delay", "0", *keys))
+        state = storm_settled(d)
+        if state == "ended":
+            status = d.wait_exit(15)
+            expect(status == 0, f"burst {burst} {keys}: exit status {status}, not 0")
+            continue
+        if d.windows(SIMULATION):
+            close_simulation(d, d.windows(SIMULATION)[0])
+        # Usable: F1 opens the about window, Esc closes it, Esc ends the program.
+        settings = d.wait_window(SETTINGS)
+        d.keys(settings, "F1")
+        d.keys(d.wait_window(ABOUT), "Escape")
+        d.wait_window_gone(ABOUT)
+        end_program(d, settings)
+
+
 FLOWS = {
     "step_defaults": flow_step_defaults,
     "animated_run": flow_animated_run,
@@ -372,6 +427,7 @@ FLOWS = {
     "close_every_way": flow_close_every_way,
     "accessible_names": flow_accessible_names,
     "startup": flow_startup,
+    "key_storm": flow_key_storm,
 }
 
 

@@ -239,74 +239,66 @@ TEST(AccessStep, LargestFifoCacheFillsEverySlot) {
 
 } // namespace
 
-// What each result reports agrees with what the half-step did to the model, in every combination
-// of organisation and write policies: memory traffic, placement, the slot, the set indicator and
-// the previous access.
+// What the window draws comes from the result alone: over long runs in every organisation and
+// under every pair of write policies, each result names the access as the model holds it, the
+// previous access on a look-up, and what went to and from memory by the policies' rules.
 TEST(AccessStep, ResultReportsWhatTheHalfStepDid) {
   for (TOrganization organization : {orDirect, orAssociative, orSetAssociative})
     for (TWriteHitPolicy writeHit : {mpWriteThrough, mpWriteBack})
       for (TWriteMissPolicy writeMiss : {mpWriteAllocate, mpWriteAround}) {
         SCOPED_TRACE(::testing::Message()
                      << int(organization) << " " << int(writeHit) << " " << int(writeMiss));
-        TSimSettings s = test::FourSlots(organization, rpFIFO);
-        s.Sets = 2;
-        s.AddressPattern = apRandom;
+        SetRandomState(7);
+        TSimSettings s;
+        s.Organization = organization;
+        s.Sets = 4;
+        s.CacheSize = 1024;
         s.WritePercent = 50;
         s.WriteHit = writeHit;
         s.WriteMiss = writeMiss;
-        SetRandomState(12345);
+        s.AddressPattern = apSegment;
         TCacheModel model(s);
-        std::uint32_t lastAddress = 0;
-        std::int32_t lastSlot = 0;
-        int seen[4] = {};
+        int kinds[4] = {};
         for (int i = 0; i < 4000; ++i) {
-          const std::int32_t memBefore = model.MemAccesses;
+          const auto prevAddress = static_cast<std::uint32_t>(model.CurAddress);
+          const std::int32_t prevSlot = model.CurBlock;
+          const std::int32_t memAccesses = model.MemAccesses;
           const TStepResult r = model.HalfStep();
-          ++seen[r.Kind];
+          ++kinds[r.Kind];
           EXPECT_EQ(r.Address, static_cast<std::uint32_t>(model.CurAddress));
           EXPECT_EQ(r.Slot, model.CurBlock);
           EXPECT_EQ(r.IsWrite, model.IsWrite);
           EXPECT_EQ(r.IsHit, model.IsHit);
           EXPECT_EQ(r.PrevSet, model.PrevSet);
           EXPECT_EQ(r.CurSet, model.CurSet);
-          EXPECT_EQ(model.MemAccesses - memBefore,
-                    int(r.WordToMemory) + int(r.BlockToMemory) + int(r.BlockFromMemory))
-              << "kind " << int(r.Kind);
-          const bool writeAroundMiss = r.IsWrite && !r.IsHit && writeMiss == mpWriteAround;
-          switch (r.Kind) {
-          case skLookup:
-            EXPECT_EQ(r.PrevAddress, lastAddress);
-            EXPECT_EQ(r.PrevSlot, lastSlot);
-            EXPECT_FALSE(r.WordToMemory || r.BlockToMemory || r.BlockFromMemory || r.Placed);
-            break;
-          case skHitTransfer:
-            EXPECT_EQ(r.WordToMemory, r.IsWrite && writeHit == mpWriteThrough);
-            EXPECT_FALSE(r.Placed || r.SetMoves);
-            break;
-          case skWriteBack:
-            EXPECT_EQ(writeHit, mpWriteBack);
-            EXPECT_TRUE(r.BlockToMemory && r.Placed);
-            EXPECT_FALSE(r.SetMoves);
-            break;
-          case skMissTransfer:
-            EXPECT_EQ(r.Placed, !writeAroundMiss);
-            EXPECT_EQ(r.BlockFromMemory, !writeAroundMiss);
-            EXPECT_EQ(r.WordToMemory, writeAroundMiss);
-            EXPECT_EQ(r.SetMoves, !writeAroundMiss && organization == orSetAssociative);
-            break;
-          }
+          const bool lookup = r.Kind == skLookup;
+          EXPECT_EQ(r.PrevAddress, lookup ? prevAddress : 0u);
+          EXPECT_EQ(r.PrevSlot, lookup ? prevSlot : -1);
+          EXPECT_EQ(r.SegmentStart, r.NewSegment ? static_cast<std::uint32_t>(model.SegStart) : 0u);
+          EXPECT_EQ(r.SegmentSize, r.NewSegment ? static_cast<std::uint32_t>(model.SegSize) : 0u);
+          const bool writeAround = r.IsWrite && writeMiss == mpWriteAround;
+          const bool placed = r.Kind == skWriteBack || (r.Kind == skMissTransfer && !writeAround);
+          EXPECT_EQ(r.Placed, placed);
+          EXPECT_EQ(r.Slot >= 0, r.IsHit || placed);
+          EXPECT_EQ(r.WordToMemory,
+                    (r.Kind == skHitTransfer && r.IsWrite && writeHit == mpWriteThrough) ||
+                        (r.Kind == skMissTransfer && writeAround));
+          EXPECT_EQ(r.BlockToMemory, r.Kind == skWriteBack);
+          EXPECT_EQ(r.BlockFromMemory, r.Kind == skMissTransfer && !writeAround);
+          EXPECT_EQ(r.SetMoves,
+                    r.Kind == skMissTransfer && !writeAround && organization == orSetAssociative);
           if (r.Placed) {
             ASSERT_GE(r.Slot, 0);
             EXPECT_EQ(model.Blocks()[static_cast<std::uint32_t>(r.Slot)].Address,
                       r.Address & ~(s.BlockSize - 1));
           }
-          if (model.Phase == 1) {
-            lastAddress = r.Address;
-            lastSlot = r.Slot;
-          }
+          // Every transfer to or from memory that the result names is counted, and no other.
+          EXPECT_EQ(model.MemAccesses - memAccesses,
+                    int(r.WordToMemory) + int(r.BlockToMemory) + int(r.BlockFromMemory));
         }
-        EXPECT_GT(seen[skHitTransfer], 0);
-        EXPECT_GT(seen[skMissTransfer], 0);
-        EXPECT_EQ(seen[skWriteBack] > 0, writeHit == mpWriteBack);
+        // Each kind of half-step that these policies allow has been seen.
+        EXPECT_GT(kinds[skHitTransfer], 0);
+        EXPECT_GT(kinds[skMissTransfer], 0);
+        EXPECT_EQ(kinds[skWriteBack] > 0, writeHit == mpWriteBack);
       }
 }

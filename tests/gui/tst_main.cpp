@@ -19,6 +19,7 @@
 #include <QStyleOptionGroupBox>
 #include <QTest>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -103,114 +104,148 @@ private slots:
              QStringLiteral("Širina vodila med predpomnilnikom in pomnilnikom"));
   }
 
-  void stepRules_data() {
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<QString>("start");
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<uint>("value");
-    QTest::addColumn<QString>("label");
+  // The texts of the value labels, at the ends of each range and where the unit changes.
+  void valueLabelTexts_data() {
     QTest::addColumn<QString>("text");
-    const auto row = [](const char *name, const char *button, const char *start, const char *field,
-                        uint value, const char *label, const char *text) {
-      QTest::newRow(name) << button << start << field << value << label << QString::fromUtf8(text);
+    QTest::addColumn<QString>("expected");
+    const auto row = [](const char *name, const QString &text, const char *expected) {
+      QTest::newRow(name) << text << QString::fromUtf8(expected);
     };
-    // Cache: halved down to 1 kb and to the block, doubled up to 1 Mb and to the memory.
-    row("cache halves", "sbCacheSize1", "", "CacheSize", 1024, "lblCacheSize", "1 kb");
-    row("cache at 1 kb", "sbCacheSize1", "CacheSize=1024", "CacheSize", 1024, "lblCacheSize",
-        "1 kb");
-    row("cache at its block", "sbCacheSize1", "CacheSize=2048 BlockSize=2048", "CacheSize", 2048,
-        "lblCacheSize", "2 kb");
-    row("cache to 1 Mb", "sbCacheSize2", "CacheSize=524288", "CacheSize", 1048576, "lblCacheSize",
-        "1 Mb");
-    row("cache at 1 Mb", "sbCacheSize2", "CacheSize=1048576", "CacheSize", 1048576, "lblCacheSize",
-        "1 Mb");
-    row("cache at the memory", "sbCacheSize2", "CacheSize=524288 MemorySize=524288", "CacheSize",
-        524288, "lblCacheSize", "512 kb");
-    // Memory: halved down to 256 kb and to the cache, doubled up to 256 Mb.
-    row("memory to 512 kb", "sbMemorySize1", "MemorySize=1048576", "MemorySize", 524288,
-        "lblMemorySize", "512 kb");
-    row("memory at 256 kb", "sbMemorySize1", "MemorySize=262144", "MemorySize", 262144,
-        "lblMemorySize", "256 kb");
-    row("memory at the cache", "sbMemorySize1", "CacheSize=524288 MemorySize=524288", "MemorySize",
-        524288, "lblMemorySize", "512 kb");
-    row("memory to 1 Mb", "sbMemorySize2", "MemorySize=524288", "MemorySize", 1048576,
-        "lblMemorySize", "1 Mb");
-    row("memory at 256 Mb", "sbMemorySize2", "MemorySize=268435456", "MemorySize", 268435456,
-        "lblMemorySize", "256 Mb");
-    // Block: halved down to 16 b, to the word and to the bus; doubled up to 16 kb and the cache.
-    row("block to 512 b", "sbBlockSize1", "BlockSize=1024", "BlockSize", 512, "lblBlockSize",
-        "512 b");
-    row("block at 16 b", "sbBlockSize1", "", "BlockSize", 16, "lblBlockSize", "16 b");
-    row("block at the bus", "sbBlockSize1", "BlockSize=32 LineWidth=32", "BlockSize", 32,
-        "lblBlockSize", "32 b");
-    row("block at the word", "sbBlockSize1", "BlockSize=32 WordSize=32", "BlockSize", 32,
-        "lblBlockSize", "32 b");
-    row("block to 1 kb", "sbBlockSize2", "BlockSize=512", "BlockSize", 1024, "lblBlockSize",
-        "1 kb");
-    row("block at 16 kb", "sbBlockSize2", "CacheSize=1048576 BlockSize=16384", "BlockSize", 16384,
-        "lblBlockSize", "16 kb");
-    row("block at the cache", "sbBlockSize2", "CacheSize=2048 BlockSize=2048", "BlockSize", 2048,
-        "lblBlockSize", "2 kb");
-    // Word: halved down to 8 bit; doubled up to 256 bit, to the block and to the bus.
-    row("word halves", "sbWordSize1", "", "WordSize", 1, "lblWordSize", "8 bit");
-    row("word at 8 bit", "sbWordSize1", "WordSize=1", "WordSize", 1, "lblWordSize", "8 bit");
-    row("word doubles", "sbWordSize2", "LineWidth=4", "WordSize", 4, "lblWordSize", "32 bit");
-    row("word at the bus", "sbWordSize2", "", "WordSize", 2, "lblWordSize", "16 bit");
-    row("word at the block", "sbWordSize2", "WordSize=16 LineWidth=16", "WordSize", 16,
-        "lblWordSize", "128 bit");
-    row("word at 256 bit", "sbWordSize2", "BlockSize=64 WordSize=32 LineWidth=64", "WordSize", 32,
-        "lblWordSize", "256 bit");
-    // Both word buttons tell the bus label the new word count.
-    row("narrower word, more words", "sbWordSize1", "LineWidth=8", "WordSize", 1, "lblLineWidth",
-        "8 besed");
-    row("wider word, fewer words", "sbWordSize2", "LineWidth=8", "WordSize", 4, "lblLineWidth",
-        "2 besedi");
-    // Bus: halved down to one word, doubled up to the block; four forms of its label.
-    row("bus to 1 beseda", "sbLineWidth1", "LineWidth=4", "LineWidth", 2, "lblLineWidth",
-        "1 beseda");
-    row("bus at one word", "sbLineWidth1", "", "LineWidth", 2, "lblLineWidth", "1 beseda");
-    row("bus to 2 besedi", "sbLineWidth2", "", "LineWidth", 4, "lblLineWidth", "2 besedi");
-    row("bus to 4 besede", "sbLineWidth2", "LineWidth=4", "LineWidth", 8, "lblLineWidth",
-        "4 besede");
-    row("bus to 8 besed", "sbLineWidth2", "LineWidth=8", "LineWidth", 16, "lblLineWidth",
-        "8 besed");
-    row("bus at the block", "sbLineWidth2", "LineWidth=16", "LineWidth", 16, "lblLineWidth",
-        "8 besed");
-    // Sets 2 to 16, segment bound 1 kb to 256 kb.
-    row("sets halve", "sbSets1", "Sets=4", "Sets", 2, "lblSets", "2");
-    row("sets at 2", "sbSets1", "", "Sets", 2, "lblSets", "2");
-    row("sets to 16", "sbSets2", "Sets=8", "Sets", 16, "lblSets", "16");
-    row("sets at 16", "sbSets2", "Sets=16", "Sets", 16, "lblSets", "16");
-    row("segment to 1 kb", "sbMaxSegSize1", "MaxSegSize=2048", "MaxSegSize", 1024, "lblMaxSegSize",
-        "1 kb");
-    row("segment at 1 kb", "sbMaxSegSize1", "MaxSegSize=1024", "MaxSegSize", 1024, "lblMaxSegSize",
-        "1 kb");
-    row("segment to 256 kb", "sbMaxSegSize2", "MaxSegSize=131072", "MaxSegSize", 262144,
-        "lblMaxSegSize", "256 kb");
-    row("segment at 256 kb", "sbMaxSegSize2", "MaxSegSize=262144", "MaxSegSize", 262144,
-        "lblMaxSegSize", "256 kb");
+    row("cache at 1 kb", TfrmMain::MegaKiloText(1024), "1 kb");
+    row("just below 1 Mb", TfrmMain::MegaKiloText(524288), "512 kb");
+    row("1 Mb", TfrmMain::MegaKiloText(1048576), "1 Mb");
+    row("memory at 256 Mb", TfrmMain::MegaKiloText(268435456), "256 Mb");
+    row("block at 16 b", TfrmMain::BlockSizeText(16), "16 b");
+    row("just below 1 kb", TfrmMain::BlockSizeText(512), "512 b");
+    row("block of 1 kb", TfrmMain::BlockSizeText(1024), "1 kb");
+    row("block at 16 kb", TfrmMain::BlockSizeText(16384), "16 kb");
+    row("word at 8 bit", TfrmMain::WordSizeText(1), "8 bit");
+    row("word at 256 bit", TfrmMain::WordSizeText(32), "256 bit");
+    row("segment at 1 kb", TfrmMain::SegSizeText(1024), "1 kb");
+    row("segment at 256 kb", TfrmMain::SegSizeText(262144), "256 kb");
+    row("one word", TfrmMain::LineWidthText(2, 2), "1 beseda");
+    row("two words", TfrmMain::LineWidthText(4, 2), "2 besedi");
+    row("four words", TfrmMain::LineWidthText(8, 2), "4 besede");
+    row("eight words", TfrmMain::LineWidthText(16, 2), "8 besed");
+    row("three is never shown, but takes besed", TfrmMain::LineWidthText(3, 1), "3 besed");
+    row("bus narrower than a word", TfrmMain::LineWidthText(2, 4), "0 besed");
+    row("widest bus", TfrmMain::LineWidthText(16384, 1), "16384 besed");
   }
 
-  void stepRules() {
-    QFETCH(QString, button);
-    QFETCH(QString, start);
-    QFETCH(QString, field);
-    QFETCH(uint, value);
-    QFETCH(QString, label);
+  void valueLabelTexts() {
     QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(text, expected);
+  }
+
+  // Every arrow button, from states where sizes stand at their limits or in each other's way,
+  // steps its own size by the engine's rule and writes its label; the word buttons also write the
+  // bus label. The rules themselves are tested case by case in the engine's tests.
+  void buttonsFollowTheEngineRules_data() {
+    QTest::addColumn<QString>("start");
+    QTest::newRow("defaults") << "";
+    QTest::newRow("all at their smallest") << "CacheSize=1024 MemorySize=262144 BlockSize=16 "
+                                              "WordSize=1 LineWidth=1 Sets=2 MaxSegSize=1024";
+    QTest::newRow("all at their largest") << "CacheSize=1048576 MemorySize=268435456 "
+                                             "BlockSize=16384 WordSize=32 LineWidth=16384 "
+                                             "Sets=16 MaxSegSize=262144";
+    QTest::newRow("each in the way of another")
+        << "CacheSize=262144 MemorySize=262144 BlockSize=32 WordSize=32 LineWidth=32";
+    QTest::newRow("cache of one block, bus of four words")
+        << "CacheSize=2048 BlockSize=2048 WordSize=4 LineWidth=16 Sets=8";
+  }
+
+  void buttonsFollowTheEngineRules() {
+    QFETCH(QString, start);
+    struct TButton {
+      const char *Name;
+      TSettingsField Field;
+      bool Twice;
+      const char *Label;
+    };
+    const TButton buttons[] = {
+        {"sbCacheSize1", TSettingsField::CacheSize, false, "lblCacheSize"},
+        {"sbCacheSize2", TSettingsField::CacheSize, true, "lblCacheSize"},
+        {"sbMemorySize1", TSettingsField::MemorySize, false, "lblMemorySize"},
+        {"sbMemorySize2", TSettingsField::MemorySize, true, "lblMemorySize"},
+        {"sbBlockSize1", TSettingsField::BlockSize, false, "lblBlockSize"},
+        {"sbBlockSize2", TSettingsField::BlockSize, true, "lblBlockSize"},
+        {"sbWordSize1", TSettingsField::WordSize, false, "lblWordSize"},
+        {"sbWordSize2", TSettingsField::WordSize, true, "lblWordSize"},
+        {"sbLineWidth1", TSettingsField::LineWidth, false, "lblLineWidth"},
+        {"sbLineWidth2", TSettingsField::LineWidth, true, "lblLineWidth"},
+        {"sbSets1", TSettingsField::Sets, false, "lblSets"},
+        {"sbSets2", TSettingsField::Sets, true, "lblSets"},
+        {"sbMaxSegSize1", TSettingsField::MaxSegSize, false, "lblMaxSegSize"},
+        {"sbMaxSegSize2", TSettingsField::MaxSegSize, true, "lblMaxSegSize"},
+    };
+    // The text each label shows for a record.
+    const std::map<QString, std::function<QString(const TSimSettings &)>> labelText{
+        {"lblCacheSize", [](auto &s) { return TfrmMain::MegaKiloText(s.CacheSize); }},
+        {"lblMemorySize", [](auto &s) { return TfrmMain::MegaKiloText(s.MemorySize); }},
+        {"lblBlockSize", [](auto &s) { return TfrmMain::BlockSizeText(s.BlockSize); }},
+        {"lblWordSize", [](auto &s) { return TfrmMain::WordSizeText(s.WordSize); }},
+        {"lblLineWidth", [](auto &s) { return TfrmMain::LineWidthText(s.LineWidth, s.WordSize); }},
+        {"lblSets", [](auto &s) { return QString::number(s.Sets); }},
+        {"lblMaxSegSize", [](auto &s) { return TfrmMain::SegSizeText(s.MaxSegSize); }},
+    };
+    TSimSettings from = SettingsFrom(start);
     // The dependent buttons are usable only in their organisation and address pattern.
-    Click("rbSetAssociative");
-    Click("rbDelnoZaporedno");
-    TSimSettings expected = SettingsFrom(start);
-    expected.Organization = orSetAssociative;
-    expected.AddressPattern = apSegment;
-    Window->Settings = expected;
+    from.Organization = orSetAssociative;
+    from.AddressPattern = apSegment;
+    for (const TButton &button : buttons) {
+      Window->Settings = from;
+      Window->FormCreate();
+      Child<QLabel>("lblLineWidth")->clear(); // written again only by the buttons that must
+      Click(button.Name);
+      const TSimSettings expected =
+          button.Twice ? Double(from, button.Field) : Halve(from, button.Field);
+      QVERIFY2(Window->Settings == expected, button.Name);
+      QCOMPARE(Text(button.Label), labelText.at(button.Label)(expected));
+      const bool writesBus =
+          button.Field == TSettingsField::WordSize || button.Field == TSettingsField::LineWidth;
+      QCOMPARE(Text("lblLineWidth"),
+               writesBus ? labelText.at("lblLineWidth")(expected) : QString());
+    }
+  }
 
-    Click(qPrintable(button));
-
-    expected.*(SizeFields().at(field)) = value;
-    QCOMPARE(Window->Settings, expected); // no other field moves
-    QCOMPARE(Text(qPrintable(label)), text);
+  // FormCreate shows any record: radio buttons, labels, boxes and enabled states, and leaves the
+  // record as it is.
+  void formCreateShowsTheRecord() {
+    TSimSettings record = SettingsFrom("CacheSize=4096 MemorySize=524288 BlockSize=64 "
+                                       "WordSize=4 LineWidth=16 Sets=8 MaxSegSize=2048");
+    record.Organization = orSetAssociative;
+    record.Replacement = rpLRU;
+    record.WriteHit = mpWriteBack;
+    record.WriteMiss = mpWriteAround;
+    record.AddressPattern = apSegment;
+    record.RunMode = rmBatch;
+    record.WritePercent = 35;
+    record.StepInterval = 250;
+    record.AddressCount = 5000;
+    record.MemAccessTime = "70";
+    record.CacheAccessTime = "abc";
+    Window->Settings = record;
+    Window->FormCreate();
+    QCOMPARE(Window->Settings, record);
+    for (const char *name : {"rbSetAssociative", "rbRP_LRU", "rbMP_WriteBack", "rbMP_WriteAround",
+                             "rbDelnoZaporedno", "rbAvtomatsko"})
+      QVERIFY2(Child<QRadioButton>(name)->isChecked(), name);
+    const std::pair<const char *, const char *> labels[] = {
+        {"lblCacheSize", "4 kb"},  {"lblMemorySize", "512 kb"},  {"lblBlockSize", "64 b"},
+        {"lblWordSize", "32 bit"}, {"lblLineWidth", "4 besede"}, {"lblSets", "8"},
+        {"lblMaxSegSize", "2 kb"},
+    };
+    for (const auto &[name, text] : labels)
+      QCOMPARE(Text(name), QString::fromUtf8(text));
+    QCOMPARE(Child<TSpinEdit>("spnWritePercent")->value(), 35);
+    QCOMPARE(Child<TSpinEdit>("spnKorak")->value(), 250);
+    QCOMPARE(Child<TSpinEdit>("spnNaslovov")->value(), 5000);
+    QCOMPARE(Child<QLineEdit>("edtDostopPom")->text(), QStringLiteral("70"));
+    QCOMPARE(Child<QLineEdit>("edtDostopPredP")->text(), QStringLiteral("abc"));
+    for (const char *name : {"lblSets", "sbSets2", "rbRP_LRU", "sbMaxSegSize1", "spnNaslovov"})
+      QVERIFY2(Child<QWidget>(name)->isEnabled(), name);
+    QVERIFY(!Child<QWidget>("spnKorak")->isEnabled());
   }
 
   void disabledControlsKeepTheirValues() {
@@ -348,6 +383,47 @@ private slots:
                       : box == "spnKorak"      ? Window->Settings.StepInterval
                                                : Window->Settings.AddressCount;
     QCOMPARE(field, shown);
+  }
+
+  // Only '0' to '9' make a number: the digits of other scripts are refused as they are typed
+  // and, pasted or not, never read as a number.
+  void spinEditTakesOnlyAsciiDigits_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("shown"); // in the write share, after the focus has moved on
+    QTest::newRow("Arabic-Indic three") << QString::fromUtf8("٣") << 0;
+    QTest::newRow("Arabic-Indic between ASCII") << QString::fromUtf8("4٣2") << 42;
+    QTest::newRow("Extended Arabic-Indic") << QString::fromUtf8("۷۵") << 0;
+    QTest::newRow("Devanagari") << QString::fromUtf8("५") << 0;
+    QTest::newRow("full-width") << QString::fromUtf8("１２") << 0;
+    QTest::newRow("superscript") << QString::fromUtf8("²5") << 5;
+    QTest::newRow("mathematical bold, outside the BMP") << QString::fromUtf8("𝟕") << 0;
+    QTest::newRow("signs and ASCII digits") << QString::fromUtf8("+7٣") << 7;
+  }
+
+  void spinEditTakesOnlyAsciiDigits() {
+    QFETCH(QString, typed);
+    QFETCH(int, shown);
+    auto *spin = Child<TSpinEdit>("spnWritePercent");
+    auto *edit = spin->findChild<QLineEdit *>();
+    QCOMPARE(spin->ValueOfText(typed), spin->minimum()); // not an integer in ASCII digits
+
+    spin->setFocus();
+    QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(spin, Qt::Key_Delete);
+    for (const char32_t c : typed.toUcs4()) // one key per character, as a keyboard types it
+      QTest::sendKeyEvent(QTest::Click, spin, Qt::Key_unknown, QString::fromUcs4(&c, 1), {});
+    Child<QLineEdit>("edtDostopPom")->setFocus();
+    QCOMPARE(spin->value(), shown);
+    QCOMPARE(Window->Settings.WritePercent, shown);
+
+    // Pasted at once: the box refuses the whole text and keeps the number it had.
+    spin->setValue(50);
+    spin->setFocus();
+    edit->selectAll();
+    edit->insert(typed);
+    QCOMPARE(edit->text(), QStringLiteral("50"));
+    Child<QLineEdit>("edtDostopPom")->setFocus();
+    QCOMPARE(spin->value(), 50);
   }
 
   void spinEditSteps_data() {

@@ -4,6 +4,7 @@
 #include "AppWindows.h"
 #include "LinkLabel.h"
 #include "Main.h"
+#include "SettingsFaultText.h"
 #include "Simulation.h"
 #include "SpinEdit.h"
 #include "Vizitka.h"
@@ -15,11 +16,14 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -66,6 +70,20 @@ int Count(const char *className) {
 
 void DeleteLeftovers() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QList<TfrmSimulation *> ShownSimulations() {
+  QList<TfrmSimulation *> shown;
+  for (QWidget *widget : QApplication::topLevelWidgets())
+    if (auto *simulation = qobject_cast<TfrmSimulation *>(widget);
+        simulation && widget->isVisible())
+      shown << simulation;
+  return shown;
+}
+
+// Runs f from the event loop that runs when its turn comes, maybe that of a modal window.
+template <class F> void Queue(F f) {
+  QMetaObject::invokeMethod(qApp, f, Qt::QueuedConnection);
 }
 
 } // namespace
@@ -210,6 +228,45 @@ private slots:
     QVERIFY(open.Ran);
   }
 
+  // A fault is told in the same Slovenian words by the settings window's message box and by a
+  // simulation window given such settings all the same.
+  void bothWindowsTellTheSameFault_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("more sets than blocks") << "sets";
+    QTest::newRow("word not a power of two") << "word";
+    QTest::newRow("cache below its limit") << "cache";
+  }
+
+  void bothWindowsTellTheSameFault() {
+    QFETCH(QString, fault);
+    TSimSettings &s = Window->Settings;
+    if (fault == "sets") {
+      s.Organization = orSetAssociative;
+      s.CacheSize = 1024;
+      s.BlockSize = 128;
+      s.Sets = 16;
+    } else if (fault == "word") {
+      s.WordSize = 3;
+    } else {
+      s.CacheSize = 512;
+    }
+    const TSimSettings settings = s;
+    const auto error = CheckSettings(settings);
+    QVERIFY(error);
+    const QString expected = QString::fromStdString(SettingsFaultText(settings, *error));
+
+    QString told;
+    TWhenShown drive(std::function<void(QMessageBox *)>(
+        [&told](QMessageBox *message) { told = message->text(); }));
+    Click("btnSimulation");
+    QVERIFY(drive.Ran);
+    QCOMPARE(told, expected);
+
+    const auto simulation = std::make_unique<TfrmSimulation>(settings);
+    QCOMPARE(simulation->SettingsProblem(), expected);
+    QCOMPARE(simulation->findChild<QLabel *>("lblSettingsProblem")->text(), expected);
+  }
+
   void nextSimulationStartsEmpty() {
     Click("rbKoracno");
     TWhenShown first(std::function<void(TfrmSimulation *)>([](TfrmSimulation *simulation) {
@@ -330,6 +387,74 @@ private slots:
     Child<QWidget>(qPrintable(focus))->setFocus();
     Key(Qt::Key_Escape);
     QVERIFY(!Window->isVisible());
+  }
+
+  // Enter and Esc in random orders with no delay, right after the step run mode was chosen. Each
+  // key reaches the settings window either through the window system, where modality decides at
+  // that moment, or late and straight to its focused control, as a key queued for it before a
+  // modal window opened does. After every key the program is in one of its states: the settings
+  // window with at most one simulation window, which is then the modal one; or the settings
+  // window closed, with the program's end requested and nothing else open.
+  void keyStorm() {
+    std::mt19937 random(20261222);
+    for (int burst = 0; burst < 40; ++burst) {
+      if (!Window->isVisible()) {
+        Window = std::make_unique<TfrmMain>();
+        Window->show();
+        QVERIFY(QTest::qWaitForWindowActive(Window.get()));
+      }
+      Click("rbKoracno");
+      QSignalSpy ended(Window.get(), &TfrmMain::Closed);
+      QStringList keys, faults;
+      const auto check = [&] {
+        const QList<TfrmSimulation *> simulations = ShownSimulations();
+        QString fault;
+        if (simulations.size() > 1)
+          fault = QStringLiteral("%1 simulation windows").arg(simulations.size());
+        else if (Window->isVisible() != ended.isEmpty())
+          fault = QStringLiteral("the settings window is %1 and the end %2")
+                      .arg(Window->isVisible() ? "shown" : "closed")
+                      .arg(ended.isEmpty() ? "not requested" : "requested");
+        else if (!Window->isVisible() && !simulations.isEmpty())
+          fault = QStringLiteral("a simulation window outlives the settings window");
+        else if (!simulations.isEmpty() && (QApplication::activeModalWidget() != simulations[0] ||
+                                            frmSimulation != simulations[0]))
+          fault = QStringLiteral("the simulation window shown is not the modal one");
+        if (!fault.isEmpty()) faults << keys.join(' ') + ": " + fault;
+      };
+      const int count = 2 + int(random() % 9);
+      for (int i = 0; i < count; ++i) {
+        const Qt::Key key = random() % 2 ? Qt::Key_Return : Qt::Key_Escape;
+        const bool late = random() % 2;
+        Queue([&, key, late] {
+          keys << QString(late ? "late " : "") + (key == Qt::Key_Return ? "Enter" : "Esc");
+          if (late && Window->focusWidget())
+            QTest::keyClick(Window->focusWidget(), key);
+          else if (QWindow *focus = QGuiApplication::focusWindow())
+            QTest::keyClick(focus, key);
+          else
+            QTest::keyClick(Window->windowHandle(), key);
+        });
+        Queue(check);
+      }
+      bool done = false;
+      Queue([&] {
+        // The storm is over: a simulation window left open is closed, so its loop ends.
+        if (frmSimulation) frmSimulation->close();
+        done = true;
+      });
+      QTRY_VERIFY(done);
+      DeleteLeftovers();
+      QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+      QCOMPARE(Count("TfrmSimulation"), 0);
+      if (Window->isVisible()) {
+        // Usable: nothing modal is left, and Esc ends the program.
+        QVERIFY(!QApplication::activeModalWidget());
+        Key(Qt::Key_Escape);
+        QVERIFY(!Window->isVisible());
+      }
+      QCOMPARE(ended.size(), 1);
+    }
   }
 
   void aboutWindowContents() {

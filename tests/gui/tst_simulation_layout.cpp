@@ -3,6 +3,7 @@
 // counts of a batch of a million addresses still fitting.
 
 #include "Legenda.h"
+#include "ResultsBox.h"
 #include "SimulationTestSupport.h"
 
 #include <QAbstractButton>
@@ -62,6 +63,68 @@ private slots:
     w.Child<QLabel>("lblWriteAccesses")->setText(QStringLiteral("(1000000)"));
     w.Child<QLabel>("lblAvAccess")->setText(QStringLiteral("1638400 ns"));
     VerifyNothingClipped(*w);
+  }
+
+  // Every value of the results box shows whole, up to the largest 64-bit count: it keeps its
+  // place and its 12 points while it fits, and up to ten digits only its font comes down.
+  void resultsShownWhole_data() {
+    QTest::addColumn<qlonglong>("count");
+    QTest::addColumn<bool>("keepsItsPlace");
+    QTest::newRow("7 digits") << 1999999LL << true;
+    QTest::newRow("8 digits") << 12500000LL << true;
+    QTest::newRow("10 digits") << 2147483647LL << true;
+    QTest::newRow("13 digits") << 1234567890123LL << false;
+    QTest::newRow("19 digits") << 9223372036854775807LL << false;
+  }
+  void resultsShownWhole() {
+    QFETCH(qlonglong, count);
+    QFETCH(bool, keepsItsPlace);
+    TOpenSimulation w(StepSettings());
+    auto *box = w.Child<TResultsBox>("grbRezultati");
+    const char *values[] = {"lblAddresses", "lblWriteAccesses", "lblHits",
+                            "lblMemAcc",    "lblHitRatio",      "lblAvAccess"};
+    auto places = [&] {
+      QList<QRect> rects;
+      for (const char *name : values)
+        rects.append(w.Child<QLabel>(name)->geometry());
+      return rects;
+    };
+    const QList<QRect> designed = places();
+    const QRect boxPlace = box->geometry();
+
+    box->ShowCounts({count, count, count, count});
+    box->ShowHitRatio(QStringLiteral("1.000"));
+    box->ShowAverageAccess(count);
+    QCOMPARE(w.Text("lblHits"), QString::number(count));
+    QCOMPARE(w.Text("lblWriteAccesses"), QStringLiteral("(%1)").arg(count));
+    QCOMPARE(w.Text("lblAvAccess"), QStringLiteral("%1 ns").arg(count));
+    QList<QLabel *> shown;
+    for (const char *name : values) {
+      auto *label = w.Child<QLabel>(name);
+      QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <=
+                   label->contentsRect().width(),
+               name);
+      QVERIFY2(box->rect().contains(label->geometry()), name);
+      shown.append(label);
+    }
+    // Nothing overlaps: the values, and the values with the captions.
+    for (QLabel *caption : box->findChildren<QLabel *>())
+      if (caption->objectName().endsWith(QStringLiteral("Caption"))) shown.append(caption);
+    for (QLabel *a : shown)
+      for (QLabel *b : shown)
+        if (a != b)
+          QVERIFY2(!a->geometry().intersects(b->geometry()),
+                   qPrintable(a->objectName() + QStringLiteral(" and ") + b->objectName()));
+    VerifyNothingClipped(*w);
+    QCOMPARE(box->geometry(), boxPlace);
+    if (keepsItsPlace) QCOMPARE(places(), designed);
+
+    // Small values again: the designed look.
+    box->ShowCounts({1, 0, 0, 1});
+    box->ShowAverageAccess(800);
+    QCOMPARE(places(), designed);
+    for (const char *name : values)
+      QCOMPARE(w.Child<QLabel>(name)->font().pointSizeF(), 12.0);
   }
 
   void mainPartsApart() {

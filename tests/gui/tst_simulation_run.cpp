@@ -5,6 +5,7 @@
 #include "PictureList.h"
 #include "SimulationTestSupport.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTimer>
@@ -30,12 +31,15 @@ TSnapshot EngineAfter(const TSimSettings &settings, std::int64_t halfSteps) {
   return TSnapshot(model);
 }
 
-// Alt and a letter as the window system delivers it to the active window; a button pressed by
-// its accelerator clicks once its pressed look has been shown.
-void Alt(const TOpenSimulation &w, Qt::Key letter) {
+// Alt and a letter as the window system delivers it to the active window. The button it presses
+// stays down for a moment and clicks after that; Alt waits for the click.
+void PressAccelerator(const TOpenSimulation &w, Qt::Key letter) {
   w->activateWindow();
   if (!QTest::qWaitForWindowActive(w.get())) qFatal("the simulation window is not active");
   QTest::keyClick(w->windowHandle(), letter, Qt::AltModifier);
+}
+void Alt(const TOpenSimulation &w, Qt::Key letter) {
+  PressAccelerator(w, letter);
   QTest::qWait(250);
 }
 
@@ -216,12 +220,19 @@ private slots:
     QCOMPARE(w.Text("lblAddresses"), QStringLiteral("0"));
     QCOMPARE(w.Child<TColourPanel>("pnlRequestedAddress")->Text(), QString());
     QCOMPARE(w.Arrow("imgCPUCache"), -1);
+    // Only the last pass processes events: a tick finds the model after its first or its
+    // second half-step, never earlier.
+    const std::uint32_t randomState = RandomState(); // the engine runs share the one source
+    const TSnapshot afterFirst = EngineAfter(settings, 2 + 2 * settings.AddressCount);
+    const TSnapshot afterSecond = EngineAfter(settings, 3 + 2 * settings.AddressCount);
+    SetRandomState(randomState);
     int ticks = 0;
     QTimer ticker;
     connect(&ticker, &QTimer::timeout, [&] {
       ++ticks;
-      // Only the last pass processes events: by then all but its two half-steps are done.
-      QVERIFY(w->Model().Addresses >= 999);
+      const TSnapshot now(w->Model());
+      QVERIFY2(now == afterFirst || now == afterSecond,
+               qPrintable(QStringLiteral("%1 addresses").arg(now.Addresses)));
     });
     ticker.start(0);
     w.Child<QPushButton>("btnPlayPause")->click();
@@ -231,6 +242,45 @@ private slots:
     QCOMPARE(w.Text("lblAddresses"), QString::number(w->Model().Addresses));
     QCOMPARE(w.Child<TColourPanel>("pnlRequestedAddress")->Text(),
              QStringLiteral("$%1").arg(w->Model().CurAddress, 8, 16, QLatin1Char('0')).toUpper());
+  }
+
+  // F5 that arrives during the batch is dropped, also when it comes so late in the last pass that
+  // it waits one round behind the event processing there; a timer and a close request that come
+  // with it are still carried out.
+  void inputDuringABatchIsDropped_data() {
+    QTest::addColumn<bool>("closeToo");
+    QTest::newRow("F5") << false;
+    QTest::newRow("F5 and a close request") << true;
+  }
+  void inputDuringABatchIsDropped() {
+    QFETCH(bool, closeToo);
+    const TSimSettings settings = BatchSettings(false);
+    TOpenSimulation w(settings);
+    int ticks = 0;
+    bool timerRan = false;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, [&] {
+      ++ticks;
+      // Posted from a timer in the last half-step's event processing, the presses wait for the
+      // next round.
+      QCoreApplication::postEvent(w.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_F5, {}));
+      QCoreApplication::postEvent(w.get(), new QKeyEvent(QEvent::KeyRelease, Qt::Key_F5, {}));
+      if (w->Model().Addresses < settings.AddressCount || w->Model().Phase != 1) return;
+      ticker.stop();
+      QTimer::singleShot(0, w.get(), [&] { timerRan = true; });
+      if (closeToo) QCoreApplication::postEvent(w.get(), new QCloseEvent);
+    });
+    ticker.start(0);
+    w.Child<QPushButton>("btnPlayPause")->click();
+    QVERIFY(ticks > 0);
+    QVERIFY(timerRan);
+    if (closeToo) {
+      QVERIFY(frmSimulation.isNull());
+      return;
+    }
+    QTest::qWait(10); // anything still waiting
+    QVERIFY(TSnapshot(w->Model()) == EngineAfter(settings, 2 * settings.AddressCount));
+    QCOMPARE(w.Text("lblAddresses"), QString::number(settings.AddressCount));
   }
 
   // A close request made during the batch's last pass is carried out after the run.
@@ -267,6 +317,46 @@ private slots:
     Alt(w, Qt::Key_U);
     QCOMPARE(w.Child<QPushButton>("btnPlayPause")->text(), QStringLiteral("&Poženi"));
     QVERIFY(w.Child<QPushButton>("btnNaprej")->isEnabled());
+  }
+
+  // Esc right behind an accelerator, while its button is still down, is a close request like any
+  // other: it closes the window, except while the animated run goes on.
+  void escWhileAButtonIsDown_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("letter");
+    QTest::addColumn<bool>("duringTheRun");
+    QTest::newRow("Alt+K") << int(rmStep) << int(Qt::Key_K) << false;
+    QTest::newRow("Alt+P, auto-step") << int(rmAutoStep) << int(Qt::Key_P) << false;
+    QTest::newRow("Alt+P, animated") << int(rmAnimated) << int(Qt::Key_P) << false;
+    QTest::newRow("Alt+U, animated run") << int(rmAnimated) << int(Qt::Key_U) << true;
+  }
+  void escWhileAButtonIsDown() {
+    QFETCH(int, mode);
+    QFETCH(int, letter);
+    QFETCH(bool, duringTheRun);
+    TOpenSimulation w(StepSettings([&](TSimSettings &s) {
+      s.RunMode = static_cast<TRunMode>(mode);
+      s.StepInterval = 10000;
+    }));
+    auto *play = w.Child<QPushButton>("btnPlayPause");
+    const auto accelWithEsc = [&] {
+      PressAccelerator(w, Qt::Key(letter));
+      auto *pressed = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+      QVERIFY(pressed && pressed->isDown()); // the press is still under way
+      QTest::keyClick(w->windowHandle(), Qt::Key_Escape);
+    };
+    if (!duringTheRun) {
+      accelWithEsc();
+      QVERIFY(frmSimulation.isNull());
+      return;
+    }
+    QTimer::singleShot(30, w.get(), [&] {
+      accelWithEsc();
+      QVERIFY(!frmSimulation.isNull()); // refused while the loop runs
+    });
+    QTest::mouseClick(play, Qt::LeftButton); // the loop, until the stop press clicks
+    QVERIFY(!frmSimulation.isNull());
+    QCOMPARE(play->text(), QStringLiteral("&Poženi"));
   }
 
   void legendButtonOpensOneLegend() {

@@ -4,9 +4,12 @@
 #include "Legenda.h"
 #include "SimulationTestSupport.h"
 
+#include <QAbstractButton>
 #include <QGroupBox>
 #include <QTimer>
 #include <QtTest>
+
+#include <malloc.h>
 
 class TestSimulationSetup : public QObject {
   Q_OBJECT
@@ -33,6 +36,31 @@ private slots:
     QCOMPARE(w.Text("lblStartAddr"), QStringLiteral("$00000000"));
     QCOMPARE(w.Child<TColourPanel>("pnlRequestedAddress")->Text(), QString());
     QCOMPARE(w.Fill("pnlRequestedAddress"), Colour::White);
+  }
+
+  // The window opens with the keyboard on the first of its buttons that is shown, as in the
+  // design's tab order; the paging and legend buttons, reached after them, never take it first.
+  void initialFocus_data() {
+    QTest::addColumn<int>("runMode");
+    QTest::addColumn<QString>("focused");
+    QTest::newRow("step") << int(rmStep) << "btnNaprej";
+    QTest::newRow("auto-step") << int(rmAutoStep) << "btnPlayPause";
+    QTest::newRow("animated") << int(rmAnimated) << "btnPlayPause";
+    QTest::newRow("batch") << int(rmBatch) << "btnPlayPause";
+  }
+  void initialFocus() {
+    QFETCH(int, runMode);
+    QFETCH(QString, focused);
+    for (std::uint32_t cache : {2048u, 65536u}) {
+      TSimSettings settings;
+      settings.RunMode = TRunMode(runMode);
+      settings.CacheSize = cache; // with 4096 slots the cache view shows its paging buttons
+      TOpenSimulation w(settings);
+      QApplication::setActiveWindow(w.get());
+      QVERIFY(QTest::qWaitForWindowActive(w.get()));
+      QVERIFY(w->focusWidget());
+      QCOMPARE(w->focusWidget()->objectName(), focused);
+    }
   }
 
   void captionByOrganisation_data() {
@@ -190,6 +218,44 @@ private slots:
 
   // Settings that the engine refuses (more sets than slots) give a window that says so and can
   // only be closed; nothing crashes.
+  // Opening and closing the window again and again leaves no memory behind: every picture is
+  // drawn once for the process, and so are the copies Qt keeps of the button pictures.
+  void reopeningLeavesNothingBehind() {
+    const auto openAndClose = [] {
+      TOpenSimulation w(StepSettings([](TSimSettings &s) {
+        s.RunMode = rmAutoStep;
+        s.StepInterval = 100000;
+      }));
+      auto *play = w.Child<QPushButton>("btnPlayPause");
+      play->click(); // both glyphs of the play button, painted with every other button
+      (void)w->grab();
+      play->click();
+      (void)w->grab();
+      w->close();
+      ProcessDeferredDeletes();
+    };
+    {
+      // One icon for every window, not a copy each.
+      TOpenSimulation first(StepSettings());
+      TOpenSimulation second(StepSettings());
+      for (const char *button : {"btnPlayPause", "btnNaprej", "btnKonec"})
+        QCOMPARE(first.Child<QAbstractButton>(button)->icon().cacheKey(),
+                 second.Child<QAbstractButton>(button)->icon().cacheKey());
+    }
+    for (int i = 0; i < 30; ++i) // warm-up: fonts, the style's own caches
+      openAndClose();
+    const std::size_t before = mallinfo2().uordblks;
+    if (before == 0) QSKIP("no heap statistics here (the sanitizers keep their own heap)");
+    constexpr int Openings = 300;
+    for (int i = 0; i < Openings; ++i)
+      openAndClose();
+    const std::size_t after = mallinfo2().uordblks;
+    qInfo("heap growth over %d openings: %lld bytes", Openings,
+          (long long)after - (long long)before);
+    // Before, each opening left some 8 kB behind.
+    QVERIFY2(after <= before + 400 * 1024, qPrintable(QString::number(after - before)));
+  }
+
   void refusedSettings() {
     TOpenSimulation w(StepSettings([](TSimSettings &s) {
       s.Organization = orSetAssociative;

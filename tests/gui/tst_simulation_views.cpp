@@ -1,7 +1,11 @@
 // Paging the cache and memory views: titles, row labels and paging buttons on the first, a middle
 // and the last page for small and large sizes, and the marks drawn again when a page comes back.
 
+#include "Legenda.h"
 #include "SimulationTestSupport.h"
+
+#include <QAccessible>
+#include <QApplication>
 
 #include <QtTest>
 
@@ -189,6 +193,79 @@ private slots:
     QCOMPARE(w.BlueMemoryCells(), marked ? QList<int>{0} : QList<int>{});
     QCOMPARE(w.Child<QWidget>("shpMemoryBlock0")->accessibleName(),
              marked ? QStringLiteral("$00000000, trenutni blok") : QStringLiteral("$00000000"));
+  }
+
+  // The transfer of a write hit marks the memory block only when the word goes on to memory,
+  // under write-through; under write-back no mark is drawn, nor brought back by paging.
+  void memoryMarkAfterAWriteHit_data() {
+    QTest::addColumn<int>("writeHit");
+    QTest::addColumn<bool>("marked");
+    QTest::newRow("write-through") << int(mpWriteThrough) << true;
+    QTest::newRow("write-back") << int(mpWriteBack) << false;
+  }
+  void memoryMarkAfterAWriteHit() {
+    QFETCH(int, writeHit);
+    QFETCH(bool, marked);
+    TOpenSimulation w(StepSettings([&](TSimSettings &s) {
+      s.WritePercent = 100;
+      s.WriteHit = static_cast<TWriteHitPolicy>(writeHit);
+    }));
+    w.PressF5(4); // a write miss into slot 0, then a write hit on it
+    QVERIFY(w->Model().IsHit && w->Model().IsWrite && w->Model().Phase == 1);
+    const QList<int> mark = marked ? QList<int>{0} : QList<int>{};
+    const QString name =
+        marked ? QStringLiteral("$00000000, trenutni blok") : QStringLiteral("$00000000");
+    QCOMPARE(w.BlueMemoryCells(), mark);
+    QCOMPARE(w.Child<QWidget>("shpMemoryBlock0")->accessibleName(), name);
+    QTest::mouseClick(w.Child<QToolButton>("btnMemoryDown"), Qt::LeftButton);
+    QVERIFY(w.BlueMemoryCells().isEmpty());
+    QTest::mouseClick(w.Child<QToolButton>("btnMemoryUp"), Qt::LeftButton);
+    QCOMPARE(w.BlueMemoryCells(), mark);
+    QCOMPARE(w.Child<QWidget>("shpMemoryBlock0")->accessibleName(), name);
+  }
+
+  // Keyboard users reach the paging buttons and the legend button with Tab, after the controls
+  // of the window's design, and press them with the space bar; buttons hidden on the first
+  // pages are skipped.
+  void pagingAndLegendButtonsByKeyboard() {
+    TOpenSimulation w(StepSettings([](TSimSettings &s) { s.RunMode = rmAnimated; }));
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    w.Child<QPushButton>("btnPlayPause")->setFocus();
+    const char *chain[] = {"btnNaprej",     "btnKonec",  "btnCacheDown",
+                           "btnMemoryDown", "btnLegend", "btnPlayPause"};
+    for (const char *name : chain) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(name));
+    }
+    // What a screen reader says of each of them.
+    const std::pair<const char *, const char *> names[] = {
+        {"btnCacheUp", "Prejšnja stran predpomnilnika"},
+        {"btnCacheDown", "Naslednja stran predpomnilnika"},
+        {"btnMemoryUp", "Prejšnja stran pomnilnika"},
+        {"btnMemoryDown", "Naslednja stran pomnilnika"},
+        {"btnLegend", "Legenda"}};
+    for (const auto &[button, name] : names)
+      QCOMPARE(
+          QAccessible::queryAccessibleInterface(w.Child<QWidget>(button))->text(QAccessible::Name),
+          QString::fromUtf8(name));
+
+    auto press = [&](const char *name) {
+      auto *button = w.Child<QToolButton>(name);
+      button->setFocus();
+      QTest::keyClick(button, Qt::Key_Space);
+    };
+    press("btnCacheDown");
+    QCOMPARE(w.Text("pnlCacheTitle"), QStringLiteral("2 od 8"));
+    press("btnCacheUp");
+    QCOMPARE(w.Text("pnlCacheTitle"), QStringLiteral("1 od 8"));
+    press("btnMemoryDown");
+    QCOMPARE(w.Text("pnlMemoryTitle"), QStringLiteral("2 od 4096"));
+    press("btnMemoryUp");
+    QCOMPARE(w.Text("pnlMemoryTitle"), QStringLiteral("1 od 4096"));
+    press("btnLegend");
+    QVERIFY(!frmLegenda.isNull());
+    QCOMPARE(w->Model().Addresses, 0); // none of these keys stepped
   }
 };
 
