@@ -78,11 +78,11 @@ public:
   const std::uint8_t WordBits;    // log2 WordSize
   std::int32_t SegStart = 0;
   std::int32_t SegSize = 0; // bytes
-  std::int32_t Addresses = 0;
-  std::int32_t WriteAccesses = 0;
-  std::int32_t Hits = 0;
-  std::int32_t CacheAccesses = 0;
-  std::int32_t MemAccesses = 0;
+  std::int64_t Addresses = 0;
+  std::int64_t WriteAccesses = 0;
+  std::int64_t Hits = 0;
+  std::int64_t CacheAccesses = 0;
+  std::int64_t MemAccesses = 0;
   std::int32_t CurBlock = 0;            // slot of the current access; -1 for none
   const std::int32_t TransfersPerBlock; // bus transfers to move one block
   std::uint8_t PrevSet = 0;

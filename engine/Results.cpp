@@ -11,7 +11,7 @@
 
 double TCacheModel::HitRatio() const {
   assert(Addresses >= 1);
-  return static_cast<double>(Hits) / Addresses;
+  return static_cast<double>(Hits) / static_cast<double>(Addresses);
 }
 
 std::int64_t TCacheModel::AverageAccessTime(std::int32_t cacheTime, std::int32_t memTime) const {

@@ -50,7 +50,7 @@ void TfrmSimulation::ShowResults() {
   const TCacheModel &model = Model();
   ResultsBox->ShowCounts({model.Addresses, model.WriteAccesses, model.Hits, model.MemAccesses});
   ResultsBox->ShowHitRatio(QString::fromStdString(
-      FormatHitRatio(model.HitRatio(), QLocale().decimalPoint().toStdString())));
+      FormatHitRatio(model.Hits, model.Addresses, QLocale().decimalPoint().toStdString())));
   ShowAverageAccess();
   // The one place where a running loop lets the window react: paint, clicks, ticks, keys.
   QCoreApplication::processEvents();

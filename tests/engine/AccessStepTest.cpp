@@ -34,7 +34,7 @@ const std::vector<TStepKind> MissAccess{skLookup, skMissTransfer};
 const std::vector<TStepKind> WriteBackAccess{skLookup, skWriteBack, skMissTransfer};
 
 struct Counters {
-  std::int32_t addresses, writes, hits, memAccesses;
+  std::int64_t addresses, writes, hits, memAccesses;
   bool operator==(const Counters &) const = default;
 };
 
@@ -137,7 +137,7 @@ TEST(AccessStep, DisplacingAModifiedBlock) {
     ASSERT_TRUE(model.Blocks()[1].Dirty);
     ASSERT_FALSE(model.Blocks()[0].Dirty);
 
-    std::int32_t mem = model.MemAccesses;
+    std::int64_t mem = model.MemAccesses;
     EXPECT_EQ(Kinds(Access(model)), MissAccess) << "a clean block goes without a write-back";
     EXPECT_EQ(model.CurAddress, 1024);
     EXPECT_EQ(model.MemAccesses, mem + 1);
@@ -199,7 +199,7 @@ TEST(AccessStep, WriteMissUnderWriteAroundPlacesNothing) {
   std::vector<std::pair<std::uint32_t, bool>> before;
   for (const TCacheBlock &b : model.Blocks())
     before.emplace_back(b.Uses, b.Valid);
-  const std::int32_t mem = model.MemAccesses;
+  const std::int64_t mem = model.MemAccesses;
   const auto steps = Access(model);
   EXPECT_EQ(Essentials(steps),
             (std::vector<TStepResult>{{skLookup, false, 0}, {skMissTransfer, false, 0}}));
@@ -262,7 +262,7 @@ TEST(AccessStep, ResultReportsWhatTheHalfStepDid) {
         for (int i = 0; i < 4000; ++i) {
           const auto prevAddress = static_cast<std::uint32_t>(model.CurAddress);
           const std::int32_t prevSlot = model.CurBlock;
-          const std::int32_t memAccesses = model.MemAccesses;
+          const std::int64_t memAccesses = model.MemAccesses;
           const TStepResult r = model.HalfStep();
           ++kinds[r.Kind];
           EXPECT_EQ(r.Address, static_cast<std::uint32_t>(model.CurAddress));

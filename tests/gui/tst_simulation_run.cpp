@@ -14,7 +14,8 @@
 namespace {
 // What the counters and the step state are at one moment.
 struct TSnapshot {
-  std::int32_t Addresses, WriteAccesses, Hits, MemAccesses, Phase;
+  std::int64_t Addresses, WriteAccesses, Hits, MemAccesses;
+  std::int32_t Phase;
   bool FetchPending;
   explicit TSnapshot(const TCacheModel &m)
       : Addresses(m.Addresses), WriteAccesses(m.WriteAccesses), Hits(m.Hits),
@@ -141,7 +142,7 @@ private slots:
     QVERIFY(TSnapshot(w->Model()) == *atStop); // no half-step after the one running
     QVERIFY(w->isVisible());
 
-    const std::int32_t addresses = w->Model().Addresses;
+    const std::int64_t addresses = w->Model().Addresses;
     QTimer::singleShot(30, w.get(), [&] { play->click(); });
     QTest::mouseClick(play, Qt::LeftButton);
     QVERIFY(w->Model().Addresses > addresses);

@@ -220,7 +220,7 @@ private slots:
         [](const TCacheModel &m) { return m.Phase == 2 && !m.IsHit && m.CurAddress == 65 * 16; }));
     QCOMPARE(w.Arrow("imgCPUCache"), Picture::RedRight);
     QCOMPARE(w.Arrow("imgCacheMem"), Picture::BlueRight);
-    const int memAccesses = w->Model().MemAccesses;
+    const std::int64_t memAccesses = w->Model().MemAccesses;
 
     w.PressF5(); // the write-back
     QVERIFY(w->Model().FetchPending);
