@@ -49,7 +49,7 @@ void TfrmSimulation::ShowCachePage(std::uint32_t block) {
   }
 
   const std::int64_t lastPageBase =
-      static_cast<std::int64_t>(model.Settings.CacheSize) - 16 * blockSize;
+      static_cast<std::int64_t>(model.Settings.CacheSize) - 16 * std::int64_t{blockSize};
   btnCacheDown->setVisible(lastPageBase > static_cast<std::int64_t>(pageBase));
   const std::uint32_t pages = model.Settings.CacheSize >> shift;
   pnlCacheTitle->setText(pages == 0 ? QStringLiteral("1 od 1")

@@ -297,7 +297,7 @@ TEST_P(Differential, EngineAgreesWithTheLiteralModel) {
     const int configIndex = shard * ConfigsPerShard + i;
     std::mt19937 rng(static_cast<std::uint32_t>(configIndex) * 2654435761u + 17u);
     const TSimSettings s = RandomSettings(rng);
-    const std::uint32_t seed = rng();
+    const auto seed = static_cast<std::uint32_t>(rng());
     SCOPED_TRACE(::testing::Message() << "configuration " << configIndex);
     RunSideBySide(s, seed, HalfStepsFor(s.CacheSize / s.BlockSize, configIndex));
     if (HasFatalFailure()) return;

@@ -195,13 +195,14 @@ std::int64_t TLiteralCacheModel::AverageAccessTime(std::int32_t cacheTime,
                                                    std::int32_t memTime) const {
   const std::int64_t total = static_cast<std::int64_t>(CacheAccesses) + MemAccesses;
   if (total == 0) return 0;
-  const __int128 weighted = static_cast<__int128>(cacheTime) * CacheAccesses +
-                            static_cast<__int128>(memTime) * MemAccesses * TransfersPerBlock;
+  __extension__ using Wide = __int128;
+  const Wide weighted = static_cast<Wide>(cacheTime) * CacheAccesses +
+                        static_cast<Wide>(memTime) * MemAccesses * TransfersPerBlock;
   // The quotient rounded half to even, done exactly in whole numbers: within 32-bit counts and
   // times the floating-point quotient is exact and gives the same, and beyond them this is the
   // figure a floating-point division can only approximate.
-  __int128 quotient = weighted / total;
-  __int128 remainder = weighted % total;
+  Wide quotient = weighted / total;
+  Wide remainder = weighted % total;
   if (remainder < 0) {
     --quotient;
     remainder += total;
