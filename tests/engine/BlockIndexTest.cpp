@@ -30,6 +30,7 @@ public:
     Fill(slot, blockAddress);
   }
   std::int32_t Find(std::uint32_t blockAddress) const { return Index.Find(blockAddress, Reader()); }
+  std::uint32_t HeldIn(std::int32_t slot) const { return Reader()(slot); }
 
   // Distinct block addresses whose probes all start in bucket home, from start upwards.
   std::vector<std::uint32_t> CollidingAt(std::uint32_t home, std::size_t count,
@@ -60,10 +61,12 @@ TEST(BlockIndex, CollidingBlocksShareAHome) {
   const std::uint32_t absent = table.CollidingAt(3, 1, blocks.back() + 16)[0];
   EXPECT_EQ(table.Find(absent), -1);
 
-  // The first of the run goes; the three after it must move up to stay reachable.
-  table.Overwrite(0, absent);
+  // The first of the run goes, for a block homed elsewhere; the three after it must move back to
+  // stay reachable.
+  const std::uint32_t elsewhere = table.CollidingAt(12, 1)[0];
+  table.Overwrite(0, elsewhere);
   EXPECT_EQ(table.Find(blocks[0]), -1);
-  EXPECT_EQ(table.Find(absent), 0);
+  EXPECT_EQ(table.Find(elsewhere), 0);
   for (std::int32_t slot = 1; slot < 4; ++slot)
     EXPECT_EQ(table.Find(blocks[static_cast<std::size_t>(slot)]), slot);
 }
@@ -83,23 +86,25 @@ TEST(BlockIndex, ProbeWrapsFromTheLastBucketToTheFirst) {
     EXPECT_EQ(table.Find(atEnd[static_cast<std::size_t>(slot)]), slot);
   EXPECT_EQ(table.Find(atStart), 3);
 
+  // The blocks that replace them are homed far from the run, so the buckets they free stay free.
+  const std::vector<std::uint32_t> elsewhere = table.CollidingAt(last / 2, 2);
+
   // The wrapped entry in bucket 0 goes: the entry after it and the one whose home is bucket 0
   // move back a bucket each.
-  const std::uint32_t elsewhere = table.CollidingAt(last / 2, 1)[0];
-  table.Overwrite(1, elsewhere);
+  table.Overwrite(1, elsewhere[0]);
   EXPECT_EQ(table.Find(atEnd[1]), -1);
   EXPECT_EQ(table.Find(atEnd[0]), 0);
   EXPECT_EQ(table.Find(atEnd[2]), 2);
   EXPECT_EQ(table.Find(atStart), 3);
-  EXPECT_EQ(table.Find(elsewhere), 1);
+  EXPECT_EQ(table.Find(elsewhere[0]), 1);
 
   // The entry in the last bucket goes: the rest of the run moves back across the end.
-  table.Overwrite(0, atEnd[1]);
+  table.Overwrite(0, elsewhere[1]);
   EXPECT_EQ(table.Find(atEnd[0]), -1);
-  EXPECT_EQ(table.Find(atEnd[1]), 0);
   EXPECT_EQ(table.Find(atEnd[2]), 2);
   EXPECT_EQ(table.Find(atStart), 3);
-  EXPECT_EQ(table.Find(elsewhere), 1);
+  EXPECT_EQ(table.Find(elsewhere[0]), 1);
+  EXPECT_EQ(table.Find(elsewhere[1]), 0);
 }
 
 // Many overwrites of a full table against a plain map: every block held is found in its slot, and
@@ -121,22 +126,19 @@ TEST(BlockIndex, LookupsAfterManyOverwritesAgreeWithAMap) {
       for (;;)
         if (const std::uint32_t b = blockOf(rng) * 32; !held.count(b)) return b;
     };
-    std::vector<std::uint32_t> addressOf(c.slotCount);
     for (std::int32_t slot = 0; slot < static_cast<std::int32_t>(c.slotCount); ++slot) {
       const std::uint32_t b = unheldBlock();
       table.Fill(slot, b);
       held[b] = slot;
-      addressOf[static_cast<std::size_t>(slot)] = b;
     }
     for (int round = 0; round < 20000; ++round) {
       const std::int32_t slot = slotOf(rng);
       const std::uint32_t b = unheldBlock();
-      std::uint32_t &old = addressOf[static_cast<std::size_t>(slot)];
+      const std::uint32_t old = table.HeldIn(slot);
       held.erase(old);
       table.Overwrite(slot, b);
       held[b] = slot;
       ASSERT_EQ(table.Find(old), -1) << "round " << round << ": block " << old << " has left";
-      old = b;
       const std::uint32_t probe = blockOf(rng) * 32;
       const auto it = held.find(probe);
       ASSERT_EQ(table.Find(probe), it == held.end() ? -1 : it->second)
