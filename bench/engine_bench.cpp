@@ -56,7 +56,7 @@ template <class Model> double TimePasses(Model &model, int passes) {
       .count();
 }
 
-void EngineLoop(benchmark::State &state, const std::string &name, TSimSettings settings) {
+void EngineLoop(benchmark::State &state, const std::string &name, const TSimSettings &settings) {
   for (auto _ : state) {
     state.PauseTiming();
     SetRandomState(0);
@@ -74,7 +74,7 @@ void EngineLoop(benchmark::State &state, const std::string &name, TSimSettings s
 // time per pass and the million-pass figure it extrapolates to. A short run would never leave the
 // filling of empty slots, while nearly all of the engine's million passes replace blocks, so the
 // literal model's table is filled before it is timed.
-void LiteralLoop(benchmark::State &state, const std::string &name, TSimSettings settings,
+void LiteralLoop(benchmark::State &state, const std::string &name, const TSimSettings &settings,
                  int passes) {
   double ms = 0;
   for (auto _ : state) {
@@ -116,7 +116,7 @@ void ModelMemory(benchmark::State &state, TReplacement replacement) {
     state.counters["model_bytes"] =
         benchmark::Counter(static_cast<double>(after - before), benchmark::Counter::kDefaults,
                            benchmark::Counter::OneK::kIs1024);
-    state.counters["slots_filled"] = model->MemAccesses;
+    state.counters["slots_filled"] = static_cast<double>(model->MemAccesses);
   }
 }
 

@@ -101,7 +101,7 @@ void BM_AnimatedRun(benchmark::State &state) {
   for (auto _ : state) {
     auto window = OpenWindow(Defaults(rmAnimated));
     auto *play = window->findChild<QPushButton *>(QStringLiteral("btnPlayPause"));
-    std::int32_t atStop = -1;
+    std::int64_t atStop = -1;
     QTimer::singleShot(500, window.get(), [&] {
       play->click();
       atStop = window->Model().Addresses;
@@ -109,7 +109,7 @@ void BM_AnimatedRun(benchmark::State &state) {
     const auto start = std::chrono::steady_clock::now();
     play->click();
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    halfSteps += 2.0 * window->Model().Addresses;
+    halfSteps += 2.0 * static_cast<double>(window->Model().Addresses);
     if (window->Model().Addresses != atStop) state.SkipWithError("a half-step ran after the stop");
   }
   state.counters["half-steps/s"] = halfSteps / seconds;

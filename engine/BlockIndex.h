@@ -53,11 +53,14 @@ public:
   // Heap bytes held by the buckets.
   std::size_t MemoryBytes() const { return Buckets.capacity() * sizeof(std::int32_t); }
 
-private:
+  // The bucket where the probe for blockAddress starts, and the number of buckets: public so that
+  // tests can choose addresses that collide.
   std::uint32_t Home(std::uint32_t blockAddress) const {
     return static_cast<std::uint32_t>((blockAddress * 0x9E3779B1u) >> Shift) & Mask;
   }
+  std::uint32_t BucketCount() const { return Mask + 1; }
 
+private:
   std::vector<std::int32_t> Buckets; // slot index, or -1 for an empty bucket
   std::uint32_t Mask;
   std::uint32_t Shift;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -20,11 +21,10 @@ public:
   // The lowest-indexed leaf with the smallest value among leaves first .. first + count - 1.
   // Precondition: count is a power of two, first a multiple of count, and the run lies inside.
   std::uint32_t LeftmostMinimum(std::uint32_t first, std::uint32_t count) const;
-  std::uint32_t Minimum(std::uint32_t first, std::uint32_t count) const;
 
 private:
-  std::uint32_t NodeOfRange(std::uint32_t first, std::uint32_t count) const;
+  std::size_t NodeOfRange(std::uint32_t first, std::uint32_t count) const;
 
   std::vector<std::uint32_t> Nodes; // index 0 unused
-  std::uint32_t LeafCount;
+  std::size_t LeafCount;
 };

@@ -11,6 +11,7 @@ packages=(
   dbus dbus-x11 at-spi2-core python3-pyatspi python3-gi gir1.2-atspi-2.0
   desktop-file-utils appstream dpkg-dev file
   fonts-dejavu-core locales
+  clang-format clang-tidy
 )
 
 missing=()

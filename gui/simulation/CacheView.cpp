@@ -86,7 +86,7 @@ void TCacheView::ShowPage(const TCacheModel &model, std::uint32_t slot, std::int
   }
 
   const std::int64_t lastPageBase =
-      static_cast<std::int64_t>(model.Settings.CacheSize) - 16 * blockSize;
+      static_cast<std::int64_t>(model.Settings.CacheSize) - 16 * std::int64_t{blockSize};
   SetPaging(pageBase > 0, lastPageBase > static_cast<std::int64_t>(pageBase));
   SetPageTitle(slot / 16 + 1, model.Settings.CacheSize >> shift);
 }

@@ -13,6 +13,7 @@ using test::Accesses;
 
 std::vector<TStepKind> Kinds(const std::vector<TStepResult> &steps) {
   std::vector<TStepKind> kinds;
+  kinds.reserve(steps.size());
   for (const TStepResult &r : steps)
     kinds.push_back(r.Kind);
   return kinds;
@@ -24,6 +25,7 @@ TStepResult Essentials(const TStepResult &r) {
 }
 std::vector<TStepResult> Essentials(const std::vector<TStepResult> &steps) {
   std::vector<TStepResult> essentials;
+  essentials.reserve(steps.size());
   for (const TStepResult &r : steps)
     essentials.push_back(Essentials(r));
   return essentials;

@@ -163,6 +163,45 @@ std::string FirstDifference(const TCacheModel &e, const TLiteralCacheModel &o) {
   return d.Str();
 }
 
+const char *KindName(TStepKind kind) {
+  switch (kind) {
+  case skLookup:
+    return "look-up";
+  case skHitTransfer:
+    return "hit transfer";
+  case skWriteBack:
+    return "write-back";
+  case skMissTransfer:
+    return "miss transfer";
+  }
+  return "unknown";
+}
+
+// Every field of two half-steps' results, named where they differ.
+void CompareResults(Differences &d, const TStepResult &e, const TStepResult &o) {
+  if (e == o) return;
+  d.Check("result Kind", e.Kind, o.Kind);
+  d.Check("result NewSegment", e.NewSegment, o.NewSegment);
+  d.Check("result SegmentStart", e.SegmentStart, o.SegmentStart);
+  d.Check("result SegmentSize", e.SegmentSize, o.SegmentSize);
+  d.Check("result VictimAddress", e.VictimAddress, o.VictimAddress);
+  d.Check("result Address", e.Address, o.Address);
+  d.Check("result Slot", e.Slot, o.Slot);
+  d.Check("result IsWrite", e.IsWrite, o.IsWrite);
+  d.Check("result IsHit", e.IsHit, o.IsHit);
+  d.Check("result PrevAddress", e.PrevAddress, o.PrevAddress);
+  d.Check("result PrevSlot", e.PrevSlot, o.PrevSlot);
+  d.Check("result WordToMemory", e.WordToMemory, o.WordToMemory);
+  d.Check("result BlockToMemory", e.BlockToMemory, o.BlockToMemory);
+  d.Check("result BlockFromMemory", e.BlockFromMemory, o.BlockFromMemory);
+  d.Check("result Placed", e.Placed, o.Placed);
+  d.Check("result SetMoves", e.SetMoves, o.SetMoves);
+  d.Check("result PrevSet", e.PrevSet, o.PrevSet);
+  d.Check("result CurSet", e.CurSet, o.CurSet);
+  d.Report("the results differ in a field not compared here");
+  if (d.Any()) d.Append(" (" + std::string(KindName(e.Kind)) + " half-step)");
+}
+
 // The invariants of the model, checked on the engine alone.
 class InvariantChecker {
 public:
@@ -270,9 +309,7 @@ void RunSideBySide(const TSimSettings &s, std::uint32_t seed, int halfSteps) {
     const std::uint32_t literalAfter = RandomState();
 
     Differences d;
-    d.Check("result kind", engineResult.Kind, literalResult.Kind);
-    d.Check("result NewSegment", engineResult.NewSegment, literalResult.NewSegment);
-    d.Check("result VictimAddress", engineResult.VictimAddress, literalResult.VictimAddress);
+    CompareResults(d, engineResult, literalResult);
     d.Check("random state", engineAfter, literalAfter);
     difference = d.Any() ? d.Str() : FirstDifference(engine, literal);
     if (difference.empty()) difference = invariants.Broken(engine);
@@ -297,7 +334,7 @@ TEST_P(Differential, EngineAgreesWithTheLiteralModel) {
     const int configIndex = shard * ConfigsPerShard + i;
     std::mt19937 rng(static_cast<std::uint32_t>(configIndex) * 2654435761u + 17u);
     const TSimSettings s = RandomSettings(rng);
-    const std::uint32_t seed = rng();
+    const auto seed = static_cast<std::uint32_t>(rng());
     SCOPED_TRACE(::testing::Message() << "configuration " << configIndex);
     RunSideBySide(s, seed, HalfStepsFor(s.CacheSize / s.BlockSize, configIndex));
     if (HasFatalFailure()) return;

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -31,6 +32,9 @@ int main(int argc, char **argv) {
     const auto it = options.find(key);
     return it == options.end() ? std::string(fallback) : it->second;
   };
+  auto size = [&](const char *key, const char *fallback) {
+    return static_cast<std::uint32_t>(std::stoul(option(key, fallback)));
+  };
 
   TSimSettings settings;
   settings.RunMode = rmStep;
@@ -38,7 +42,7 @@ int main(int argc, char **argv) {
   settings.Organization = org == "set"      ? orSetAssociative
                           : org == "direct" ? orDirect
                                             : orAssociative;
-  settings.Sets = std::stoul(option("sets", "2"));
+  settings.Sets = size("sets", "2");
   const std::string pattern = option("pattern", "seq");
   settings.AddressPattern = pattern == "random"    ? apRandom
                             : pattern == "segment" ? apSegment
@@ -46,10 +50,10 @@ int main(int argc, char **argv) {
   settings.WriteHit = option("writehit", "through") == "back" ? mpWriteBack : mpWriteThrough;
   settings.WriteMiss =
       option("writemiss", "allocate") == "around" ? mpWriteAround : mpWriteAllocate;
-  settings.CacheSize = std::stoul(option("cache", "2048"));
-  settings.BlockSize = std::stoul(option("block", "16"));
-  settings.WordSize = std::stoul(option("word", "2"));
-  settings.MemorySize = std::stoul(option("memory", "16777216"));
+  settings.CacheSize = size("cache", "2048");
+  settings.BlockSize = size("block", "16");
+  settings.WordSize = size("word", "2");
+  settings.MemorySize = size("memory", "16777216");
   settings.CacheAccessTime = option("cachetime", "10");
   const std::string mode = option("mode", "step");
   settings.RunMode = mode == "auto"       ? rmAutoStep

@@ -65,7 +65,7 @@ class TestSettingsWindow : public QObject {
   QString Text(const char *label) const { return Child<QLabel>(label)->text(); }
   // A click where the user aims: on the indicator of a radio button, in the middle of a button.
   void Click(const char *name) const {
-    QWidget *widget = Child<QWidget>(name);
+    auto *widget = Child<QWidget>(name);
     const QPoint at = qobject_cast<QRadioButton *>(widget) ? QPoint(6, widget->height() / 2)
                                                            : widget->rect().center();
     QTest::mouseClick(widget, Qt::LeftButton, {}, at);
@@ -496,7 +496,7 @@ private slots:
 
     // Every text a value label can show, at every reachable value.
     const auto fits = [this](const char *label, const QString &text) {
-      QLabel *value = Child<QLabel>(label);
+      auto *value = Child<QLabel>(label);
       return value->fontMetrics().horizontalAdvance(text) <= value->contentsRect().width();
     };
     for (std::uint32_t size = 1024; size <= 268435456; size *= 2) {

@@ -100,7 +100,7 @@ class TestProgramWindows : public QObject {
     return child;
   }
   void Click(const char *name) const {
-    QWidget *widget = Child<QWidget>(name);
+    auto *widget = Child<QWidget>(name);
     const QPoint at = qobject_cast<QRadioButton *>(widget) ? QPoint(6, widget->height() / 2)
                                                            : widget->rect().center();
     QTest::mouseClick(widget, Qt::LeftButton, {}, at);
@@ -352,7 +352,7 @@ private slots:
       for (Qt::Key key : {Qt::Key_F1, Qt::Key_Return, Qt::Key_Escape})
         Key(key);
       Key(Qt::Key_V, Qt::AltModifier);
-      QWidget *arrow = Child<QWidget>("sbCacheSize1");
+      auto *arrow = Child<QWidget>("sbCacheSize1");
       QTest::mouseClick(Window->windowHandle(), Qt::LeftButton, {},
                         arrow->mapTo(Window.get(), arrow->rect().center()));
       QCOMPARE(Count("TfrmSimulation"), simulations);

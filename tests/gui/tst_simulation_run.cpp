@@ -186,7 +186,7 @@ private slots:
   void batchRun() {
     QFETCH(bool, writeBack);
     const TSimSettings settings = BatchSettings(writeBack);
-    const TSnapshot expected = EngineAfter(settings, 2 * settings.AddressCount);
+    const TSnapshot expected = EngineAfter(settings, 2 * std::int64_t{settings.AddressCount});
     TOpenSimulation w(settings);
     auto *play = w.Child<QPushButton>("btnPlayPause");
     QTest::mouseClick(play, Qt::LeftButton);
@@ -206,7 +206,8 @@ private slots:
 
     // F5 after the batch: one more half-step, drawn.
     w.PressF5();
-    QVERIFY(TSnapshot(w->Model()) == EngineAfter(settings, 2 * settings.AddressCount + 1));
+    QVERIFY(TSnapshot(w->Model()) ==
+            EngineAfter(settings, 2 * std::int64_t{settings.AddressCount} + 1));
     QCOMPARE(w.Text("lblMemAcc"), QString::number(w->Model().MemAccesses));
     QCOMPARE(w.Text("lblAddresses"), QString::number(w->Model().Addresses));
   }

@@ -40,7 +40,7 @@ private slots:
       s.CacheSize = cacheSize;
       s.BlockSize = blockSize;
     }));
-    const int pages = std::max<int>(1, cacheSize / blockSize / 16);
+    const int pages = std::max(1, static_cast<int>(cacheSize / blockSize / 16));
     QVERIFY(w->findChild<QWidget *>(QStringLiteral("pnlCacheBlock%1").arg(rows - 1)));
     QVERIFY(!w->findChild<QWidget *>(QStringLiteral("pnlCacheBlock%1").arg(rows)));
     QCOMPARE(w.Text(QStringLiteral("lblCacheAddr%1").arg(rows - 1)), lastRowLabel);

@@ -138,52 +138,123 @@ bool TLiteralCacheModel::IsWriteAccess() {
   return r < Settings.WritePercent;
 }
 
+// An access is a look-up followed by the half-steps of its case, as the table of access cases
+// lists them:
+//   read hit                         look-up, hit transfer: nothing moves
+//   write hit, write-through         look-up, hit transfer: block marked, word on to memory
+//   write hit, write-back            look-up, hit transfer: block marked
+//   write miss, write-around         look-up, miss transfer: word to memory, nothing placed
+//   miss, no modified block out      look-up, miss transfer: block placed and fetched
+//   miss, modified block out under write-back
+//                                    look-up, write-back: block placed, old block to memory;
+//                                    miss transfer: block fetched
+// Which of the last two an allocating miss is, the placement decides.
 TStepResult TLiteralCacheModel::HalfStep() {
   TStepResult result;
-  if (Phase == 1) {
-    result.Kind = skLookup;
-    result.NewSegment = NextAddress();
-    ++Addresses;
-    IsWrite = IsWriteAccess();
-    if (IsWrite) ++WriteAccesses;
-    CurBlock = FindBlock(static_cast<std::uint32_t>(CurAddress));
-    IsHit = CurBlock >= 0;
-    if (IsHit) {
-      ++Hits;
-      ++CacheAccesses;
-    }
-    Phase = 2;
-    return result;
+  switch (Due) {
+  case TDueHalfStep::Lookup:
+    result = Lookup();
+    break;
+  case TDueHalfStep::HitTransfer:
+    result = HitTransfer();
+    break;
+  case TDueHalfStep::WriteAround:
+    result = WriteAroundTransfer();
+    break;
+  case TDueHalfStep::Placement:
+    result = Placement();
+    break;
+  case TDueHalfStep::Fetch:
+    result = Fetch();
+    break;
   }
+  // Every half-step reports the access as it now stands.
+  result.Address = static_cast<std::uint32_t>(CurAddress);
+  result.Slot = CurBlock;
+  result.IsWrite = IsWrite;
+  result.IsHit = IsHit;
+  result.PrevSet = PrevSet;
+  result.CurSet = CurSet;
+  Phase = Due == TDueHalfStep::Lookup ? 1 : 2;
+  FetchPending = Due == TDueHalfStep::Fetch;
+  return result;
+}
+
+TStepResult TLiteralCacheModel::Lookup() {
+  TStepResult result;
+  result.Kind = skLookup;
+  result.PrevAddress = static_cast<std::uint32_t>(CurAddress);
+  result.PrevSlot = CurBlock;
+  result.NewSegment = NextAddress();
+  if (result.NewSegment) {
+    // The segment box shows the segment that the address begins.
+    result.SegmentStart = static_cast<std::uint32_t>(SegStart);
+    result.SegmentSize = static_cast<std::uint32_t>(SegSize);
+  }
+  ++Addresses;
+  IsWrite = IsWriteAccess();
+  if (IsWrite) ++WriteAccesses;
+  CurBlock = FindBlock(static_cast<std::uint32_t>(CurAddress));
+  IsHit = CurBlock >= 0;
   if (IsHit) {
-    if (IsWrite) {
-      Blocks[CurBlock].Dirty = true;
-      if (Settings.WriteHit == mpWriteThrough) ++MemAccesses;
-    }
-    Phase = 1;
-    result.Kind = skHitTransfer;
-    return result;
-  }
-  if (FetchPending) {
-    FetchPending = false;
+    ++Hits;
+    ++CacheAccesses;
+    Due = TDueHalfStep::HitTransfer;
+  } else if (IsWrite && Settings.WriteMiss == mpWriteAround) {
+    Due = TDueHalfStep::WriteAround;
   } else {
-    PrevSet = CurSet;
-    if (IsWrite && Settings.WriteMiss == mpWriteAround) {
-      CurBlock = -1;
-    } else {
-      std::uint32_t victimAddress = 0;
-      CurBlock = PlaceBlock(static_cast<std::uint32_t>(CurAddress), CurSet, victimAddress);
-      if (Settings.WriteHit == mpWriteBack && VictimDirty) {
-        FetchPending = true;
-        result.Kind = skWriteBack;
-        result.VictimAddress = victimAddress;
-        return result;
-      }
+    Due = TDueHalfStep::Placement;
+  }
+  return result;
+}
+
+TStepResult TLiteralCacheModel::HitTransfer() {
+  TStepResult result;
+  result.Kind = skHitTransfer;
+  if (IsWrite) {
+    Blocks[static_cast<std::size_t>(CurBlock)].Dirty = true;
+    if (Settings.WriteHit == mpWriteThrough) {
+      ++MemAccesses;
+      result.WordToMemory = true;
     }
   }
-  ++MemAccesses;
-  Phase = 1;
+  Due = TDueHalfStep::Lookup;
+  return result;
+}
+
+TStepResult TLiteralCacheModel::WriteAroundTransfer() {
+  TStepResult result;
   result.Kind = skMissTransfer;
+  PrevSet = CurSet;
+  CurBlock = -1;
+  ++MemAccesses;
+  result.WordToMemory = true;
+  Due = TDueHalfStep::Lookup;
+  return result;
+}
+
+TStepResult TLiteralCacheModel::Placement() {
+  PrevSet = CurSet;
+  std::uint32_t victimAddress = 0;
+  CurBlock = PlaceBlock(static_cast<std::uint32_t>(CurAddress), CurSet, victimAddress);
+  if (!VictimDirty) return Fetch();
+  TStepResult result;
+  result.Kind = skWriteBack;
+  result.VictimAddress = victimAddress;
+  result.BlockToMemory = true;
+  result.Placed = true;
+  Due = TDueHalfStep::Fetch;
+  return result;
+}
+
+TStepResult TLiteralCacheModel::Fetch() {
+  TStepResult result;
+  result.Kind = skMissTransfer;
+  ++MemAccesses;
+  result.BlockFromMemory = true;
+  result.Placed = true;
+  result.SetMoves = Settings.Organization == orSetAssociative;
+  Due = TDueHalfStep::Lookup;
   return result;
 }
 
@@ -195,13 +266,14 @@ std::int64_t TLiteralCacheModel::AverageAccessTime(std::int32_t cacheTime,
                                                    std::int32_t memTime) const {
   const std::int64_t total = static_cast<std::int64_t>(CacheAccesses) + MemAccesses;
   if (total == 0) return 0;
-  const __int128 weighted = static_cast<__int128>(cacheTime) * CacheAccesses +
-                            static_cast<__int128>(memTime) * MemAccesses * TransfersPerBlock;
+  __extension__ using Wide = __int128;
+  const Wide weighted = static_cast<Wide>(cacheTime) * CacheAccesses +
+                        static_cast<Wide>(memTime) * MemAccesses * TransfersPerBlock;
   // The quotient rounded half to even, done exactly in whole numbers: within 32-bit counts and
   // times the floating-point quotient is exact and gives the same, and beyond them this is the
   // figure a floating-point division can only approximate.
-  __int128 quotient = weighted / total;
-  __int128 remainder = weighted % total;
+  Wide quotient = weighted / total;
+  Wide remainder = weighted % total;
   if (remainder < 0) {
     --quotient;
     remainder += total;

@@ -2,8 +2,9 @@
 // A deliberately plain second model of the simulation, for the tests and the benchmark to hold
 // the engine against. Every rule is written the way the program's rules are worded: look-up scans
 // the whole table, filling scans the range for the first empty slot, the fewest-uses choice scans
-// the range, and the FIFO queues are plain deques. No index, no tree, nothing shared with the
-// engine but its value types and the one random source.
+// the range, the FIFO queues are plain deques, and a half-step is the next one of its access's
+// case, each case saying what it moves. No index, no tree, nothing shared with the engine but its
+// value types and the one random source.
 
 #include "SimSettings.h"
 #include "StepResult.h"
@@ -61,6 +62,16 @@ public:
   std::int64_t AverageAccessTime(std::int32_t cacheTime, std::int32_t memTime) const;
 
 private:
+  // The half-step that the access calls for next; Phase and FetchPending follow from it.
+  enum class TDueHalfStep { Lookup, HitTransfer, WriteAround, Placement, Fetch };
+  TStepResult Lookup();
+  TStepResult HitTransfer();
+  TStepResult WriteAroundTransfer();
+  // The block placed; under write-back a modified block displaced goes to memory first, in a
+  // half-step of its own, and the fetch follows.
+  TStepResult Placement();
+  TStepResult Fetch();
+
   std::int32_t ChooseVictim(std::uint32_t first, std::uint32_t count,
                             std::deque<std::int32_t> &queue);
   std::int32_t FillOrReplace(std::uint32_t first, std::uint32_t count, std::uint32_t blockAddress,
@@ -70,4 +81,5 @@ private:
   // The segment's current address before it is wrapped into the memory, so the test that ends a
   // segment sees how far the segment has really gone.
   std::int64_t SegCursor = 0;
+  TDueHalfStep Due = TDueHalfStep::Lookup;
 };
