@@ -102,7 +102,7 @@ TfrmVizitka::TfrmVizitka(QWidget *parent)
   btnOk->setIconSize({16, 16});
   btnOk->setDefault(true);
   layout.Place(btnOk, {84, 168, 75, 25});
-  connect(btnOk, &QPushButton::clicked, this, &TfrmVizitka::btnOkClick);
+  connect(btnOk, &QPushButton::clicked, this, &TfrmVizitka::BitBtn1Click);
 
   layout.Apply();
   setFixedSize(layout.Scaled(ClientDesign));
@@ -115,7 +115,7 @@ TfrmVizitka::~TfrmVizitka() {
   if (frmVizitka == this) frmVizitka = nullptr;
 }
 
-void TfrmVizitka::btnOkClick() {
+void TfrmVizitka::BitBtn1Click() {
   accept();
 }
 

@@ -16,7 +16,7 @@ public:
   explicit TfrmVizitka(QWidget *parent = nullptr);
   ~TfrmVizitka() override;
 
-  void btnOkClick();
+  void BitBtn1Click();
 
 protected:
   // Esc presses "V redu" as Enter does: it is the window's cancel button as well as its default.

@@ -147,13 +147,13 @@ TfrmMain::TfrmMain(QWidget *parent)
   Client = new QWidget(this);
   Client->setObjectName(QStringLiteral("Client"));
   TFixedLayout layout;
-  CreateGroupBox1(layout);
-  CreateGroupBox2(layout);
-  CreateGroupBox3(layout);
-  CreateGroupBox6(layout);
-  CreateGroupBox4(layout);
-  CreateGroupBox5(layout);
-  CreateGroupBox7(layout);
+  CreateOrganisationGroup(layout);
+  CreateReplacementGroup(layout);
+  CreateWritePolicyGroup(layout);
+  CreateTimesGroup(layout);
+  CreateSizesGroup(layout);
+  CreateAddressGroup(layout);
+  CreateRunModeGroup(layout);
   CreateButtons(layout);
   FormCreate(); // the value labels have their texts before the layout measures them
   layout.Apply();
@@ -161,9 +161,9 @@ TfrmMain::TfrmMain(QWidget *parent)
   SetTabOrder();
   TabToSelectedRadio(this);
 
-  const int menuHeight = MainMenu1->sizeHint().height();
+  const int menuHeight = mnuGlavni->sizeHint().height();
   const QSize client = layout.Scaled(ClientDesign);
-  MainMenu1->setGeometry(0, 0, client.width(), menuHeight);
+  mnuGlavni->setGeometry(0, 0, client.width(), menuHeight);
   Client->setGeometry(0, menuHeight, client.width(), client.height());
   setMinimumSize(client.width(), menuHeight + client.height());
   resize(minimumSize());
@@ -201,48 +201,50 @@ void TfrmMain::FormCreate() {
 }
 
 void TfrmMain::CreateMenu() {
-  MainMenu1 = new QMenuBar(this);
-  MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-  miSimulacija = MainMenu1->addAction(QStringLiteral("&Simulacija"));
+  mnuGlavni = new QMenuBar(this);
+  mnuGlavni->setObjectName(QStringLiteral("MainMenu1"));
+  miSimulacija = mnuGlavni->addAction(QStringLiteral("&Simulacija"));
   miSimulacija->setObjectName(QStringLiteral("miSimulacija"));
-  miVizitka = MainMenu1->addAction(QStringLiteral("&Vizitka"));
+  miVizitka = mnuGlavni->addAction(QStringLiteral("&Vizitka"));
   miVizitka->setObjectName(QStringLiteral("miVizitka"));
   miVizitka->setShortcut(Qt::Key_F1);
 }
 
-void TfrmMain::CreateGroupBox1(TFixedLayout &layout) {
-  GroupBox1 = NewGroupBox("GroupBox1", QStringLiteral("Asociativnost"), Client);
-  layout.Place(GroupBox1, {20, 7, 281, 125});
-  rbDirect = NewRadio("rbDirect", QStringLiteral("direktni"), GroupBox1);
-  rbAssociative = NewRadio("rbAssociative", QStringLiteral("asociativni"), GroupBox1);
-  rbSetAssociative = NewRadio("rbSetAssociative", QStringLiteral("set asociativni"), GroupBox1);
+void TfrmMain::CreateOrganisationGroup(TFixedLayout &layout) {
+  grbAsociativnost = NewGroupBox("GroupBox1", QStringLiteral("Asociativnost"), Client);
+  layout.Place(grbAsociativnost, {20, 7, 281, 125});
+  rbDirect = NewRadio("rbDirect", QStringLiteral("direktni"), grbAsociativnost);
+  rbAssociative = NewRadio("rbAssociative", QStringLiteral("asociativni"), grbAsociativnost);
+  rbSetAssociative =
+      NewRadio("rbSetAssociative", QStringLiteral("set asociativni"), grbAsociativnost);
   layout.Place(rbDirect, RadioRect(20, 1, 253));
   layout.Place(rbAssociative, RadioRect(20, 2, 253));
   layout.Place(rbSetAssociative, RadioRect(20, 3, 253));
-  lblSets_Text = NewLabel("lblSets_Text", QStringLiteral("število setov:"), GroupBox1);
-  lblSets = NewValueLabel("lblSets", GroupBox1);
-  NewArrowPair(sbSets1, sbSets2, "sbSets1", "sbSets2", QStringLiteral("število setov"), GroupBox1);
+  lblSets_Text = NewLabel("lblSets_Text", QStringLiteral("število setov:"), grbAsociativnost);
+  lblSets = NewValueLabel("lblSets", grbAsociativnost);
+  NewArrowPair(sbSets1, sbSets2, "sbSets1", "sbSets2", QStringLiteral("število setov"),
+               grbAsociativnost);
   layout.Place(lblSets_Text, LabelRect(40, 4, 100));
   layout.Place(lblSets, ValueRect(178, 4, 36), SetsTexts);
   PlaceArrowPair(layout, sbSets1, sbSets2, 192, 4);
 }
 
-void TfrmMain::CreateGroupBox2(TFixedLayout &layout) {
-  GroupBox2 = NewGroupBox("GroupBox2", QStringLiteral("Zamenjalna strategija"), Client);
-  layout.Place(GroupBox2, {20, 142, 281, 104});
-  rbRP_Random = NewRadio("rbRP_Random", QStringLiteral("naključna"), GroupBox2);
-  rbRP_FIFO = NewRadio("rbRP_FIFO", QStringLiteral("FIFO (First In First Out)"), GroupBox2);
-  rbRP_LRU = NewRadio("rbRP_LRU", QStringLiteral("LRU (Least Recently Used)"), GroupBox2);
+void TfrmMain::CreateReplacementGroup(TFixedLayout &layout) {
+  grbZamenjava = NewGroupBox("GroupBox2", QStringLiteral("Zamenjalna strategija"), Client);
+  layout.Place(grbZamenjava, {20, 142, 281, 104});
+  rbRP_Random = NewRadio("rbRP_Random", QStringLiteral("naključna"), grbZamenjava);
+  rbRP_FIFO = NewRadio("rbRP_FIFO", QStringLiteral("FIFO (First In First Out)"), grbZamenjava);
+  rbRP_LRU = NewRadio("rbRP_LRU", QStringLiteral("LRU (Least Recently Used)"), grbZamenjava);
   QRadioButton *const radios[] = {rbRP_Random, rbRP_FIFO, rbRP_LRU};
   for (int row = 1; row <= 3; ++row)
     layout.Place(radios[row - 1], RadioRect(20, row, 253));
 }
 
-void TfrmMain::CreateGroupBox3(TFixedLayout &layout) {
-  GroupBox3 = NewGroupBox("GroupBox3", QStringLiteral("Pisalna strategija"), Client);
-  layout.Place(GroupBox3, {20, 256, 281, 97});
+void TfrmMain::CreateWritePolicyGroup(TFixedLayout &layout) {
+  grbPisanje = NewGroupBox("GroupBox3", QStringLiteral("Pisalna strategija"), Client);
+  layout.Place(grbPisanje, {20, 256, 281, 97});
   // Two borderless panels, so that each holds a radio group of its own.
-  auto *panel1 = new QFrame(GroupBox3);
+  auto *panel1 = new QFrame(grbPisanje);
   panel1->setObjectName(QStringLiteral("Panel1"));
   layout.Place(panel1, {2, 16, 138, 79});
   auto *bevel1 = new QFrame(panel1);
@@ -256,7 +258,7 @@ void TfrmMain::CreateGroupBox3(TFixedLayout &layout) {
   layout.Place(rbMP_WriteThrough, {20, 23, 114, 20});
   layout.Place(rbMP_WriteBack, {20, 47, 114, 20});
 
-  auto *panel2 = new QFrame(GroupBox3);
+  auto *panel2 = new QFrame(grbPisanje);
   panel2->setObjectName(QStringLiteral("Panel2"));
   layout.Place(panel2, {140, 16, 139, 79});
   layout.Place(NewLabel("Label13", QStringLiteral("zgrešitve:"), panel2), {20, 3, 110, 16});
@@ -266,28 +268,27 @@ void TfrmMain::CreateGroupBox3(TFixedLayout &layout) {
   layout.Place(rbMP_WriteAround, {8, 47, 129, 20});
 }
 
-void TfrmMain::CreateGroupBox6(TFixedLayout &layout) {
-  GroupBox6 = NewGroupBox("GroupBox6", QStringLiteral("Čas"), Client);
-  layout.Place(GroupBox6, {20, 363, 281, 83});
-  QLabel *label4 = NewLabel("Label4", QStringLiteral("dostopa do pomnilnika:"), GroupBox6);
-  QLabel *label5 = NewLabel("Label5", QStringLiteral("dostopa do predpomnilnika:"), GroupBox6);
-  edtDostopPom =
-      NewEdit("edtDostopPom", QStringLiteral("Čas dostopa do pomnilnika v ns"), GroupBox6);
+void TfrmMain::CreateTimesGroup(TFixedLayout &layout) {
+  grbCas = NewGroupBox("GroupBox6", QStringLiteral("Čas"), Client);
+  layout.Place(grbCas, {20, 363, 281, 83});
+  QLabel *label4 = NewLabel("Label4", QStringLiteral("dostopa do pomnilnika:"), grbCas);
+  QLabel *label5 = NewLabel("Label5", QStringLiteral("dostopa do predpomnilnika:"), grbCas);
+  edtDostopPom = NewEdit("edtDostopPom", QStringLiteral("Čas dostopa do pomnilnika v ns"), grbCas);
   edtDostopPredP =
-      NewEdit("edtDostopPredP", QStringLiteral("Čas dostopa do predpomnilnika v ns"), GroupBox6);
+      NewEdit("edtDostopPredP", QStringLiteral("Čas dostopa do predpomnilnika v ns"), grbCas);
   label4->setBuddy(edtDostopPom);
   label5->setBuddy(edtDostopPredP);
   layout.Place(label4, LabelRect(20, 1, 164));
   layout.Place(edtDostopPom, EditRect(1));
-  layout.Place(NewLabel("Label6", QStringLiteral("ns"), GroupBox6), LabelRect(244, 1, 30));
+  layout.Place(NewLabel("Label6", QStringLiteral("ns"), grbCas), LabelRect(244, 1, 30));
   layout.Place(label5, LabelRect(20, 2, 164));
   layout.Place(edtDostopPredP, EditRect(2));
-  layout.Place(NewLabel("Label7", QStringLiteral("ns"), GroupBox6), LabelRect(244, 2, 30));
+  layout.Place(NewLabel("Label7", QStringLiteral("ns"), grbCas), LabelRect(244, 2, 30));
 }
 
-void TfrmMain::CreateGroupBox4(TFixedLayout &layout) {
-  GroupBox4 = NewGroupBox("GroupBox4", QStringLiteral("Velikost"), Client);
-  layout.Place(GroupBox4, {312, 7, 325, 149});
+void TfrmMain::CreateSizesGroup(TFixedLayout &layout) {
+  grbVelikost = NewGroupBox("GroupBox4", QStringLiteral("Velikost"), Client);
+  layout.Place(grbVelikost, {312, 7, 325, 149});
   struct TRow {
     const char *CaptionName;
     QString Caption;
@@ -316,9 +317,9 @@ void TfrmMain::CreateGroupBox4(TFixedLayout &layout) {
   };
   int row = 1;
   for (const TRow &r : rows) {
-    QLabel *caption = NewLabel(r.CaptionName, r.Caption, GroupBox4);
-    r.Value = NewValueLabel(r.ValueName, GroupBox4);
-    NewArrowPair(r.Halve, r.Twice, r.HalveName, r.TwiceName, r.What, GroupBox4);
+    QLabel *caption = NewLabel(r.CaptionName, r.Caption, grbVelikost);
+    r.Value = NewValueLabel(r.ValueName, grbVelikost);
+    NewArrowPair(r.Halve, r.Twice, r.HalveName, r.TwiceName, r.What, grbVelikost);
     layout.Place(caption, LabelRect(20, row, 86));
     layout.Place(r.Value, ValueRect(178, row, 70), r.LaterTexts);
     PlaceArrowPair(layout, r.Halve, r.Twice, 192, row);
@@ -328,58 +329,59 @@ void TfrmMain::CreateGroupBox4(TFixedLayout &layout) {
   }
 }
 
-void TfrmMain::CreateGroupBox5(TFixedLayout &layout) {
-  GroupBox5 = NewGroupBox("GroupBox5", QStringLiteral("Generiranje naslovov"), Client);
-  layout.Place(GroupBox5, {312, 166, 325, 153});
-  rbNakljucno = NewRadio("rbNakljucno", QStringLiteral("naključno"), GroupBox5);
-  rbZaporedno = NewRadio("rbZaporedno", QStringLiteral("zaporedno"), GroupBox5);
-  rbDelnoZaporedno =
-      NewRadio("rbDelnoZaporedno", QStringLiteral("zaporedno v naključnem segmentu"), GroupBox5);
+void TfrmMain::CreateAddressGroup(TFixedLayout &layout) {
+  grbGeneriranje = NewGroupBox("GroupBox5", QStringLiteral("Generiranje naslovov"), Client);
+  layout.Place(grbGeneriranje, {312, 166, 325, 153});
+  rbNakljucno = NewRadio("rbNakljucno", QStringLiteral("naključno"), grbGeneriranje);
+  rbZaporedno = NewRadio("rbZaporedno", QStringLiteral("zaporedno"), grbGeneriranje);
+  rbDelnoZaporedno = NewRadio("rbDelnoZaporedno", QStringLiteral("zaporedno v naključnem segmentu"),
+                              grbGeneriranje);
   QRadioButton *const radios[] = {rbNakljucno, rbZaporedno, rbDelnoZaporedno};
   for (int row = 1; row <= 3; ++row)
     layout.Place(radios[row - 1], RadioRect(20, row, 297));
 
-  lblMaxSegSize_Text =
-      NewLabel("lblMaxSegSize_Text", QStringLiteral("Maksimalna velikost segmenta:"), GroupBox5);
-  lblMaxSegSize = NewValueLabel("lblMaxSegSize", GroupBox5);
+  lblMaxSegSize_Text = NewLabel("lblMaxSegSize_Text",
+                                QStringLiteral("Maksimalna velikost segmenta:"), grbGeneriranje);
+  lblMaxSegSize = NewValueLabel("lblMaxSegSize", grbGeneriranje);
   NewArrowPair(sbMaxSegSize1, sbMaxSegSize2, "sbMaxSegSize1", "sbMaxSegSize2",
-               QStringLiteral("maksimalno velikost segmenta"), GroupBox5);
+               QStringLiteral("maksimalno velikost segmenta"), grbGeneriranje);
   layout.Place(lblMaxSegSize_Text, LabelRect(40, 4, 150));
   layout.Place(lblMaxSegSize, ValueRect(234, 4, 42), SegTexts);
   PlaceArrowPair(layout, sbMaxSegSize1, sbMaxSegSize2, 248, 4);
 
-  QLabel *label14 = NewLabel("Label14", QStringLiteral("Delež pisalnih dostopov:"), GroupBox5);
+  QLabel *label14 = NewLabel("Label14", QStringLiteral("Delež pisalnih dostopov:"), grbGeneriranje);
   spnWritePercent = NewSpin("spnWritePercent", L::MinWritePercent, L::MaxWritePercent, 10,
-                            QStringLiteral("Delež pisalnih dostopov v odstotkih"), GroupBox5);
+                            QStringLiteral("Delež pisalnih dostopov v odstotkih"), grbGeneriranje);
   label14->setBuddy(spnWritePercent);
   layout.Place(label14, LabelRect(20, 5, 184));
   layout.Place(spnWritePercent, SpinRect(57, 5));
-  QLabel *label15 = NewLabel("Label15", QStringLiteral("%"), GroupBox5);
+  QLabel *label15 = NewLabel("Label15", QStringLiteral("%"), grbGeneriranje);
   label15->setAccessibleName(QStringLiteral("odstotkov"));
   layout.Place(label15, LabelRect(272, 5, 40));
 }
 
-void TfrmMain::CreateGroupBox7(TFixedLayout &layout) {
-  GroupBox7 = NewGroupBox("GroupBox7", QStringLiteral("Izvajanje"), Client);
-  layout.Place(GroupBox7, {312, 329, 325, 129});
-  rbKoracno = NewRadio("rbKoracno", QStringLiteral("koračno"), GroupBox7);
+void TfrmMain::CreateRunModeGroup(TFixedLayout &layout) {
+  grbIzvajanje = NewGroupBox("GroupBox7", QStringLiteral("Izvajanje"), Client);
+  layout.Place(grbIzvajanje, {312, 329, 325, 129});
+  rbKoracno = NewRadio("rbKoracno", QStringLiteral("koračno"), grbIzvajanje);
   rbAvtkoracno =
-      NewRadio("rbAvtkoracno", QStringLiteral("avtomatsko koračno z razmakom"), GroupBox7);
+      NewRadio("rbAvtkoracno", QStringLiteral("avtomatsko koračno z razmakom"), grbIzvajanje);
   rbAvtomatskoAnim =
-      NewRadio("rbAvtomatskoAnim", QStringLiteral("avtomatsko z animacijo"), GroupBox7);
-  rbAvtomatsko = NewRadio("rbAvtomatsko", QStringLiteral("avtomatsko brez animacije"), GroupBox7);
+      NewRadio("rbAvtomatskoAnim", QStringLiteral("avtomatsko z animacijo"), grbIzvajanje);
+  rbAvtomatsko =
+      NewRadio("rbAvtomatsko", QStringLiteral("avtomatsko brez animacije"), grbIzvajanje);
   spnKorak = NewSpin("spnKorak", L::MinStepInterval, L::MaxStepInterval, 10,
-                     QStringLiteral("Razmak med koraki v milisekundah"), GroupBox7);
+                     QStringLiteral("Razmak med koraki v milisekundah"), grbIzvajanje);
   spnNaslovov = NewSpin("spnNaslovov", L::MinAddressCount, L::MaxAddressCount, 1000,
-                        QStringLiteral("Število naslovov"), GroupBox7);
+                        QStringLiteral("Število naslovov"), grbIzvajanje);
   layout.Place(rbKoracno, RadioRect(20, 1, 297));
   layout.Place(rbAvtkoracno, RadioRect(20, 2, 184));
   layout.Place(spnKorak, SpinRect(57, 2));
-  layout.Place(NewLabel("Label3", QStringLiteral("ms"), GroupBox7), LabelRect(272, 2, 45));
+  layout.Place(NewLabel("Label3", QStringLiteral("ms"), grbIzvajanje), LabelRect(272, 2, 45));
   layout.Place(rbAvtomatskoAnim, RadioRect(20, 3, 297));
   layout.Place(rbAvtomatsko, RadioRect(20, 4, 164));
   layout.Place(spnNaslovov, SpinRect(77, 4));
-  layout.Place(NewLabel("Label9", QStringLiteral("naslovov"), GroupBox7), LabelRect(272, 4, 49));
+  layout.Place(NewLabel("Label9", QStringLiteral("naslovov"), grbIzvajanje), LabelRect(272, 4, 49));
 }
 
 void TfrmMain::CreateButtons(TFixedLayout &layout) {

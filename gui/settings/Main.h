@@ -95,13 +95,13 @@ protected:
   void closeEvent(QCloseEvent *event) override;
 
 private:
-  void CreateGroupBox1(TFixedLayout &layout);
-  void CreateGroupBox2(TFixedLayout &layout);
-  void CreateGroupBox3(TFixedLayout &layout);
-  void CreateGroupBox6(TFixedLayout &layout);
-  void CreateGroupBox4(TFixedLayout &layout);
-  void CreateGroupBox5(TFixedLayout &layout);
-  void CreateGroupBox7(TFixedLayout &layout);
+  void CreateOrganisationGroup(TFixedLayout &layout);
+  void CreateReplacementGroup(TFixedLayout &layout);
+  void CreateWritePolicyGroup(TFixedLayout &layout);
+  void CreateTimesGroup(TFixedLayout &layout);
+  void CreateSizesGroup(TFixedLayout &layout);
+  void CreateAddressGroup(TFixedLayout &layout);
+  void CreateRunModeGroup(TFixedLayout &layout);
   void CreateButtons(TFixedLayout &layout);
   void CreateMenu();
   void ConnectControls();
@@ -124,12 +124,12 @@ private:
   // it is shown; this also turns away those handed over late, after their window had changed.
   bool ModalOpen = false;
 
-  QMenuBar *MainMenu1 = nullptr;
+  QMenuBar *mnuGlavni = nullptr;
   QAction *miSimulacija = nullptr;
   QAction *miVizitka = nullptr;
   QWidget *Client = nullptr;
 
-  QGroupBox *GroupBox1 = nullptr;
+  QGroupBox *grbAsociativnost = nullptr;
   QRadioButton *rbDirect = nullptr;
   QRadioButton *rbAssociative = nullptr;
   QRadioButton *rbSetAssociative = nullptr;
@@ -138,22 +138,22 @@ private:
   TArrowButton *sbSets1 = nullptr;
   TArrowButton *sbSets2 = nullptr;
 
-  QGroupBox *GroupBox2 = nullptr;
+  QGroupBox *grbZamenjava = nullptr;
   QRadioButton *rbRP_Random = nullptr;
   QRadioButton *rbRP_FIFO = nullptr;
   QRadioButton *rbRP_LRU = nullptr;
 
-  QGroupBox *GroupBox3 = nullptr;
+  QGroupBox *grbPisanje = nullptr;
   QRadioButton *rbMP_WriteThrough = nullptr;
   QRadioButton *rbMP_WriteBack = nullptr;
   QRadioButton *rbMP_WriteAllocate = nullptr;
   QRadioButton *rbMP_WriteAround = nullptr;
 
-  QGroupBox *GroupBox6 = nullptr;
+  QGroupBox *grbCas = nullptr;
   QLineEdit *edtDostopPom = nullptr;
   QLineEdit *edtDostopPredP = nullptr;
 
-  QGroupBox *GroupBox4 = nullptr;
+  QGroupBox *grbVelikost = nullptr;
   QLabel *lblCacheSize = nullptr;
   QLabel *lblMemorySize = nullptr;
   QLabel *lblBlockSize = nullptr;
@@ -170,7 +170,7 @@ private:
   TArrowButton *sbLineWidth1 = nullptr;
   TArrowButton *sbLineWidth2 = nullptr;
 
-  QGroupBox *GroupBox5 = nullptr;
+  QGroupBox *grbGeneriranje = nullptr;
   QRadioButton *rbNakljucno = nullptr;
   QRadioButton *rbZaporedno = nullptr;
   QRadioButton *rbDelnoZaporedno = nullptr;
@@ -180,7 +180,7 @@ private:
   TArrowButton *sbMaxSegSize2 = nullptr;
   TSpinEdit *spnWritePercent = nullptr;
 
-  QGroupBox *GroupBox7 = nullptr;
+  QGroupBox *grbIzvajanje = nullptr;
   QRadioButton *rbKoracno = nullptr;
   QRadioButton *rbAvtkoracno = nullptr;
   QRadioButton *rbAvtomatskoAnim = nullptr;

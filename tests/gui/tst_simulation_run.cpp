@@ -281,7 +281,8 @@ private slots:
       return;
     }
     QTest::qWait(10); // anything still waiting
-    QVERIFY(TSnapshot(w->Model()) == EngineAfter(settings, 2 * settings.AddressCount));
+    QVERIFY(TSnapshot(w->Model()) ==
+            EngineAfter(settings, 2 * std::int64_t{settings.AddressCount}));
     QCOMPARE(w.Text("lblAddresses"), QString::number(settings.AddressCount));
   }
 

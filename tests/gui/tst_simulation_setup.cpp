@@ -253,7 +253,8 @@ private slots:
     qInfo("heap growth over %d openings: %lld bytes", Openings,
           (long long)after - (long long)before);
     // Before, each opening left some 8 kB behind.
-    QVERIFY2(after <= before + 400 * 1024, qPrintable(QString::number(after - before)));
+    QVERIFY2(after <= before + std::size_t{400} * 1024,
+             qPrintable(QString::number(after - before)));
   }
 
   void refusedSettings() {
