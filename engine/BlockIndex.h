@@ -12,19 +12,18 @@
 // Open addressing with linear probing over a power-of-two table at most half full. Invariants:
 // every Valid slot of the cache has exactly one entry, under its block address; no other entries;
 // an entry is reachable from its home bucket without crossing an empty bucket (kept on erase by
-// shifting later entries back). Entries store only the slot; the key is read from the caller's
-// table of block addresses.
+// shifting later entries back). Each bucket holds its key beside the slot, so a probe reads one
+// bucket and not also the block table.
 class TBlockIndex {
 public:
   explicit TBlockIndex(std::uint32_t slotCount);
 
-  // The slot holding blockAddress, or -1. addressOfSlot(i) gives the block address held by slot i.
-  template <class AddressOfSlot>
-  std::int32_t Find(std::uint32_t blockAddress, AddressOfSlot addressOfSlot) const {
+  // The slot holding blockAddress, or -1.
+  std::int32_t Find(std::uint32_t blockAddress) const {
     for (std::uint32_t b = Home(blockAddress);; b = (b + 1) & Mask) {
-      const std::int32_t slot = Buckets[b];
-      if (slot < 0) return -1;
-      if (addressOfSlot(slot) == blockAddress) return slot;
+      const TBucket &bucket = Buckets[b];
+      if (bucket.Slot < 0) return -1;
+      if (bucket.Key == blockAddress) return bucket.Slot;
     }
   }
 
@@ -32,26 +31,10 @@ public:
   void Insert(std::uint32_t blockAddress, std::int32_t slot);
 
   // Removes the entry of blockAddress. Precondition: it exists.
-  template <class AddressOfSlot>
-  void Erase(std::uint32_t blockAddress, AddressOfSlot addressOfSlot) {
-    std::uint32_t hole = Home(blockAddress);
-    while (addressOfSlot(Buckets[hole]) != blockAddress)
-      hole = (hole + 1) & Mask;
-    // Backward-shift deletion: move up every later entry of the run whose home does not lie
-    // cyclically within (hole, its bucket], so each stays reachable.
-    for (std::uint32_t next = (hole + 1) & Mask; Buckets[next] >= 0; next = (next + 1) & Mask) {
-      const std::uint32_t home = Home(addressOfSlot(Buckets[next]));
-      const bool reachableWithoutHole = ((next - home) & Mask) < ((next - hole) & Mask);
-      if (!reachableWithoutHole) {
-        Buckets[hole] = Buckets[next];
-        hole = next;
-      }
-    }
-    Buckets[hole] = -1;
-  }
+  void Erase(std::uint32_t blockAddress);
 
   // Heap bytes held by the buckets.
-  std::size_t MemoryBytes() const { return Buckets.capacity() * sizeof(std::int32_t); }
+  std::size_t MemoryBytes() const { return Buckets.capacity() * sizeof(TBucket); }
 
   // The bucket where the probe for blockAddress starts, and the number of buckets: public so that
   // tests can choose addresses that collide.
@@ -61,7 +44,11 @@ public:
   std::uint32_t BucketCount() const { return Mask + 1; }
 
 private:
-  std::vector<std::int32_t> Buckets; // slot index, or -1 for an empty bucket
+  struct TBucket {
+    std::uint32_t Key = 0;  // the block address; meaningless in an empty bucket
+    std::int32_t Slot = -1; // -1 for an empty bucket
+  };
+  std::vector<TBucket> Buckets;
   std::uint32_t Mask;
   std::uint32_t Shift;
 };

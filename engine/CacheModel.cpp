@@ -97,7 +97,7 @@ std::int32_t TCacheModel::FindBlock(std::uint32_t address) {
     const TCacheBlock &block = BlockTable[mapped];
     if (block.Valid && block.Address == blockAddress) slot = static_cast<std::int32_t>(mapped);
   } else {
-    slot = Index.Find(blockAddress, [this](std::int32_t i) { return BlockTable[i].Address; });
+    slot = Index.Find(blockAddress);
   }
   if (slot >= 0) AddUse(static_cast<std::uint32_t>(slot));
   return slot;
@@ -114,8 +114,7 @@ void TCacheModel::Fill(std::uint32_t slot, std::uint32_t blockAddress) {
 
 void TCacheModel::Overwrite(std::uint32_t slot, std::uint32_t blockAddress) {
   TCacheBlock &block = BlockTable[slot];
-  if (Settings.Organization != orDirect)
-    Index.Erase(block.Address, [this](std::int32_t i) { return BlockTable[i].Address; });
+  if (Settings.Organization != orDirect) Index.Erase(block.Address);
   block.Address = blockAddress;
   block.Dirty = false;
   if (Settings.Organization != orDirect)

@@ -36,7 +36,7 @@ TMissClassifier::TMissClassifier(std::uint32_t slotCount, std::uint32_t memoryBl
 }
 
 std::int32_t TMissClassifier::NodeOf(std::uint32_t block) const {
-  return Index.Find(block, [this](std::int32_t node) { return Nodes[node].Block; });
+  return Index.Find(block);
 }
 
 void TMissClassifier::Unlink(std::uint32_t node) {
@@ -88,7 +88,7 @@ TMissClass TMissClassifier::Reference(std::uint32_t block, bool realHit, bool al
     } else {
       const std::uint32_t node = LeastRecent();
       const std::uint32_t replaced = Nodes[node].Block;
-      Index.Erase(replaced, [this](std::int32_t i) { return Nodes[i].Block; });
+      Index.Erase(replaced);
       Nodes[node].Block = block;
       Index.Insert(block, static_cast<std::int32_t>(node));
       Unlink(node);
@@ -128,12 +128,12 @@ bool TMissClassifier::UndoReference() {
     LinkAfter(node, payload);
     break;
   case scFilled:
-    Index.Erase(block, [this](std::int32_t i) { return Nodes[i].Block; });
+    Index.Erase(block);
     Unlink(node);
     --UsedNodes; // the node taken last, so the used nodes stay a prefix
     break;
   case scReplaced:
-    Index.Erase(block, [this](std::int32_t i) { return Nodes[i].Block; });
+    Index.Erase(block);
     Nodes[node].Block = payload;
     Index.Insert(payload, static_cast<std::int32_t>(node));
     Unlink(node);

@@ -128,10 +128,7 @@ void TCacheModel::UndoPlacement() {
   TCacheBlock &block = BlockTable[slot];
   const bool associative = Settings.Organization != orDirect;
   const bool wasValid = (a.Flags & TStoredAccess::FEvicted) != 0;
-  const auto addressOfSlot = [this](std::int32_t i) {
-    return BlockTable[static_cast<std::uint32_t>(i)].Address;
-  };
-  if (associative) Index.Erase(block.Address, addressOfSlot);
+  if (associative) Index.Erase(block.Address);
   // A use was counted for a fill, for every placement in the direct organisation and by the
   // fewest-uses choice; a random or FIFO replacement counts none.
   const bool useCounted = !wasValid || !associative || Settings.Replacement == rpLRU;

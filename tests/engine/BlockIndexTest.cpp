@@ -26,10 +26,10 @@ public:
     Index.Insert(blockAddress, slot);
   }
   void Overwrite(std::int32_t slot, std::uint32_t blockAddress) {
-    Index.Erase(AddressOf[static_cast<std::size_t>(slot)], Reader());
+    Index.Erase(AddressOf[static_cast<std::size_t>(slot)]);
     Fill(slot, blockAddress);
   }
-  std::int32_t Find(std::uint32_t blockAddress) const { return Index.Find(blockAddress, Reader()); }
+  std::int32_t Find(std::uint32_t blockAddress) const { return Index.Find(blockAddress); }
   std::uint32_t HeldIn(std::int32_t slot) const { return Reader()(slot); }
 
   // Distinct block addresses whose probes all start in bucket home, from start upwards.

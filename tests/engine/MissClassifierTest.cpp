@@ -284,7 +284,7 @@ TEST(MissClassifier, BadSizesAndBlocksAreRefusedWithAMessage) {
 TEST(MissClassifier, MemoryOfTheLargestConfiguration) {
   TMissClassifier classifier(TMissClassifier::MaxSlotCount, TMissClassifier::MaxMemoryBlockCount);
   const std::size_t empty = classifier.MemoryBytes();
-  EXPECT_LE(empty, std::size_t{2} * 1024 * 1024 + std::size_t{24} * TMissClassifier::MaxSlotCount);
+  EXPECT_LE(empty, std::size_t{2} * 1024 * 1024 + std::size_t{32} * TMissClassifier::MaxSlotCount);
   for (std::uint32_t i = 0; i < 100000; ++i)
     classifier.Reference(i, false, true);
   EXPECT_LE(classifier.MemoryBytes() - empty, std::size_t{2} * 8 * 100000); // vector growth
