@@ -99,6 +99,12 @@ void LiteralLoop(benchmark::State &state, const std::string &name, const TSimSet
     state.counters["times_engine"] = extrapolated / engine->second;
 }
 
+// Bytes the allocator hands out, also the large blocks it maps on their own (the history's chunks).
+std::size_t HeapBytes() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
 // Heap bytes held by a model of the largest cache with every slot filled (under FIFO every queue
 // node then exists).
 void ModelMemory(benchmark::State &state, TReplacement replacement) {
@@ -108,15 +114,23 @@ void ModelMemory(benchmark::State &state, TReplacement replacement) {
   s.BlockSize = 16;
   s.WordSize = 16; // sequential words of a block's size: every access fills the next slot
   for (auto _ : state) {
-    const std::size_t before = mallinfo2().uordblks;
+    const std::size_t before = HeapBytes();
     auto model = std::make_unique<TCacheModel>(s);
     while (model->MemAccesses < 65536)
       model->HalfStep();
-    const std::size_t after = mallinfo2().uordblks;
+    const std::size_t after = HeapBytes();
     state.counters["model_bytes"] =
         benchmark::Counter(static_cast<double>(after - before), benchmark::Counter::kDefaults,
                            benchmark::Counter::OneK::kIs1024);
     state.counters["slots_filled"] = static_cast<double>(model->MemAccesses);
+    // Then a million half-steps more, each of which can be taken back, with the history and the
+    // miss classifier's journal they leave.
+    for (int i = 0; i < 1000000; ++i)
+      model->HalfStep();
+    state.counters["with_1M_half_steps_bytes"] =
+        benchmark::Counter(static_cast<double>(HeapBytes() - before), benchmark::Counter::kDefaults,
+                           benchmark::Counter::OneK::kIs1024);
+    state.counters["undoable_half_steps"] = static_cast<double>(model->UndoableHalfSteps());
   }
 }
 
