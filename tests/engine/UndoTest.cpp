@@ -17,8 +17,9 @@ namespace {
 // counters, the last access filed, the block table, the queues and the random state.
 class TDigest {
 public:
+  explicit TDigest(std::vector<std::int64_t> &values) : Values(values) { Values.clear(); }
   template <class T> void Add(T value) { Values.push_back(static_cast<std::int64_t>(value)); }
-  std::vector<std::int64_t> Values;
+  std::vector<std::int64_t> &Values;
 };
 
 // The first place where two states differ, as "field k: a, b"; empty when they are the same.
@@ -32,8 +33,8 @@ std::string Difference(const std::vector<std::int64_t> &a, const std::vector<std
   return "";
 }
 
-std::vector<std::int64_t> DigestOf(const TCacheModel &m, bool withHistory = true) {
-  TDigest d;
+void StateInto(std::vector<std::int64_t> &values, const TCacheModel &m, bool withHistory) {
+  TDigest d(values);
   for (auto v : {std::int64_t{m.CurAddress},
                  std::int64_t{m.Phase},
                  std::int64_t{m.SegStart},
@@ -84,7 +85,24 @@ std::vector<std::int64_t> DigestOf(const TCacheModel &m, bool withHistory = true
   addQueue(m.QueueHead, m.QueueTail);
   for (std::size_t s = 0; s < m.SetQueueHeads.size(); ++s)
     addQueue(m.SetQueueHeads[s], m.SetQueueTails[s]);
-  return d.Values;
+}
+
+std::vector<std::int64_t> DigestOf(const TCacheModel &m, bool withHistory = true) {
+  std::vector<std::int64_t> values;
+  StateInto(values, m, withHistory);
+  return values;
+}
+
+// The state folded into one number, for comparing at every half-step of a long run.
+std::uint64_t HashOf(const TCacheModel &m) {
+  std::uint64_t hash = 14695981039346656037ull;
+  thread_local std::vector<std::int64_t> values; // reused: a long run hashes at every half-step
+  StateInto(values, m, true);
+  for (const std::int64_t v : values) {
+    hash = (hash ^ static_cast<std::uint64_t>(v)) * 0x100000001B3ull;
+    hash ^= hash >> 29;
+  }
+  return hash;
 }
 
 // Small caches in small memories, so that ranges fill and blocks are replaced, over every
@@ -121,15 +139,15 @@ TEST(Undo, BackAndForthEqualsOnlyForward) {
 
     // The model that only goes forward: its state and result after every half-step.
     SetRandomState(seed);
-    std::vector<std::vector<std::int64_t>> digests;
+    std::vector<std::uint64_t> digests;
     std::vector<TStepResult> results;
     {
       TCacheModel forward(s);
-      digests.push_back(DigestOf(forward));
+      digests.push_back(HashOf(forward));
       results.emplace_back();
       for (int i = 0; i < halfSteps; ++i) {
         results.push_back(forward.HalfStep());
-        digests.push_back(DigestOf(forward));
+        digests.push_back(HashOf(forward));
       }
     }
 
@@ -142,13 +160,13 @@ TEST(Undo, BackAndForthEqualsOnlyForward) {
         const TStepResult r = model.HalfStep();
         ++at;
         ASSERT_EQ(r, results[at]) << "half-step " << at;
-        ASSERT_EQ(Difference(DigestOf(model), digests[at]), "") << "after half-step " << at;
+        ASSERT_EQ(HashOf(model), digests[at]) << "state after half-step " << at;
       }
       const int backBy = std::uniform_int_distribution<int>(0, 150)(rng);
       for (int i = 0; i < backBy && at > 0; ++i) {
         ASSERT_TRUE(model.UndoHalfStep());
         --at;
-        ASSERT_EQ(Difference(DigestOf(model), digests[at]), "") << "back to half-step " << at;
+        ASSERT_EQ(HashOf(model), digests[at]) << "state back at half-step " << at;
         if (at > 0) {
           ASSERT_TRUE(model.LastStep().has_value());
           ASSERT_EQ(*model.LastStep(), results[at]) << "last half-step " << at;
@@ -161,7 +179,7 @@ TEST(Undo, BackAndForthEqualsOnlyForward) {
       ASSERT_TRUE(model.UndoHalfStep());
       --at;
     }
-    EXPECT_EQ(Difference(DigestOf(model), digests[0]), "");
+    EXPECT_EQ(HashOf(model), digests[0]);
     EXPECT_FALSE(model.LastStep().has_value());
     EXPECT_FALSE(model.UndoHalfStep());
   }
