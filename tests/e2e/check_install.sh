@@ -20,9 +20,10 @@ program=$prefix/bin/predpomnilnik
 desktop=$prefix/share/applications/$app_id.desktop
 icon=$prefix/share/icons/hicolor/scalable/apps/$app_id.svg
 metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
+copyright=$prefix/share/doc/predpomnilnik/copyright
 
 [ -x "$program" ] || fail "no executable program at bin/predpomnilnik"
-for f in "$desktop" "$icon" "$metainfo"; do
+for f in "$desktop" "$icon" "$metainfo" "$copyright"; do
   [ -s "$f" ] || fail "not installed: ${f#"$prefix"/}"
 done
 if [ "$failures" -eq 0 ]; then
@@ -32,6 +33,9 @@ if [ "$failures" -eq 0 ]; then
   grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" ||
     fail "the metainfo does not launch $app_id.desktop"
   grep -q "<svg" "$icon" || fail "the icon is not an SVG picture"
+  grep -q "<project_license>GPL-3.0-or-later</project_license>" "$metainfo" ||
+    fail "the metainfo does not name the licence GPL-3.0-or-later"
+  grep -qx "License: GPL-3.0-or-later" "$copyright" || fail "the copyright file does not name the licence"
 fi
 [ "$failures" -eq 0 ] || exit 1
 
