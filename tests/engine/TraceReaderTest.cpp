@@ -321,6 +321,10 @@ TEST(TraceReader, PiecesOfAnySize) {
     EXPECT_EQ(trace.Accesses, expected.Accesses);
     EXPECT_EQ(trace.Counts, expected.Counts);
   }
+  // A line that cannot end in time is refused at once, before it is kept.
+  TTraceParser endless("sled.txt", Options());
+  EXPECT_FALSE(endless.Feed(" L 1,1\n" + std::string(TraceLineLimitBytes + 2, ' ')));
+  EXPECT_EQ(ErrorOf(endless.Finish()).Fault, TTraceFault::LineTooLong);
   // The longest line is taken and one byte more refused, whichever piece it ends in.
   const std::string longest(TraceLineLimitBytes, ' ');
   for (const std::size_t piece : {1u, 7u, 1000u, 4096u}) {
