@@ -153,9 +153,8 @@ TTraceFormat DetectFormat(std::string_view line) {
 }
 
 TTraceLine ParseTraceLine(std::string_view line, TTraceFormat format) {
-  if (line.ends_with('\r')) line.remove_suffix(1);
-  if (IsBlankOrComment(line)) return TTraceLine{};
   TCursor cursor{line};
   cursor.SkipBlanks();
+  if (cursor.AtEnd()) return TTraceLine{};
   return format == TTraceFormat::LabelLines ? ParseLabelLine(cursor) : ParseAccessLine(cursor);
 }

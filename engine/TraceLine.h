@@ -6,7 +6,7 @@
 //                kind: I instruction fetch, L load, S store, M modify (a load, then a store)
 // Label lines:   [blanks] label blanks ["0x"]hex-address [blanks further fields, ignored]
 //                label: 0 read, 1 write, 2 instruction fetch (a read), 3 and 4 skipped
-// Blanks are spaces and tabs; a line end of "\r\n" is accepted.
+// Blanks are spaces and tabs.
 
 #include "Trace.h"
 
@@ -36,5 +36,6 @@ bool IsBlankOrComment(std::string_view line);
 // character: a decimal label or an access kind letter. Detect when it is neither.
 TTraceFormat DetectFormat(std::string_view line);
 
-// line holds no '\n' and may end in '\r'; format is AccessLines or LabelLines.
+// line is neither blank nor a comment and has no line end ("\n" or "\r\n"); format is AccessLines
+// or LabelLines.
 TTraceLine ParseTraceLine(std::string_view line, TTraceFormat format);
