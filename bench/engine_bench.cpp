@@ -239,7 +239,7 @@ void TraceReading(benchmark::State &state, TTraceFormat format) {
   TTraceOptions options;
   options.KeepInstructions = true;
   options.MemorySize = 1u << 28;
-  options.MaxAccesses = 2 * TraceLines;
+  options.MaxAccesses = std::size_t{2} * TraceLines;
   std::int64_t lines = 0;
   for (auto _ : state) {
     const std::size_t before = HeapBytes();

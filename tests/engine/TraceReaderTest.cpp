@@ -430,7 +430,7 @@ TEST(TraceReader, LongStreamThroughAPipe) {
     sigaddset(&pipeSignal, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
     std::string block;
-    while (block.size() + line.size() <= 64 * 1024)
+    while (block.size() + line.size() <= std::size_t{64} * 1024)
       block += line;
     std::FILE *file = std::fopen(fifo.c_str(), "wb");
     if (file == nullptr) return;
