@@ -156,9 +156,9 @@ void ClassifierReferences(benchmark::State &state) {
   std::vector<std::uint32_t> real(slots, ~0u);
   std::mt19937 random(1);
   for (int i = 0; i < references; ++i) {
-    const std::uint32_t block = i > 512 && random() % 2
-                                    ? stream[static_cast<std::size_t>(i) - 1 - random() % 512].Block
-                                    : static_cast<std::uint32_t>(random() % (4 * slots));
+    const std::uint32_t block =
+        i > 512 && random() % 2 ? stream[static_cast<std::size_t>(i) - 1 - random() % 512].Block
+                                : static_cast<std::uint32_t>(random() % (std::uint64_t{4} * slots));
     std::uint32_t &slot = real[block % slots];
     const bool hit = slot == block, allocates = !hit && random() % 8 != 0;
     if (allocates) slot = block;
@@ -181,8 +181,9 @@ void ClassifierReferences(benchmark::State &state) {
     state.counters["ns_per_undo"] =
         std::chrono::duration<double, std::nano>(back - forward).count() / references;
     state.counters["bytes_empty"] = static_cast<double>(emptyBytes);
+    const std::size_t bitmapBytes = blocks / 8; // one bit per memory block
     state.counters["bytes_per_slot"] =
-        static_cast<double>(emptyBytes - blocks / 8) / static_cast<double>(slots);
+        static_cast<double>(emptyBytes - bitmapBytes) / static_cast<double>(slots);
   }
 }
 

@@ -160,7 +160,7 @@ TEST(PolicyState, NamesTheSlotTheNextPlacementTakes) {
         model.HalfStep();
         continue;
       }
-      const std::uint32_t address = static_cast<std::uint32_t>(model.CurAddress);
+      const auto address = static_cast<std::uint32_t>(model.CurAddress);
       const std::uint32_t stateBefore = RandomState();
       const std::vector<TCacheBlock> blocks = model.Blocks();
       const TPolicyState p = model.PolicyState(address);

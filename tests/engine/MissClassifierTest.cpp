@@ -28,13 +28,13 @@ public:
       : Ways(ways), Sets(slotCount / ways), Slots(slotCount, Empty) {}
 
   TReference Access(std::uint32_t block, std::mt19937 &random) {
-    const auto first = Slots.begin() + (block % Sets) * Ways;
+    const auto first = Slots.begin() + static_cast<std::ptrdiff_t>(block % Sets) * Ways;
     const auto last = first + Ways;
     if (std::find(first, last, block) != last) return {block, true, false};
     const bool allocates = random() % 7 != 0;
     if (allocates) {
       const auto empty = std::find(first, last, Empty);
-      *(empty != last ? empty : first + random() % Ways) = block;
+      *(empty != last ? empty : first + static_cast<std::ptrdiff_t>(random() % Ways)) = block;
     }
     return {block, false, allocates};
   }
@@ -76,6 +76,7 @@ TEST(MissClassifier, AgreesWithThePlainClassifierOnRandomStreams) {
   std::mt19937 random(20251222);
   std::array<int, 4> classesSeen{};
   std::vector<std::uint32_t> slotCounts;
+  slotCounts.reserve(63);
   for (int i = 0; i < 60; ++i)
     slotCounts.push_back(1 + static_cast<std::uint32_t>(random() % 64));
   for (const std::uint32_t larger : {256u, 1024u, 4096u})
@@ -83,7 +84,7 @@ TEST(MissClassifier, AgreesWithThePlainClassifierOnRandomStreams) {
 
   for (const std::uint32_t slotCount : slotCounts) {
     const std::uint32_t universe =
-        slotCount + 1 + static_cast<std::uint32_t>(random() % (3 * slotCount));
+        slotCount + 1 + static_cast<std::uint32_t>(random() % (std::uint64_t{3} * slotCount));
     const std::size_t length = slotCount > 64 ? 6 * slotCount : 3000;
     const auto stream = RandomStream(slotCount, universe, length, random);
     SCOPED_TRACE(::testing::Message() << slotCount << " slots, " << universe << " blocks");

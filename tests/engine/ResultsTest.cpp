@@ -122,7 +122,7 @@ TEST(Results, RoundedQuotientIsExactBeyond64Bits) {
   std::mt19937_64 random(65);
   for (int i = 0; i < 20000; ++i) {
     const std::int64_t denominator = 1 + static_cast<std::int64_t>(random() >> (1 + random() % 63));
-    const TInt128 quotient = static_cast<TInt128>(random() >> 18); // up to 2^46
+    const auto quotient = static_cast<TInt128>(random() >> 18); // up to 2^46
     const TInt128 half = denominator / 2;
     for (const TInt128 offset : {half - 1, half, half + 1, TInt128{0}, TInt128{denominator} - 1}) {
       for (const int sign : {1, -1}) {

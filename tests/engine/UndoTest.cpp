@@ -135,7 +135,7 @@ TEST(Undo, BackAndForthEqualsOnlyForward) {
     const TSimSettings s = SmallSettings(rng);
     SCOPED_TRACE(::testing::Message() << "configuration " << config);
     const int halfSteps = 2000;
-    const std::uint32_t seed = static_cast<std::uint32_t>(rng());
+    const auto seed = static_cast<std::uint32_t>(rng());
 
     // The model that only goes forward: its state and result after every half-step.
     SetRandomState(seed);
