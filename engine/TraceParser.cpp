@@ -99,27 +99,23 @@ bool TTraceParser::Feed(std::string_view bytes) {
 TTraceResult TTraceParser::Finish() {
   if (!Stopped() && !Carry.empty()) TakeLine(Carry);
   Carry.clear();
-  if (!Error && Trace.Accesses.empty())
+  if (Trace.Accesses.empty())
     Fail(Trace.Counts.InstructionsLeftOut > 0 ? TTraceFault::OnlyInstructions
-                                              : TTraceFault::NoAccesses);
-  if (Error) {
-    if (Error->Fault == TTraceFault::NoAccesses || Error->Fault == TTraceFault::OnlyInstructions)
-      Error->Line = 0;
-    Error->Message = TraceFaultText(Name, Error->Line, Error->Fault, Trace.Format, Error->Message);
-    return std::move(*Error);
-  }
+                                              : TTraceFault::NoAccesses,
+         0);
+  if (Error) return std::move(*Error);
   Trace.Counts.AccessesKept = static_cast<std::int64_t>(Trace.Accesses.size());
   return std::move(Trace);
 }
 
 void TTraceParser::FailFile(TTraceFault fault, std::string_view reason) {
-  Fail(fault, reason);
-  Error->Line = 0;
+  Fail(fault, 0, reason);
 }
 
-// The detail waits in Message until Finish writes the whole message.
-void TTraceParser::Fail(TTraceFault fault, std::string_view detail) {
-  if (!Error) Error = TTraceError{fault, LineNumber, std::string(detail)};
+// The first fault is the one told; reading stops at it.
+void TTraceParser::Fail(TTraceFault fault, std::int64_t line, std::string_view detail) {
+  if (!Error)
+    Error = TTraceError{fault, line, TraceFaultText(Name, line, fault, Trace.Format, detail)};
 }
 
 bool TTraceParser::Keep(std::uint64_t address, bool isWrite) {
@@ -143,13 +139,13 @@ bool TTraceParser::TakeLine(std::string_view line) {
   if (LineNumber == 1 && line.starts_with(ByteOrderMark)) line.remove_prefix(ByteOrderMark.size());
   if (line.ends_with('\r')) line.remove_suffix(1);
   if (line.size() > TraceLineLimitBytes) {
-    Fail(IsText(line, true) ? TTraceFault::LineTooLong : TTraceFault::NotText);
+    Fail(IsText(line, true) ? TTraceFault::LineTooLong : TTraceFault::NotText, LineNumber);
     return false;
   }
   TTraceCounts &counts = Trace.Counts;
   if (IsBlankOrComment(line)) {
     if (!IsText(line, false)) {
-      Fail(TTraceFault::NotText);
+      Fail(TTraceFault::NotText, LineNumber);
       return false;
     }
     ++counts.LinesSkipped;
@@ -159,7 +155,7 @@ bool TTraceParser::TakeLine(std::string_view line) {
   if (Trace.Format == TTraceFormat::Detect) {
     Trace.Format = DetectFormat(line);
     if (Trace.Format == TTraceFormat::Detect) {
-      Fail(IsText(line, false) ? TTraceFault::UnknownFormat : TTraceFault::NotText);
+      Fail(IsText(line, false) ? TTraceFault::UnknownFormat : TTraceFault::NotText, LineNumber);
       return false;
     }
   }
@@ -168,9 +164,9 @@ bool TTraceParser::TakeLine(std::string_view line) {
   case TLineKind::Fault:
     // A trace line is plain ASCII, so bytes that are not text show up here as a fault first.
     if (IsText(line, false))
-      Fail(parsed.Fault, parsed.Token);
+      Fail(parsed.Fault, LineNumber, parsed.Token);
     else
-      Fail(TTraceFault::NotText);
+      Fail(TTraceFault::NotText, LineNumber);
     return false;
   case TLineKind::Skipped:
     ++counts.LinesSkipped;
