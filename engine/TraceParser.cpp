@@ -61,7 +61,7 @@ TTraceParser::TTraceParser(std::string name, const TTraceOptions &options)
   assert(std::has_single_bit(Options.MemorySize) && "a memory size that is a power of two");
   assert(Options.MaxAccesses >= 1 && "room for at least one access");
   Trace.Format = Options.Format;
-  Carry.reserve(TraceLineLimitBytes + 1);
+  Carry.reserve(TraceLineLimitBytes + 2); // the longest line, its "\r" and the byte that refuses it
 }
 
 bool TTraceParser::Feed(std::string_view bytes) {
