@@ -1,17 +1,22 @@
 // Speed of the engine on the batch run's loop (two half-steps per pass, a million passes), the
 // same loop on the literal model of the tests for comparison, the memory a model of the largest
-// cache takes, and the miss classifier's time per reference and memory at the largest cache.
+// cache takes, the miss classifier's time per reference and memory at the largest cache, and the
+// trace reader's lines and megabytes per second.
 
 #include "CacheModel.h"
 #include "LiteralCacheModel.h"
 #include "MissClassifier.h"
 #include "Random.h"
+#include "TraceReader.h"
 
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <random>
@@ -176,10 +181,85 @@ void ClassifierReferences(benchmark::State &state) {
     state.counters["ns_per_undo"] =
         std::chrono::duration<double, std::nano>(back - forward).count() / references;
     state.counters["bytes_empty"] = static_cast<double>(emptyBytes);
+    const std::size_t bitmapBytes = blocks / 8; // one bit per memory block
     state.counters["bytes_per_slot"] =
-        (static_cast<double>(emptyBytes) - static_cast<double>(blocks) / 8) /
-        static_cast<double>(slots);
+        static_cast<double>(emptyBytes - bitmapBytes) / static_cast<double>(slots);
   }
+}
+
+// A trace of TraceLines lines as an instrumentation tool writes them (instruction fetches, loads,
+// stores and modifies over a program's code, heap and stack) or as label lines, written to the
+// temporary directory once and read from there; the file is removed when the process ends.
+constexpr int TraceLines = 4000000;
+
+class TTraceFile {
+public:
+  explicit TTraceFile(TTraceFormat format)
+      : Path(std::filesystem::temp_directory_path() /
+             ("predpomnilnik-bench-" + std::to_string(::getpid()) +
+              (format == TTraceFormat::LabelLines ? "-labels.txt" : "-accesses.txt"))) {
+    const char *const kinds[] = {"I ", " L", " S", " M"};
+    std::mt19937 random(7);
+    std::string text = "==1== a program's memory accesses\n";
+    char line[64];
+    for (int i = 0; i < TraceLines; ++i) {
+      const auto draw = static_cast<std::uint32_t>(random());
+      const unsigned long long address = (draw % 3 == 0   ? 0x0400d000ull
+                                          : draw % 3 == 1 ? 0x0421b000ull
+                                                          : 0x1fff000000ull) +
+                                         draw % 65536;
+      const int length = format == TTraceFormat::LabelLines
+                             ? std::snprintf(line, sizeof line, "%u %llx\n", draw % 3, address)
+                             : std::snprintf(line, sizeof line, "%s %llx,%u\n", kinds[draw % 4],
+                                             address, 1u << (draw % 4));
+      text.append(line, static_cast<std::size_t>(length));
+    }
+    Bytes = text.size();
+    std::FILE *file = std::fopen(Path.c_str(), "wb");
+    if (file != nullptr) {
+      std::fwrite(text.data(), 1, text.size(), file);
+      std::fclose(file);
+    }
+  }
+  TTraceFile(const TTraceFile &) = delete;
+  TTraceFile &operator=(const TTraceFile &) = delete;
+  ~TTraceFile() {
+    std::error_code ignored;
+    std::filesystem::remove(Path, ignored);
+  }
+  std::string Name() const { return Path.string(); }
+  std::size_t Size() const { return Bytes; }
+
+private:
+  std::filesystem::path Path;
+  std::size_t Bytes = 0;
+};
+
+void TraceReading(benchmark::State &state, TTraceFormat format) {
+  const TTraceFile file(format);
+  TTraceOptions options;
+  options.KeepInstructions = true;
+  options.MemorySize = 1u << 28;
+  options.MaxAccesses = std::size_t{2} * TraceLines;
+  std::int64_t lines = 0;
+  for (auto _ : state) {
+    const std::size_t before = HeapBytes();
+    const TTraceResult result = ReadTraceFile(file.Name(), options);
+    const auto *trace = std::get_if<TTrace>(&result);
+    if (trace == nullptr) {
+      state.SkipWithError(std::get<TTraceError>(result).Message.c_str());
+      return;
+    }
+    lines = trace->Counts.LinesRead;
+    state.counters["trace_bytes"] =
+        benchmark::Counter(static_cast<double>(HeapBytes() - before), benchmark::Counter::kDefaults,
+                           benchmark::Counter::OneK::kIs1024);
+    state.counters["accesses"] = static_cast<double>(trace->Accesses.size());
+  }
+  state.counters["lines_per_s"] =
+      benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["MB_per_s"] = benchmark::Counter(static_cast<double>(file.Size()) / 1e6,
+                                                  benchmark::Counter::kIsIterationInvariantRate);
 }
 
 struct Case {
@@ -215,6 +295,12 @@ const bool Registered = [] {
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("Classifier/references65536_1M", ClassifierReferences)
       ->Iterations(1)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("trace/access_lines_4M", TraceReading, TTraceFormat::AccessLines)
+      ->Iterations(3)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("trace/label_lines_4M", TraceReading, TTraceFormat::LabelLines)
+      ->Iterations(3)
       ->Unit(benchmark::kMillisecond);
   return true;
 }();

@@ -1,0 +1,72 @@
+#include "TraceReader.h"
+
+#include "TraceParser.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <system_error>
+
+namespace {
+
+// Large enough that a read costs little per line, small enough to be nothing beside the trace.
+constexpr std::size_t BlockBytes = 1 << 20;
+
+// Owns an open file descriptor.
+class TFile {
+public:
+  explicit TFile(const std::string &path)
+      : Descriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  TFile(const TFile &) = delete;
+  TFile &operator=(const TFile &) = delete;
+  ~TFile() {
+    if (Descriptor >= 0) ::close(Descriptor);
+  }
+  bool IsOpen() const { return Descriptor >= 0; }
+  // Bytes read, 0 at the end, -1 on an error (errno tells which).
+  ssize_t Read(char *buffer, std::size_t size) const {
+    ssize_t count = 0;
+    do
+      count = ::read(Descriptor, buffer, size);
+    while (count < 0 && errno == EINTR);
+    return count;
+  }
+
+private:
+  int Descriptor;
+};
+
+// The system's own words for errno.
+std::string Reason(int error) {
+  return std::error_code(error, std::system_category()).message();
+}
+
+} // namespace
+
+TTraceResult ReadTraceFile(const std::string &path, const TTraceOptions &options) {
+  TTraceParser parser(path, options);
+  const TFile file(path);
+  if (!file.IsOpen()) {
+    parser.FailFile(TTraceFault::CannotOpen, Reason(errno));
+    return parser.Finish();
+  }
+  const auto buffer = std::make_unique_for_overwrite<char[]>(BlockBytes);
+  for (;;) {
+    const ssize_t count = file.Read(buffer.get(), BlockBytes);
+    if (count < 0) {
+      parser.FailFile(TTraceFault::ReadFailed, Reason(errno));
+      break;
+    }
+    if (count == 0 || !parser.Feed({buffer.get(), static_cast<std::size_t>(count)})) break;
+  }
+  return parser.Finish();
+}
+
+TTraceResult ReadTraceText(std::string_view text, const std::string &name,
+                           const TTraceOptions &options) {
+  TTraceParser parser(name, options);
+  parser.Feed(text);
+  return parser.Finish();
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Loads the memory trace of a real program for simulation: the accesses in order, with the counts
+// of what was read, left out, reduced or skipped (Trace.h). Bad input loads nothing and is told in
+// a Slovenian message that names the file, the line and the fault; no exception leaves for it.
+//
+//   file --(blocks of BlockBytes)--> TTraceParser --(lines)--> ParseTraceLine --> TTrace
+//
+// The file is streamed, never held in memory: a file of any size takes the block, one line and
+// the accesses kept, which MaxAccesses bounds. Reading ends at the first fault or once the trace
+// is full, so a long file behind the limit is not read to its end.
+
+#include "Trace.h"
+
+#include <string>
+#include <string_view>
+
+// path is also the file's name in the messages.
+TTraceResult ReadTraceFile(const std::string &path, const TTraceOptions &options);
+
+// The same for a trace already in memory, under the given name.
+TTraceResult ReadTraceText(std::string_view text, const std::string &name,
+                           const TTraceOptions &options);
