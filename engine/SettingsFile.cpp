@@ -15,12 +15,14 @@ namespace {
 constexpr std::array<const char *, 5> TopLevelKeys{"format", "version", "settings", "trace",
                                                    "seed"};
 
-// The error at the place of a value or key in the text (line 0: nowhere in particular). What
-// starts in lower case after a place is capitalised when there is none.
-TSettingsFileError Refuse(std::string key, std::size_t line, std::size_t column, std::string what) {
+// The error at the place of a value or key in the text (line 0: nowhere in particular), told
+// after the place and afterPlace. What starts in lower case is capitalised when there is no place.
+TSettingsFileError Refuse(std::string key, std::size_t line, std::size_t column, std::string what,
+                          const char *afterPlace = ": ") {
   std::string message;
   if (line > 0) {
-    message = "Vrstica " + std::to_string(line) + ", stolpec " + std::to_string(column) + ": ";
+    message =
+        "Vrstica " + std::to_string(line) + ", stolpec " + std::to_string(column) + afterPlace;
   } else if (!what.empty() && what[0] >= 'a' && what[0] <= 'z') {
     what[0] = static_cast<char>(what[0] - 'a' + 'A');
   }
@@ -30,17 +32,12 @@ TSettingsFileError Refuse(std::string key, const TJsonValue &at, std::string wha
   return Refuse(std::move(key), at.Line, at.Column, std::move(what));
 }
 
-// A setting's own fault, told as the sentence why.
+// A setting's fault, told as the sentence why: "Vrstica 3, stolpec 16, nastavitev »CacheSize«:
+// Velikost predpomnilnika (512 b) je zunaj dovoljenih meja, ...".
 TSettingsFileError RefuseSetting(const TSettingName &setting, std::size_t line, std::size_t column,
                                  const std::string &why) {
-  std::string message = "nastavitev »" + std::string(setting.Name) + "«: " + why;
-  if (line > 0) {
-    message =
-        "Vrstica " + std::to_string(line) + ", stolpec " + std::to_string(column) + ", " + message;
-  } else {
-    message[0] = 'N';
-  }
-  return {setting.Name, line, column, std::move(message)};
+  return Refuse(setting.Name, line, column,
+                "nastavitev »" + std::string(setting.Name) + "«: " + why, ", ");
 }
 
 std::optional<TSettingsFileError> ReadSetting(TSimSettings &settings, const TJsonMember &member) {
