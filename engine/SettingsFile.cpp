@@ -140,6 +140,9 @@ std::optional<TSettingsFileError> ReadDocument(TSettingsFile &file, const TJsonV
       return Refuse("trace", trace->Value,
                     "vrednost ključa »trace« mora biti pot do sledi, besedilo v narekovajih.");
     if (path->empty()) return Refuse("trace", trace->Value, "ključ »trace« ima prazno pot.");
+    // The system would cut the path short there.
+    if (path->find('\0') != std::string::npos)
+      return Refuse("trace", trace->Value, "pot ključa »trace« vsebuje znak NUL (\\u0000).");
     file.TracePath = *path;
   }
   if (const TJsonMember *seed = FindMember(*root, "seed")) {

@@ -204,6 +204,7 @@ const TBadFile BadFiles[] = {
     // The trace and the seed.
     {FileWith("", R"(, "trace": "")"), "trace", 4, 13, "prazno pot"},
     {FileWith("", R"(, "trace": null)"), "trace", 4, 13, "besedilo v narekovajih"},
+    {FileWith("", R"(, "trace": "a\u0000b")"), "trace", 4, 13, "znak NUL"},
     {FileWith("", R"(, "seed": 4294967296)"), "seed", 4, 12, "od 0 do 4294967295"},
     {FileWith("", R"(, "seed": -1)"), "seed", 4, 12, "(-1) je zunaj dovoljenih meja"},
     {FileWith("", R"(, "seed": "12")"), "seed", 4, 12, "mora biti celo število"},
