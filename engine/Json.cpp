@@ -107,8 +107,13 @@ private:
   }
   [[noreturn]] void Unexpected(const std::string &expected) const {
     if (AtEnd()) Fail("nepričakovan konec besedila, " + expected);
-    const std::size_t length = std::max<std::size_t>(Utf8SequenceLength(Text, Pos), 1);
-    Fail("nepričakovan znak »" + std::string(Text.substr(Pos, length)) + "«, " + expected);
+    const std::size_t length = Utf8SequenceLength(Text, Pos);
+    const auto byte = static_cast<unsigned char>(Text[Pos]);
+    if (length > 0 && byte >= 0x20)
+      Fail("nepričakovan znak »" + std::string(Text.substr(Pos, length)) + "«, " + expected);
+    // Not shown as it is: the message stays valid UTF-8 and free of control characters.
+    static constexpr std::string_view Hex = "0123456789ABCDEF";
+    Fail("nepričakovan bajt 0x" + std::string{Hex[byte >> 4U], Hex[byte & 0xFU]} + ", " + expected);
   }
 
   TJsonValue Value(std::size_t depth) {

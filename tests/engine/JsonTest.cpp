@@ -82,6 +82,8 @@ TEST(JsonTest, RefusesWithPlaceAndReason) {
       {"[012]", 1, 2, "z ničlo"},
       {"[-]", 1, 3, "števka"},
       {"[+1]", 1, 2, "znak »+«"},
+      {"[\xFF]", 1, 2, "bajt 0xFF"},
+      {std::string("[\0]", 3), 1, 2, "bajt 0x00"},
       {"[9223372036854775808]", 1, 2, "preveliko"},
       {"[-9223372036854775809]", 1, 2, "preveliko"},
       {"\"abc", 1, 5, "ni zaključen"},
