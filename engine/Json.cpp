@@ -105,15 +105,19 @@ private:
     if (AtEnd() || Peek() != c) Unexpected(reason);
     Take();
   }
+  // The character at Text[at] as a message names it: "znak »č«", or "bajt 0xFF" for a byte that
+  // starts no printable character, so that the message stays valid UTF-8 and free of controls.
+  std::string Named(std::size_t at) const {
+    const std::size_t length = Utf8SequenceLength(Text, at);
+    const auto byte = static_cast<unsigned char>(Text[at]);
+    if (length > 0 && byte >= 0x20 && byte != 0x7F)
+      return "znak »" + std::string(Text.substr(at, length)) + "«";
+    static constexpr std::string_view Hex = "0123456789ABCDEF";
+    return "bajt 0x" + std::string{Hex[byte >> 4U], Hex[byte & 0xFU]};
+  }
   [[noreturn]] void Unexpected(const std::string &expected) const {
     if (AtEnd()) Fail("nepričakovan konec besedila, " + expected);
-    const std::size_t length = Utf8SequenceLength(Text, Pos);
-    const auto byte = static_cast<unsigned char>(Text[Pos]);
-    if (length > 0 && byte >= 0x20)
-      Fail("nepričakovan znak »" + std::string(Text.substr(Pos, length)) + "«, " + expected);
-    // Not shown as it is: the message stays valid UTF-8 and free of control characters.
-    static constexpr std::string_view Hex = "0123456789ABCDEF";
-    Fail("nepričakovan bajt 0x" + std::string{Hex[byte >> 4U], Hex[byte & 0xFU]} + ", " + expected);
+    Fail("nepričakovan " + Named(Pos) + ", " + expected);
   }
 
   TJsonValue Value(std::size_t depth) {
@@ -266,7 +270,9 @@ private:
       out.push_back(To[i]);
       return;
     }
-    if (c != 'u') FailAt(line, column, "neznano ubežno zaporedje »\\" + std::string(1, c) + "«");
+    if (c != 'u' && c > 0x20 && c < 0x7F)
+      FailAt(line, column, "neznano ubežno zaporedje »\\" + std::string(1, c) + "«");
+    if (c != 'u') FailAt(line, column, "neznano ubežno zaporedje, za »\\« stoji " + Named(Pos - 1));
     char32_t code = Hex4();
     if (code >= 0xDC00 && code <= 0xDFFF)
       FailAt(line, column, "drugi del nadomestnega para UTF-16 brez prvega");

@@ -89,6 +89,8 @@ TEST(JsonTest, RefusesWithPlaceAndReason) {
       {"\"abc", 1, 5, "ni zaključen"},
       {"\"a\tb\"", 1, 3, "kontrolni znak"},
       {R"(["ok", "\q"])", 1, 9, "»\\q«"},
+      {"\"\\\xC4\x8D\"", 1, 2, "za »\\« stoji znak »č«"},
+      {"\"\\\xFF\"", 1, 2, "za »\\« stoji bajt 0xFF"},
       {R"("\u12")", 1, 6, "štiri šestnajstiške"},
       {R"("\u12G4")", 1, 6, "štiri šestnajstiške"},
       {R"("x\ud800")", 1, 3, "brez drugega"},
