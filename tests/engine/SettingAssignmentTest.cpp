@@ -1,0 +1,137 @@
+// Settings given as NAME=VALUE: the names, the values with their units, and what is refused.
+
+#include "SettingAssignment.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+struct TGoodAssignment {
+  const char *assignment;
+  std::function<void(TSimSettings &)> expected; // the change to the defaults
+};
+
+const TGoodAssignment GoodAssignments[] = {
+    {"CacheSize=4096", [](auto &s) { s.CacheSize = 4096; }},
+    {"CacheSize=4k", [](auto &s) { s.CacheSize = 4096; }},
+    {"CacheSize=1M", [](auto &s) { s.CacheSize = 1048576; }},
+    {"MemorySize=256m", [](auto &s) { s.MemorySize = 268435456; }},
+    {"MemorySize=256K", [](auto &s) { s.MemorySize = 262144; }},
+    {"MaxSegSize=256k", [](auto &s) { s.MaxSegSize = 262144; }},
+    {"WordSize=1", [](auto &s) { s.WordSize = 1; }},
+    {"Sets=16", [](auto &s) { s.Sets = 16; }},
+    {"WritePercent=0", [](auto &s) { s.WritePercent = 0; }},
+    {"AddressCount=1000000", [](auto &s) { s.AddressCount = 1000000; }},
+    {"Organization=orSetAssociative", [](auto &s) { s.Organization = orSetAssociative; }},
+    {"Replacement=rpLRU", [](auto &s) { s.Replacement = rpLRU; }},
+    {"WriteHit=mpWriteBack", [](auto &s) { s.WriteHit = mpWriteBack; }},
+    {"WriteMiss=mpWriteAround", [](auto &s) { s.WriteMiss = mpWriteAround; }},
+    {"AddressPattern=apSegment", [](auto &s) { s.AddressPattern = apSegment; }},
+    {"RunMode=rmBatch", [](auto &s) { s.RunMode = rmBatch; }},
+    {"MemAccessTime=120", [](auto &s) { s.MemAccessTime = "120"; }},
+    {"CacheAccessTime=", [](auto &s) { s.CacheAccessTime = ""; }},
+    {"CacheAccessTime=a=b č", [](auto &s) { s.CacheAccessTime = "a=b č"; }},
+    // A relation may be broken for now; the caller checks once all assignments are made.
+    {"BlockSize=16k", [](auto &s) { s.BlockSize = 16384; }},
+};
+
+TEST(SettingAssignmentTest, SetsTheNamedSetting) {
+  for (const TGoodAssignment &good : GoodAssignments) {
+    SCOPED_TRACE(good.assignment);
+    auto result = ApplySettingAssignment({}, good.assignment);
+    const auto *error = std::get_if<TAssignmentError>(&result);
+    ASSERT_EQ(error, nullptr) << error->Message;
+    TSimSettings expected;
+    good.expected(expected);
+    EXPECT_EQ(std::get<TSimSettings>(result), expected);
+  }
+}
+
+TEST(SettingAssignmentTest, AppliedInTurnTheyEndValid) {
+  TSimSettings settings;
+  for (const char *assignment : {"BlockSize=16k", "CacheSize=64k", "LineWidth=16k"})
+    settings = std::get<TSimSettings>(ApplySettingAssignment(settings, assignment));
+  EXPECT_FALSE(CheckSettings(settings));
+  EXPECT_EQ(settings.CacheSize, 65536U);
+}
+
+struct TBadAssignment {
+  const char *assignment;
+  const char *name;    // the name the error gives
+  const char *message; // the whole of it, or its start when it ends with "..."
+};
+
+const TBadAssignment BadAssignments[] = {
+    {"CacheSize", "", "»CacheSize« ni nastavitev v obliki IME=VREDNOST, na primer CacheSize=4k."},
+    {"=4k", "", "»=4k« ni nastavitev v obliki IME=VREDNOST, na primer CacheSize=4k."},
+    {"CacheSiz=4k", "CacheSiz",
+     "Nastavitev »CacheSiz« ni znana; znane so Organization, Replacement, WriteHit, WriteMiss, "
+     "AddressPattern, RunMode, CacheSize, MemorySize, BlockSize, WordSize, LineWidth, Sets, "
+     "MaxSegSize, WritePercent, StepInterval, AddressCount, MemAccessTime in CacheAccessTime."},
+    {"cachesize=4k", "cachesize", "Nastavitev »cachesize« ni znana; ..."},
+    {"Replacement=LRU", "Replacement",
+     "Nastavitev »Replacement«: Vrednost »LRU« ni znana; dovoljene so rpRandom, rpFIFO in "
+     "rpLRU."},
+    {"Organization=", "Organization", "Nastavitev »Organization«: Vrednost »« ni znana; ..."},
+    {"CacheSize=3k", "CacheSize",
+     "Nastavitev »CacheSize«: Velikost predpomnilnika (3072 b) ni potenca števila 2."},
+    {"CacheSize=512", "CacheSize",
+     "Nastavitev »CacheSize«: Velikost predpomnilnika (512 b) je zunaj dovoljenih meja, od "
+     "1024 b do 1048576 b."},
+    {"CacheSize=2M", "CacheSize",
+     "Nastavitev »CacheSize«: Velikost predpomnilnika (2097152 b) je zunaj dovoljenih meja, ..."},
+    {"MemorySize=1G", "MemorySize",
+     "Nastavitev »MemorySize«: Velikost pomnilnika (1073741824 b) je zunaj dovoljenih meja, ..."},
+    {"MemorySize=4G", "MemorySize",
+     "Nastavitev »MemorySize«: Vrednost 4294967296 b je zunaj dovoljenih meja, od 262144 b do "
+     "268435456 b."},
+    {"CacheSize=-4k", "CacheSize", "Nastavitev »CacheSize«: Vrednost -4096 b je zunaj ..."},
+    {"CacheSize=99999999999999999999", "CacheSize",
+     "Nastavitev »CacheSize«: Vrednost 99999999999999999999 b je zunaj dovoljenih meja, ..."},
+    {"CacheSize=9223372036854775807k", "CacheSize",
+     "Nastavitev »CacheSize«: Vrednost 9223372036854775807k b je zunaj ..."},
+    {"CacheSize=4x", "CacheSize",
+     "Nastavitev »CacheSize«: Vrednost »4x« ni celo število; velikost ima lahko enoto k, M ali "
+     "G (k = 1024)."},
+    {"CacheSize=4kk", "CacheSize", "Nastavitev »CacheSize«: Vrednost »4kk« ni celo število; ..."},
+    {"CacheSize=4 k", "CacheSize", "Nastavitev »CacheSize«: Vrednost »4 k« ni celo število; ..."},
+    {"CacheSize=0x400", "CacheSize", "Nastavitev »CacheSize«: Vrednost »0x400« ni celo ..."},
+    {"CacheSize=k", "CacheSize", "Nastavitev »CacheSize«: Vrednost »k« ni celo število; ..."},
+    {"CacheSize=", "CacheSize", "Nastavitev »CacheSize«: Vrednost »« ni celo število; ..."},
+    {"CacheSize=+4k", "CacheSize", "Nastavitev »CacheSize«: Vrednost »+4k« ni celo ..."},
+    // Units belong to sizes in bytes only.
+    {"Sets=2k", "Sets", "Nastavitev »Sets«: Vrednost »2k« ni celo število."},
+    {"AddressCount=10k", "AddressCount", "Nastavitev »AddressCount«: Vrednost »10k« ni celo ..."},
+    {"Sets=3", "Sets", "Nastavitev »Sets«: Število setov (3) ni potenca števila 2."},
+    {"WritePercent=101", "WritePercent",
+     "Nastavitev »WritePercent«: Delež pisalnih dostopov (101 %) je zunaj dovoljenih meja, od 0 "
+     "% do 100 %."},
+    {"WritePercent=-1", "WritePercent",
+     "Nastavitev »WritePercent«: Delež pisalnih dostopov (-1 %) ..."},
+    {"StepInterval=3000000000", "StepInterval",
+     "Nastavitev »StepInterval«: Vrednost 3000000000 je zunaj dovoljenih meja, od 10 do 10000."},
+};
+
+TEST(SettingAssignmentTest, RefusesNamingTheSettingAndTheReason) {
+  for (const TBadAssignment &bad : BadAssignments) {
+    SCOPED_TRACE(bad.assignment);
+    TSimSettings settings;
+    settings.CacheSize = 8192;
+    const auto result = ApplySettingAssignment(settings, bad.assignment);
+    const auto *error = std::get_if<TAssignmentError>(&result);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->Name, bad.name);
+    std::string_view expected = bad.message;
+    if (expected.ends_with("...")) {
+      expected.remove_suffix(3);
+      EXPECT_EQ(error->Message.substr(0, expected.size()), expected);
+    } else {
+      EXPECT_EQ(error->Message, expected);
+    }
+  }
+}
+
+} // namespace

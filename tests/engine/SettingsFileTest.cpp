@@ -1,0 +1,274 @@
+// Settings files: what is written reads back the same, a file may leave settings out, and every
+// kind of bad file is refused with a message that says where and why.
+
+#include "SettingsFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+TSettingsFile Read(std::string_view text) {
+  TSettingsFileRead read = ReadSettingsFile(text);
+  if (const auto *error = std::get_if<TSettingsFileError>(&read)) {
+    ADD_FAILURE() << error->Message;
+    return {};
+  }
+  return std::get<TSettingsFile>(read);
+}
+
+// Every enumeration value at least once, the sizes and numbers at both ends of their limits, texts
+// that need escapes, with and without a trace and a seed.
+std::vector<TSettingsFile> RoundTripCases() {
+  TSettingsFile smallest;
+  smallest.Settings = {orDirect,
+                       rpRandom,
+                       mpWriteThrough,
+                       mpWriteAllocate,
+                       apRandom,
+                       rmStep,
+                       1024,
+                       262144,
+                       16,
+                       1,
+                       1,
+                       2,
+                       1024,
+                       0,
+                       10,
+                       1000,
+                       "",
+                       ""};
+  smallest.TracePath = "/tmp/sled.trace";
+  smallest.RandomSeed = 0;
+  TSettingsFile largest;
+  largest.Settings = {orSetAssociative,
+                      rpLRU,
+                      mpWriteBack,
+                      mpWriteAround,
+                      apSegment,
+                      rmBatch,
+                      1048576,
+                      268435456,
+                      16384,
+                      32,
+                      16384,
+                      16,
+                      262144,
+                      100,
+                      10000,
+                      1000000,
+                      "1\"0\\0\n\t ns čšž",
+                      "{\"x\": [1]}"};
+  largest.TracePath = "relativna pot/s presledki/čas.trace";
+  largest.RandomSeed = 4294967295U;
+  // More sets than blocks and a bus narrower than a word: the settings window holds both.
+  TSettingsFile held;
+  held.Settings.Organization = orSetAssociative;
+  held.Settings.RunMode = rmAutoStep;
+  held.Settings.CacheSize = 1024;
+  held.Settings.BlockSize = 128;
+  held.Settings.Sets = 16;
+  held.Settings.WordSize = 32;
+  held.Settings.LineWidth = 8;
+  held.RandomSeed = 12345;
+  return {TSettingsFile{}, smallest, largest, held};
+}
+
+TEST(SettingsFileTest, ReadsBackWhatItWrites) {
+  for (const TSettingsFile &file : RoundTripCases()) {
+    const std::string text = WriteSettingsFile(file);
+    SCOPED_TRACE(text);
+    EXPECT_EQ(Read(text), file);
+  }
+}
+
+TEST(SettingsFileTest, WritesEverySettingByName) {
+  TSettingsFile file;
+  file.TracePath = "vaja.trace";
+  file.RandomSeed = 7;
+  EXPECT_EQ(WriteSettingsFile(file), R"({
+  "format": "predpomnilnik-nastavitve",
+  "version": 1,
+  "settings": {
+    "Organization": "orAssociative",
+    "Replacement": "rpFIFO",
+    "WriteHit": "mpWriteThrough",
+    "WriteMiss": "mpWriteAllocate",
+    "AddressPattern": "apSequential",
+    "RunMode": "rmAnimated",
+    "CacheSize": 2048,
+    "MemorySize": 16777216,
+    "BlockSize": 16,
+    "WordSize": 2,
+    "LineWidth": 2,
+    "Sets": 2,
+    "MaxSegSize": 16384,
+    "WritePercent": 10,
+    "StepInterval": 1000,
+    "AddressCount": 10000,
+    "MemAccessTime": "100",
+    "CacheAccessTime": "10"
+  },
+  "trace": "vaja.trace",
+  "seed": 7
+}
+)");
+}
+
+TEST(SettingsFileTest, SettingsLeftOutHaveTheirDefaults) {
+  const TSettingsFile file =
+      Read(R"({"seed": 1, "settings": {"BlockSize": 64, "Replacement": "rpLRU"},
+               "version": 1, "format": "predpomnilnik-nastavitve"})");
+  TSettingsFile expected;
+  expected.Settings.BlockSize = 64;
+  expected.Settings.Replacement = rpLRU;
+  expected.RandomSeed = 1;
+  EXPECT_EQ(file, expected);
+}
+
+TEST(SettingsFileTest, MoreSetsThanBlocksIsLeftToTheSimulationToRefuse) {
+  const TSettingsFile file = Read(R"({"format": "predpomnilnik-nastavitve", "version": 1,
+      "settings": {"Organization": "orSetAssociative", "CacheSize": 1024, "BlockSize": 128,
+                   "Sets": 16}})");
+  EXPECT_EQ(file.Settings.Sets, 16U);
+  const auto fault = CheckSettings(file.Settings);
+  ASSERT_TRUE(fault);
+  EXPECT_EQ(fault->Fault, TSettingsFault::MoreSetsThanBlocks);
+}
+
+// A file whose settings are given on its third line, from the third column, and rest follows the
+// settings' closing brace on the fourth line (from the second column).
+std::string FileWith(const std::string &settings, const std::string &rest = "") {
+  return "{\"format\": \"predpomnilnik-nastavitve\", \"version\": 1,\n\"settings\": {\n  " +
+         settings + "\n}" + rest + "}";
+}
+
+struct TBadFile {
+  std::string text;
+  std::string key; // at fault; the message names it in »«
+  std::size_t line, column;
+  const char *reason; // a part of the message
+};
+
+const TBadFile BadFiles[] = {
+    // Not JSON.
+    {FileWith(R"("CacheSize": 4096,)"), "", 4, 1, "JSON ni veljaven, nepričakovan znak »}«"},
+    {FileWith("") + " x", "", 4, 4, "JSON ni veljaven, za vrednostjo so še drugi znaki"},
+    {FileWith(R"("CacheSize": 4096, "CacheSize": 8192)"), "", 3, 22, "ključ »CacheSize« se ponovi"},
+    {FileWith(R"("CacheSize": )" + std::string(40, '[')), "", 3, 46, "pregloboko"},
+    {FileWith(R"("MemAccessTime": "1\x0")"), "", 3, 22, "neznano ubežno zaporedje »\\x«"},
+    {FileWith(R"("MemAccessTime": "\udc00")"), "", 3, 21, "nadomestnega para"},
+    {FileWith(R"("CacheSize": 4096.0)"), "", 3, 16, "celo"},
+    {"[1]", "", 1, 1, "mora biti objekt JSON"},
+    // Not a settings file, or one of another version.
+    {R"({"name": "x", "settings": {}})", "format", 0, 0, "»format« manjka"},
+    {R"({"format": "drugo", "version": 1, "settings": {}})", "format", 1, 12,
+     "nima vrednosti »predpomnilnik-nastavitve«"},
+    {R"({"format": 1, "version": 1, "settings": {}})", "format", 1, 12, "nima vrednosti"},
+    {R"({"format": "predpomnilnik-nastavitve", "settings": {}})", "version", 0, 0, "manjka"},
+    {R"({"format": "predpomnilnik-nastavitve", "version": 2, "settings": {}})", "version", 1, 51,
+     "različica 2 datotek z nastavitvami (ključ »version«) ni podprta"},
+    {R"({"format": "predpomnilnik-nastavitve", "version": "1", "settings": {}})", "version", 1, 51,
+     "mora biti celo število"},
+    {R"({"format": "predpomnilnik-nastavitve", "version": 1})", "settings", 0, 0, "manjka"},
+    {R"({"format": "predpomnilnik-nastavitve", "version": 1, "settings": []})", "settings", 1, 66,
+     "mora biti objekt"},
+    {FileWith("", R"(, "sled": "x")"), "sled", 4, 4, "ni znan; dovoljeni so format, version"},
+    // A setting that is unknown, of the wrong type, or breaks its own limits.
+    {FileWith(R"("CacheSiz": 4096)"), "CacheSiz", 3, 3, "ni znana; znane so Organization"},
+    {FileWith(R"("Replacement": "rpLFU")"), "Replacement", 3, 18,
+     "»rpLFU« ni znana; dovoljene so rpRandom, rpFIFO in rpLRU"},
+    {FileWith(R"("Replacement": "rplru")"), "Replacement", 3, 18, "»rplru« ni znana"},
+    {FileWith(R"("Replacement": 2)"), "Replacement", 3, 18, "ena od možnosti v narekovajih"},
+    {FileWith(R"("CacheSize": "4096")"), "CacheSize", 3, 16, "mora biti celo število"},
+    {FileWith(R"("Sets": true)"), "Sets", 3, 11, "mora biti celo število"},
+    {FileWith(R"("MemAccessTime": 100)"), "MemAccessTime", 3, 20, "besedilo v narekovajih"},
+    {FileWith(R"("CacheSize": 512)"), "CacheSize", 3, 16,
+     "Velikost predpomnilnika (512 b) je zunaj dovoljenih meja, od 1024 b do 1048576 b"},
+    {FileWith(R"("CacheSize": 8589934592)"), "CacheSize", 3, 16,
+     "Vrednost 8589934592 b je zunaj dovoljenih meja, od 1024 b do 1048576 b"},
+    {FileWith(R"("MemorySize": -262144)"), "MemorySize", 3, 17, "zunaj dovoljenih meja"},
+    {FileWith(R"("Sets": 3)"), "Sets", 3, 11, "Število setov (3) ni potenca števila 2"},
+    {FileWith(R"("WritePercent": -1)"), "WritePercent", 3, 19, "Delež pisalnih dostopov (-1 %)"},
+    {FileWith(R"("AddressCount": 1000001)"), "AddressCount", 3, 19, "zunaj dovoljenih meja"},
+    // A relation between settings broken, by given settings or against a default.
+    {FileWith(R"("BlockSize": 4096)"), "BlockSize", 3, 16,
+     "Velikost bloka (4096 b) presega velikost predpomnilnika (2048 b)"},
+    {FileWith(R"("MemorySize": 262144, "CacheSize": 524288)"), "CacheSize", 3, 38,
+     "presega velikost pomnilnika"},
+    {FileWith(R"("LineWidth": 32)"), "LineWidth", 3, 16, "presega velikost bloka (16 b)"},
+    // The trace and the seed.
+    {FileWith("", R"(, "trace": "")"), "trace", 4, 13, "prazno pot"},
+    {FileWith("", R"(, "trace": null)"), "trace", 4, 13, "besedilo v narekovajih"},
+    {FileWith("", R"(, "trace": "a\u0000b")"), "trace", 4, 13, "znak NUL"},
+    {FileWith("", R"(, "seed": 4294967296)"), "seed", 4, 12, "od 0 do 4294967295"},
+    {FileWith("", R"(, "seed": -1)"), "seed", 4, 12, "(-1) je zunaj dovoljenih meja"},
+    {FileWith("", R"(, "seed": "12")"), "seed", 4, 12, "mora biti celo število"},
+};
+
+TEST(SettingsFileTest, RefusesBadFilesSayingWhereAndWhy) {
+  for (const TBadFile &bad : BadFiles) {
+    SCOPED_TRACE(bad.text);
+    const TSettingsFileRead read = ReadSettingsFile(bad.text);
+    const auto *error = std::get_if<TSettingsFileError>(&read);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->Key, bad.key);
+    EXPECT_EQ(error->Line, bad.line);
+    EXPECT_EQ(error->Column, bad.column);
+    EXPECT_NE(error->Message.find(bad.reason), std::string::npos) << error->Message;
+    if (!bad.key.empty()) {
+      EXPECT_NE(error->Message.find("»" + bad.key + "«"), std::string::npos) << error->Message;
+    }
+    const std::string place = bad.line > 0 ? "Vrstica " + std::to_string(bad.line) + ", stolpec " +
+                                                 std::to_string(bad.column)
+                                           : std::string();
+    EXPECT_EQ(error->Message.substr(0, place.size()), place) << error->Message;
+  }
+}
+
+TEST(SettingsFileTest, RefusesAFileLargerThanTheLimitBeforeParsingIt) {
+  const std::string file = WriteSettingsFile({});
+  const std::string largest = file + std::string(MaxSettingsFileBytes - file.size(), ' ');
+  EXPECT_TRUE(std::holds_alternative<TSettingsFile>(ReadSettingsFile(largest)));
+  // A byte more is refused even where the text would be fine.
+  const TSettingsFileRead read = ReadSettingsFile(largest + " ");
+  const auto *error = std::get_if<TSettingsFileError>(&read);
+  ASSERT_NE(error, nullptr);
+  EXPECT_EQ(error->Message,
+            "Datoteka z nastavitvami je prevelika: dovoljenih je največ 1048576 bajtov.");
+}
+
+TEST(SettingsFileTest, LoadsFromDiskAndRefusesWhatItCannotRead) {
+  const std::filesystem::path folder = ::testing::TempDir();
+  const std::filesystem::path path = folder / "nastavitve-test.json";
+  TSettingsFile file;
+  file.Settings.CacheSize = 65536;
+  file.RandomSeed = 99;
+  std::ofstream(path) << WriteSettingsFile(file);
+  const TSettingsFileRead loaded = LoadSettingsFile(path);
+  ASSERT_TRUE(std::holds_alternative<TSettingsFile>(loaded));
+  EXPECT_EQ(std::get<TSettingsFile>(loaded), file);
+  std::filesystem::remove(path);
+
+  const struct {
+    std::filesystem::path path;
+    const char *reason;
+  } refused[] = {
+      {path, "ni mogoče odpreti"},
+      {folder, "je mapa"},
+      {"/dev/zero", "prevelika"}, // endless: read no further than the limit
+  };
+  for (const auto &r : refused) {
+    SCOPED_TRACE(r.path);
+    const TSettingsFileRead read = LoadSettingsFile(r.path);
+    const auto *error = std::get_if<TSettingsFileError>(&read);
+    ASSERT_NE(error, nullptr);
+    EXPECT_NE(error->Message.find(r.reason), std::string::npos) << error->Message;
+  }
+}
+
+} // namespace
