@@ -21,6 +21,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -61,14 +62,17 @@ template <class Model> double TimePasses(Model &model, int passes) {
       .count();
 }
 
-void EngineLoop(benchmark::State &state, const std::string &name, const TSimSettings &settings) {
+// The engine as the windows use it (everything kept), and for comparison with the miss classes
+// alone and with nothing beyond the specified simulation.
+void EngineLoop(benchmark::State &state, const std::string &name, const TSimSettings &settings,
+                TExplanation explanation) {
   for (auto _ : state) {
     state.PauseTiming();
     SetRandomState(0);
-    auto model = std::make_unique<TCacheModel>(settings);
+    auto model = std::make_unique<TCacheModel>(settings, TModelOptions{.Explanation = explanation});
     state.ResumeTiming();
     const double ms = TimePasses(*model, EnginePasses);
-    EngineMilliseconds()[name] = ms;
+    if (explanation == TExplanation::Full) EngineMilliseconds()[name] = ms;
     state.PauseTiming();
     model.reset();
     state.ResumeTiming();
@@ -274,14 +278,21 @@ const Case Cases[] = {
     {"assoc65536_fifo", Largest(orAssociative, rpFIFO), 2000},
     {"assoc65536_lru", Largest(orAssociative, rpLRU), 2000},
     {"sets16x4096_lru", Largest(orSetAssociative, rpLRU), 2000},
+    {"direct65536", Largest(orDirect, rpFIFO), 2000},
 };
 
 const bool Registered = [] {
-  for (const Case &c : Cases)
-    benchmark::RegisterBenchmark((std::string("engine/") + c.name).c_str(), EngineLoop, c.name,
-                                 c.settings)
-        ->Iterations(1)
-        ->Unit(benchmark::kMillisecond);
+  const std::pair<const char *, TExplanation> explanations[] = {
+      {"engine/", TExplanation::Full},
+      {"engine_classes_only/", TExplanation::ClassesOnly},
+      {"engine_bare/", TExplanation::None},
+  };
+  for (const auto &[prefix, explanation] : explanations)
+    for (const Case &c : Cases)
+      benchmark::RegisterBenchmark((std::string(prefix) + c.name).c_str(), EngineLoop, c.name,
+                                   c.settings, explanation)
+          ->Iterations(1)
+          ->Unit(benchmark::kMillisecond);
   for (const Case &c : Cases)
     benchmark::RegisterBenchmark((std::string("literal/") + c.name).c_str(), LiteralLoop, c.name,
                                  c.settings, c.literalPasses)

@@ -6,7 +6,7 @@
 
 TStepResult TCacheModel::HalfStep() {
   TStepResult result;
-  ++UndoableCount;
+  if (Explanation == TExplanation::Full) ++UndoableCount;
   if (Phase == 1) {
     result.Kind = skLookup;
     result.PrevAddress = static_cast<std::uint32_t>(CurAddress);
@@ -32,10 +32,12 @@ TStepResult TCacheModel::HalfStep() {
     }
     CurAccess.Address = static_cast<std::uint32_t>(CurAddress);
     // Every miss places its block, except a write under write-around.
-    const TMissClass missClass = Classifier.Reference(
-        CurAccess.Address >> BlockBits, IsHit, !(IsWrite && Settings.WriteMiss == mpWriteAround));
-    CountMiss(missClass, +1);
-    SetClass(CurAccess, missClass);
+    if (Classifier) {
+      const TMissClass missClass = Classifier->Reference(
+          CurAccess.Address >> BlockBits, IsHit, !(IsWrite && Settings.WriteMiss == mpWriteAround));
+      CountMiss(missClass, +1);
+      SetClass(CurAccess, missClass);
+    }
     CurAccess.Flags |= static_cast<std::uint8_t>((IsWrite ? TStoredAccess::FWrite : 0) |
                                                  (IsHit ? TStoredAccess::FHit : 0));
     Phase = 2;
@@ -101,6 +103,7 @@ TStepResult TCacheModel::Reported(TStepResult result) const {
 }
 
 void TCacheModel::FileAccess() {
+  if (Explanation != TExplanation::Full) return;
   CurAccess.Slot = CurBlock;
   if (Settings.Organization == orSetAssociative)
     CurAccess.Set =
@@ -112,7 +115,7 @@ void TCacheModel::FileAccess() {
       UndoableCount -= (dropped[i].Flags & TStoredAccess::FWrittenBack) ? 3 : 2;
     }
     UndoableCount = std::max<std::int64_t>(0, UndoableCount);
-    Classifier.ForgetOldest(TAccessHistory::ChunkSize);
+    Classifier->ForgetOldest(TAccessHistory::ChunkSize);
     const TStoredAccess &last = dropped[TAccessHistory::ChunkSize - 1];
     BeforeOldest = {last.Address, last.Slot, (last.Flags & TStoredAccess::FWrite) != 0,
                     (last.Flags & TStoredAccess::FHit) != 0};

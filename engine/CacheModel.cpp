@@ -32,18 +32,20 @@ std::uint32_t IndexSlotsFor(const TSimSettings &settings, std::uint32_t blockCou
 TSettingsRejected::TSettingsRejected(TSettingsError error)
     : std::invalid_argument(error.Message), Error(std::move(error)) {}
 
-TCacheModel::TCacheModel(const TSimSettings &settings, std::size_t historyChunks)
-    : Settings(Checked(settings)), BlockCount(CacheBlockCount(Settings)),
-      BlockBits(Log2(Settings.BlockSize)), WordBits(Log2(Settings.WordSize)),
+TCacheModel::TCacheModel(const TSimSettings &settings, TModelOptions options)
+    : Settings(Checked(settings)), Explanation(options.Explanation),
+      BlockCount(CacheBlockCount(Settings)), BlockBits(Log2(Settings.BlockSize)),
+      WordBits(Log2(Settings.WordSize)),
       TransfersPerBlock(static_cast<std::int32_t>(
           RoundHalfEven(static_cast<double>(Settings.BlockSize) / Settings.LineWidth))),
-      History(std::max<std::size_t>(1, historyChunks)), BlockTable(BlockCount),
-      Index(IndexSlotsFor(Settings, BlockCount)),
-      Classifier(BlockCount, MemoryBlockCount(Settings)) {
+      History(std::max<std::size_t>(1, options.HistoryChunks)), BlockTable(BlockCount),
+      Index(IndexSlotsFor(Settings, BlockCount)) {
   if (Settings.Replacement == rpLRU && Settings.Organization != orDirect)
     UseTree.emplace(BlockCount);
   if (Settings.Replacement == rpFIFO && Settings.Organization != orDirect)
     NodeOfSlot.assign(BlockCount, nullptr);
+  if (Explanation != TExplanation::None)
+    Classifier.emplace(BlockCount, MemoryBlockCount(Settings), Explanation == TExplanation::Full);
   ClearBlocks();
 }
 

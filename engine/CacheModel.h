@@ -46,6 +46,18 @@ public:
 
 inline constexpr int MaxSetCount = 16;
 
+// How much a model keeps beyond the specified simulation: everything, for the windows (the
+// record of every access, the miss classes and taking half-steps back); the miss classes alone,
+// for runs that only report figures; or nothing.
+enum class TExplanation : std::uint8_t { Full, ClassesOnly, None };
+
+struct TModelOptions {
+  TExplanation Explanation = TExplanation::Full;
+  // Under Full: how many chunks of TAccessHistory::ChunkSize accesses the history keeps (tests
+  // make it small).
+  std::size_t HistoryChunks = TAccessHistory::DefaultMaxChunks;
+};
+
 // The state of one simulation. Built once from the settings, it lives until the window closes.
 //
 // Invariants while the model exists:
@@ -61,15 +73,14 @@ inline constexpr int MaxSetCount = 16;
 // - CacheAccesses == Hits.
 class TCacheModel {
 public:
-  // Throws TSettingsRejected when CheckSettings refuses the settings. historyChunks: how many
-  // chunks of TAccessHistory::ChunkSize accesses the history keeps (tests make it small).
-  explicit TCacheModel(const TSimSettings &settings,
-                       std::size_t historyChunks = TAccessHistory::DefaultMaxChunks);
+  // Throws TSettingsRejected when CheckSettings refuses the settings.
+  explicit TCacheModel(const TSimSettings &settings, TModelOptions options = {});
   ~TCacheModel();
   TCacheModel(const TCacheModel &) = delete;
   TCacheModel &operator=(const TCacheModel &) = delete;
 
   const TSimSettings Settings;
+  const TExplanation Explanation;
 
   std::int32_t CurAddress = 0;
   std::int32_t Phase = 1;         // half-step due: 1 look-up, 2 transfer (also the write-back)
@@ -213,7 +224,7 @@ private:
   std::vector<TCacheBlock> BlockTable;
   TBlockIndex Index; // the two associative organisations only
   // Sees every reference, for the miss classes of the accesses.
-  TMissClassifier Classifier;
+  std::optional<TMissClassifier> Classifier; // all but TExplanation::None
   // Built only under rpLRU in the two associative organisations; empty otherwise.
   std::optional<TMinTree> UseTree;
   // Number of Valid slots in the whole cache (orAssociative) or in each set (orSetAssociative):

@@ -27,10 +27,11 @@ std::uint32_t Checked(std::uint32_t count, std::uint32_t max, const char *what) 
 
 } // namespace
 
-TMissClassifier::TMissClassifier(std::uint32_t slotCount, std::uint32_t memoryBlockCount)
+TMissClassifier::TMissClassifier(std::uint32_t slotCount, std::uint32_t memoryBlockCount,
+                                 bool keepJournal)
     : SlotCountValue(Checked(slotCount, MaxSlotCount, "slots")),
       MemoryBlockCount(Checked(memoryBlockCount, MaxMemoryBlockCount, "memory blocks")),
-      Nodes(std::size_t{SlotCountValue} + 1), Index(SlotCountValue),
+      KeepJournal(keepJournal), Nodes(std::size_t{SlotCountValue} + 1), Index(SlotCountValue),
       ReferencedBits((std::size_t{MemoryBlockCount} + 63) / 64) {
   Nodes[Sentinel()].Prev = Nodes[Sentinel()].Next = Sentinel(); // the empty list
 }
@@ -54,6 +55,7 @@ void TMissClassifier::LinkAfter(std::uint32_t node, std::uint32_t before) {
 
 void TMissClassifier::Log(std::uint32_t block, TShadowChange change, std::uint32_t payload,
                           bool newlyReferenced) {
+  if (!KeepJournal) return;
   UndoLog.push_back(std::uint64_t{block} | std::uint64_t{payload} << PayloadShift |
                     std::uint64_t{change} << ChangeShift |
                     std::uint64_t{newlyReferenced} << NewlyReferencedShift);

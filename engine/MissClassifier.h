@@ -45,7 +45,8 @@ public:
 
   // Throws std::invalid_argument unless 1 <= slotCount <= MaxSlotCount and 1 <= memoryBlockCount
   // <= MaxMemoryBlockCount.
-  TMissClassifier(std::uint32_t slotCount, std::uint32_t memoryBlockCount);
+  // keepJournal: whether references can be undone; without it nothing is logged.
+  TMissClassifier(std::uint32_t slotCount, std::uint32_t memoryBlockCount, bool keepJournal = true);
 
   // One reference to memory block number `block` (address >> BlockBits). realHit: the real cache
   // hit; allocates: on a real miss, whether the real cache placed the block (ignored on a hit).
@@ -105,6 +106,7 @@ private:
 
   const std::uint32_t SlotCountValue;
   const std::uint32_t MemoryBlockCount;
+  const bool KeepJournal;
 
   // The shadow cache. Invariants:
   // - Nodes[0 .. UsedNodes) hold blocks; the rest are unused. Unused nodes are taken in index

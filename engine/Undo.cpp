@@ -98,7 +98,7 @@ void TCacheModel::UndoLookup() {
   }
   if (IsWrite) --WriteAccesses;
   --Addresses;
-  Classifier.UndoReference();
+  Classifier->UndoReference(); // under Full, the only explanation that takes half-steps back
   CountMiss(ClassOf(a), -1);
   if (a.Flags & TStoredAccess::FNewSegment) {
     const TSegmentUndo segment = SegmentUndos.back();

@@ -213,4 +213,50 @@ TEST(PolicyState, FewestUsesChoiceWithoutItsTree) {
   EXPECT_EQ(sets.LruVictimInSet(1), 2);
 }
 
+// What a model keeps beyond the specified simulation changes nothing of the simulation: the
+// same results, counters and draws with everything kept, with the miss classes alone, and with
+// nothing; the classes are the same whenever they are kept; only Full files records and takes
+// half-steps back.
+TEST(Explanation, TheSimulationIsTheSameWhateverIsKept) {
+  struct TRun {
+    std::vector<TStepResult> Results;
+    std::vector<std::int64_t> Counts;
+    std::size_t Records = 0;
+    bool Undoes = false;
+  };
+  const auto run = [](const TSimSettings &s, TExplanation explanation) {
+    SetRandomState(31);
+    TCacheModel model(s, {.Explanation = explanation});
+    TRun r;
+    for (int i = 0; i < 3000; ++i)
+      r.Results.push_back(model.HalfStep());
+    r.Counts = {model.Addresses,        model.WriteAccesses,  model.Hits,
+                model.MemAccesses,      model.Evictions,      model.WriteBacks,
+                model.CompulsoryMisses, model.CapacityMisses, model.ConflictMisses,
+                RandomState()};
+    r.Records = model.AccessRecordCount();
+    r.Undoes = model.UndoHalfStep();
+    return r;
+  };
+  for (const TConfig &c : EveryConfig()) {
+    SCOPED_TRACE(Name(c));
+    const TSimSettings s = SmallCache(c);
+    const TRun full = run(s, TExplanation::Full);
+    const TRun classes = run(s, TExplanation::ClassesOnly);
+    const TRun none = run(s, TExplanation::None);
+    EXPECT_EQ(classes.Results, full.Results);
+    EXPECT_EQ(none.Results, full.Results);
+    EXPECT_EQ(classes.Counts, full.Counts);
+    std::vector<std::int64_t> withoutClasses = full.Counts;
+    withoutClasses[6] = withoutClasses[7] = withoutClasses[8] = 0;
+    EXPECT_EQ(none.Counts, withoutClasses);
+    EXPECT_GT(full.Records, 0u);
+    EXPECT_EQ(classes.Records, 0u);
+    EXPECT_EQ(none.Records, 0u);
+    EXPECT_TRUE(full.Undoes);
+    EXPECT_FALSE(classes.Undoes);
+    EXPECT_FALSE(none.Undoes);
+  }
+}
+
 } // namespace

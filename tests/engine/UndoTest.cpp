@@ -193,7 +193,7 @@ TEST(Undo, TheHistoryKeepsTheNewestAccesses) {
   s.AddressPattern = apSegment;
   constexpr std::size_t chunk = TAccessHistory::ChunkSize;
   const std::size_t accesses = 2 * chunk + 1000;
-  TCacheModel model(s, 2);
+  TCacheModel model(s, {.HistoryChunks = 2});
   std::vector<std::int64_t> atFirstKept;
   for (std::size_t i = 0; i < accesses; ++i) {
     if (i == chunk) atFirstKept = DigestOf(model, false);
