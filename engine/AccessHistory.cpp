@@ -8,7 +8,7 @@
 #include <sys/mman.h>
 #endif
 
-static_assert(sizeof(TStoredAccess) == 24);
+static_assert(sizeof(TStoredAccess) == 16);
 
 const TStoredAccess *TAccessHistory::PushIntoNewChunk(const TStoredAccess &access) {
   const TStoredAccess *dropped = nullptr;

@@ -6,19 +6,25 @@
 #include <deque>
 #include <memory>
 
-// One access. Besides what the access did, it keeps what its half-steps overwrote that cannot be
-// worked out from the model afterwards: the random state before its look-up, the old content of
-// the slot its placement took, the queue's tail before that placement and the set indicator.
+// One access, in 16 bytes. Besides what the access did, it keeps what its half-steps overwrote
+// that cannot be worked out from the model afterwards: the old content of the slot its placement
+// took, and the set indicator. (The random state before the look-up follows from the draws the
+// look-up made, and a FIFO queue's order from the slot placed; see Undo.cpp.)
 struct TStoredAccess {
   std::uint32_t Address = 0;
-  std::uint32_t OldSlotAddress = 0;  // the placed slot's block address before (the displaced block)
-  std::int32_t Slot = -1;            // the slot used; -1 for a write-around write miss
-  std::uint32_t RandomBefore = 0;    // the random state before the look-up
-  std::int32_t QueueTailBefore = -1; // FIFO placement: the slot queued last before it; -1 for none
-  std::uint8_t Set = 0;              // the block's set (set-associative cache)
-  std::uint8_t Flags = 0;            // the F* bits and the miss class
-  std::uint8_t PrevSetBefore = 0;    // PrevSet before the transfer of a miss
-  std::uint8_t Spare = 0;
+  std::uint32_t OldSlotAddress = 0; // the placed slot's block address before (the displaced block)
+  std::uint16_t SlotBits = 0;       // the slot used, unless More says there is none
+  std::uint8_t Set = 0;             // the block's set (set-associative cache)
+  std::uint8_t Flags = 0;           // the F* bits and the miss class's low bit
+  std::uint8_t PrevSetBefore = 0;   // PrevSet before the transfer of a miss
+  std::uint8_t More = MNoSlot;      // the M* bits
+
+  // The slot used: -1 for a write-around write miss (and before the access has one).
+  std::int32_t Slot() const { return (More & MNoSlot) ? -1 : std::int32_t{SlotBits}; }
+  void SetSlot(std::int32_t slot) {
+    More = static_cast<std::uint8_t>(slot < 0 ? (More | MNoSlot) : (More & ~MNoSlot));
+    SlotBits = static_cast<std::uint16_t>(slot < 0 ? 0 : slot);
+  }
 
   enum : std::uint8_t {
     FWrite = 1 << 0,
@@ -28,13 +34,19 @@ struct TStoredAccess {
     FNewSegment = 1 << 4,  // the look-up began a new segment
     FOldDirty = 1 << 5,    // the slot written or placed was modified before
     FVictimDirtyBefore = 1 << 6,
-    ClassShift = 7, // with Spare's low bit: the miss class, two bits
+    ClassShift = 7, // with More's MClassHigh: the miss class, two bits
+  };
+  enum : std::uint8_t {
+    MClassHigh = 1 << 0,
+    MNoSlot = 1 << 1,
   };
 };
 
 // The segment state before a look-up that began a new segment.
 struct TSegmentUndo {
   std::int64_t SegCursor = 0;
+  std::uint32_t RandomBefore = 0; // the random state before the look-up: the draws of a new
+                                  // segment are as many as it took to find one that fits
   std::int32_t SegStart = 0;
   std::int32_t SegSize = 0;
 };
@@ -44,9 +56,9 @@ struct TSegmentUndo {
 // Invariant: entries 0 .. Size() - 1 are the newest Size() accesses; Dropped() older ones are gone.
 class TAccessHistory {
 public:
-  static constexpr std::size_t ChunkBits = 16;
+  static constexpr std::size_t ChunkBits = 17;
   static constexpr std::size_t ChunkSize = std::size_t{1} << ChunkBits;
-  static constexpr std::size_t DefaultMaxChunks = 32; // 2,097,152 accesses, 48 MiB
+  static constexpr std::size_t DefaultMaxChunks = 16; // 2,097,152 accesses, 32 MiB
 
   explicit TAccessHistory(std::size_t maxChunks = DefaultMaxChunks) : MaxChunks(maxChunks) {}
 

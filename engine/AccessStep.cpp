@@ -12,8 +12,7 @@ TStepResult TCacheModel::HalfStep() {
     result.PrevAddress = static_cast<std::uint32_t>(CurAddress);
     result.PrevSlot = CurBlock;
     CurAccess = TStoredAccess{};
-    CurAccess.RandomBefore = RandomState();
-    const TSegmentUndo segmentBefore{SegCursor, SegStart, SegSize};
+    const TSegmentUndo segmentBefore{SegCursor, RandomState(), SegStart, SegSize};
     result.NewSegment = NextAddress();
     if (result.NewSegment) {
       SegmentUndos.push_back(segmentBefore);
@@ -104,7 +103,7 @@ TStepResult TCacheModel::Reported(TStepResult result) const {
 
 void TCacheModel::FileAccess() {
   if (Explanation != TExplanation::Full) return;
-  CurAccess.Slot = CurBlock;
+  CurAccess.SetSlot(CurBlock);
   if (Settings.Organization == orSetAssociative)
     CurAccess.Set =
         static_cast<std::uint8_t>((CurAccess.Address >> BlockBits) & (Settings.Sets - 1));
@@ -117,7 +116,7 @@ void TCacheModel::FileAccess() {
     UndoableCount = std::max<std::int64_t>(0, UndoableCount);
     Classifier->ForgetOldest(TAccessHistory::ChunkSize);
     const TStoredAccess &last = dropped[TAccessHistory::ChunkSize - 1];
-    BeforeOldest = {last.Address, last.Slot, (last.Flags & TStoredAccess::FWrite) != 0,
+    BeforeOldest = {last.Address, last.Slot(), (last.Flags & TStoredAccess::FWrite) != 0,
                     (last.Flags & TStoredAccess::FHit) != 0};
   }
 }
@@ -128,7 +127,7 @@ TAccessRecord TCacheModel::AccessRecord(std::size_t index) const {
   r.Number = FirstAccessNumber() + static_cast<std::int64_t>(index);
   r.Address = a.Address;
   r.BlockAddress = a.Address >> BlockBits << BlockBits;
-  r.Slot = a.Slot;
+  r.Slot = a.Slot();
   r.Set = a.Set;
   r.IsWrite = (a.Flags & TStoredAccess::FWrite) != 0;
   r.IsHit = (a.Flags & TStoredAccess::FHit) != 0;
@@ -141,14 +140,14 @@ TAccessRecord TCacheModel::AccessRecord(std::size_t index) const {
 
 TMissClass TCacheModel::ClassOf(const TStoredAccess &access) {
   return static_cast<TMissClass>((access.Flags >> TStoredAccess::ClassShift) |
-                                 ((access.Spare & 1) << 1));
+                                 ((access.More & TStoredAccess::MClassHigh) << 1));
 }
 
 void TCacheModel::SetClass(TStoredAccess &access, TMissClass missClass) {
   const auto bits = static_cast<std::uint8_t>(missClass);
   access.Flags = static_cast<std::uint8_t>((access.Flags & ~(1u << TStoredAccess::ClassShift)) |
                                            ((bits & 1u) << TStoredAccess::ClassShift));
-  access.Spare = static_cast<std::uint8_t>((access.Spare & ~1u) | (bits >> 1));
+  access.More = static_cast<std::uint8_t>((access.More & ~TStoredAccess::MClassHigh) | (bits >> 1));
 }
 
 void TCacheModel::CountMiss(TMissClass missClass, std::int64_t by) {

@@ -168,7 +168,6 @@ std::int32_t TCacheModel::ReplacementVictim(std::uint32_t first, std::uint32_t c
     break;
   }
   // The head's slot is about to receive the newest block: its node moves to the tail.
-  CurAccess.QueueTailBefore = tail->Value;
   return RotateQueue(head, tail);
 }
 
@@ -198,7 +197,6 @@ std::int32_t TCacheModel::PlaceBlock(std::uint32_t address, std::uint8_t &set,
       CurAccess.OldSlotAddress = BlockTable[slot].Address;
       Fill(slot, blockAddress);
       if (Settings.Replacement == rpFIFO) {
-        CurAccess.QueueTailBefore = QueueEmpty(head) ? -1 : tail->Value;
         Enqueue(head, tail, static_cast<std::int32_t>(slot));
         NodeOfSlot[slot] = tail;
       }

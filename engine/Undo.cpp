@@ -35,7 +35,7 @@ TQueueNode *&TCacheModel::QueueTailOfSlot(std::uint32_t slot) {
 TCacheModel::TAccessBefore TCacheModel::AccessBeforeCurrent() const {
   if (History.Size() == 0) return BeforeOldest; // the model's start, or the last access dropped
   const TStoredAccess &a = History.Back();
-  return {a.Address, a.Slot, (a.Flags & TStoredAccess::FWrite) != 0,
+  return {a.Address, a.Slot(), (a.Flags & TStoredAccess::FWrite) != 0,
           (a.Flags & TStoredAccess::FHit) != 0};
 }
 
@@ -100,16 +100,20 @@ void TCacheModel::UndoLookup() {
   --Addresses;
   Classifier->UndoReference(); // under Full, the only explanation that takes half-steps back
   CountMiss(ClassOf(a), -1);
+  // The look-up drew once for read or write, once more for a random address, and for a new
+  // segment as often as it took to find one, which the segment journal keeps.
   if (a.Flags & TStoredAccess::FNewSegment) {
     const TSegmentUndo segment = SegmentUndos.back();
     SegmentUndos.pop_back();
     SegCursor = segment.SegCursor;
     SegStart = segment.SegStart;
     SegSize = segment.SegSize;
-  } else if (Settings.AddressPattern == apSegment) {
-    SegCursor -= Settings.WordSize;
+    SetRandomState(segment.RandomBefore);
+  } else {
+    if (Settings.AddressPattern == apSegment) SegCursor -= Settings.WordSize;
+    UndoDraw();
+    if (Settings.AddressPattern == apRandom) UndoDraw();
   }
-  SetRandomState(a.RandomBefore);
   const TAccessBefore before = AccessBeforeCurrent();
   CurAddress = static_cast<std::int32_t>(before.Address);
   CurBlock = before.Slot;
@@ -146,8 +150,18 @@ void TCacheModel::UndoPlacement() {
   if (UseTree) UseTree->Set(slot, block.Uses);
 
   if (associative && Settings.Replacement == rpFIFO) {
-    TQueueNode *tailBefore =
-        a.QueueTailBefore < 0 ? nullptr : NodeOfSlot[static_cast<std::uint32_t>(a.QueueTailBefore)];
+    // A range's slots are filled lowest first, each queued as it is filled, and a replacement
+    // moves the head to the tail: the queue is always its slots in cyclic order, oldest first.
+    // So before a fill of slot s the tail was s - 1 (none for the range's first slot), and
+    // before the replacement of s it was s - 1, or the range's last slot for its first.
+    const std::uint32_t count =
+        Settings.Organization == orSetAssociative ? WaysPerSet() : BlockCount;
+    const std::uint32_t first = slot / count * count;
+    TQueueNode *tailBefore = nullptr;
+    if (slot > first)
+      tailBefore = NodeOfSlot[slot - 1];
+    else if (wasValid)
+      tailBefore = NodeOfSlot[first + count - 1];
     if (wasValid) {
       UnrotateQueue(QueueHeadOfSlot(slot), QueueTailOfSlot(slot), tailBefore);
     } else {
