@@ -10,23 +10,19 @@
 
 static_assert(sizeof(TStoredAccess) == 16);
 
-const TStoredAccess *TAccessHistory::PushIntoNewChunk(const TStoredAccess &access) {
-  const TStoredAccess *dropped = nullptr;
+void TAccessHistory::StartChunk() {
   // Every chunk held is full (a PopBack keeps the emptied chunk, so Next would point into it).
   assert(Count == Chunks.size() * ChunkSize);
   if (Chunks.size() == MaxChunks) {
-    DroppedChunk = std::move(Chunks.front());
+    Chunks.push_back(std::move(Chunks.front()));
     Chunks.pop_front();
     Count -= ChunkSize;
     DroppedCount += static_cast<std::int64_t>(ChunkSize);
-    dropped = DroppedChunk.get();
+  } else {
+    Chunks.push_back(NewChunk());
   }
-  Chunks.push_back(NewChunk());
   Next = Chunks.back().get();
   ChunkEnd = Next + ChunkSize;
-  *Next++ = access;
-  ++Count;
-  return dropped;
 }
 
 TStoredAccess TAccessHistory::PopBack() {

@@ -15,7 +15,7 @@ struct TStoredAccess {
   std::uint32_t OldSlotAddress = 0; // the placed slot's block address before (the displaced block)
   std::uint16_t SlotBits = 0;       // the slot used, unless More says there is none
   std::uint8_t Set = 0;             // the block's set (set-associative cache)
-  std::uint8_t Flags = 0;           // the F* bits and the miss class's low bit
+  std::uint8_t Flags = 0;           // the F* bits
   std::uint8_t PrevSetBefore = 0;   // PrevSet before the transfer of a miss
   std::uint8_t More = MNoSlot;      // the M* bits
 
@@ -34,11 +34,11 @@ struct TStoredAccess {
     FNewSegment = 1 << 4,  // the look-up began a new segment
     FOldDirty = 1 << 5,    // the slot written or placed was modified before
     FVictimDirtyBefore = 1 << 6,
-    ClassShift = 7, // with More's MClassHigh: the miss class, two bits
   };
   enum : std::uint8_t {
-    MClassHigh = 1 << 0,
-    MNoSlot = 1 << 1,
+    MNoSlot = 1 << 0,
+    MClassShift = 1, // the miss class, two bits
+    MClassMask = 3 << MClassShift,
   };
 };
 
@@ -68,19 +68,23 @@ public:
     return Chunks[i >> ChunkBits][i & (ChunkSize - 1)];
   }
   const TStoredAccess &Back() const { return (*this)[Count - 1]; }
-  // Appends an access; returns the chunk that had to give way (null when none), whose accesses
-  // the caller may still read until the next Push.
-  const TStoredAccess *Push(const TStoredAccess &access) {
-    if (Next == ChunkEnd) return PushIntoNewChunk(access);
+  // Whether the next Push drops the oldest chunk (whose ChunkSize accesses OldestChunk() holds
+  // until then) to make room.
+  bool PushDropsOldest() const { return Next == ChunkEnd && Chunks.size() == MaxChunks; }
+  const TStoredAccess *OldestChunk() const { return Chunks.front().get(); }
+  // Appends an access.
+  void Push(const TStoredAccess &access) {
+    if (Next == ChunkEnd) StartChunk();
     *Next++ = access;
     ++Count;
-    return nullptr;
   }
   TStoredAccess PopBack();
   std::size_t MemoryBytes() const { return Chunks.size() * ChunkSize * sizeof(TStoredAccess); }
 
 private:
-  const TStoredAccess *PushIntoNewChunk(const TStoredAccess &access);
+  // Makes room for the next access: a new chunk, or once MaxChunks are held the oldest one,
+  // whose memory is taken over (pages written once stay, so a long run clears no fresh ones).
+  void StartChunk();
   // Where the next access goes in the newest chunk, and that chunk's end; both null before the
   // first chunk. Invariant: Next == Chunks[Count >> ChunkBits] + (Count & (ChunkSize - 1)) while
   // that chunk exists.
@@ -96,7 +100,6 @@ private:
   static TChunk NewChunk();
 
   std::deque<TChunk> Chunks;
-  TChunk DroppedChunk;
   std::size_t Count = 0;
   std::int64_t DroppedCount = 0;
 };

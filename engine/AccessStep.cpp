@@ -17,8 +17,6 @@ TStepResult TCacheModel::HalfStep() {
     if (result.NewSegment) {
       SegmentUndos.push_back(segmentBefore);
       CurAccess.Flags |= TStoredAccess::FNewSegment;
-      result.SegmentStart = static_cast<std::uint32_t>(SegStart);
-      result.SegmentSize = static_cast<std::uint32_t>(SegSize);
     }
     ++Addresses;
     IsWrite = IsWriteAccess();
@@ -40,23 +38,22 @@ TStepResult TCacheModel::HalfStep() {
     CurAccess.Flags |= static_cast<std::uint8_t>((IsWrite ? TStoredAccess::FWrite : 0) |
                                                  (IsHit ? TStoredAccess::FHit : 0));
     Phase = 2;
-    return Reported(result);
+    Complete(result);
+    return result;
   }
 
   if (IsHit) {
     if (IsWrite) {
       TCacheBlock &block = BlockTable[static_cast<std::uint32_t>(CurBlock)];
       if (block.Dirty) CurAccess.Flags |= TStoredAccess::FOldDirty;
-      block.Dirty = true; // under both policies
-      if (Settings.WriteHit == mpWriteThrough) {
-        ++MemAccesses; // the word goes on to memory
-        result.WordToMemory = true;
-      }
+      block.Dirty = true;                                     // under both policies
+      if (Settings.WriteHit == mpWriteThrough) ++MemAccesses; // the word goes on to memory
     }
     Phase = 1;
     result.Kind = skHitTransfer;
     FileAccess();
-    return Reported(result);
+    Complete(result);
+    return result;
   }
 
   if (FetchPending) {
@@ -74,51 +71,69 @@ TStepResult TCacheModel::HalfStep() {
         FetchPending = true;
         result.Kind = skWriteBack;
         result.VictimAddress = victimAddress;
-        result.BlockToMemory = true;
-        result.Placed = true;
-        return Reported(result);
+        Complete(result);
+        return result;
       }
     }
   }
   ++MemAccesses; // the block fetched, or under write-around the word written to memory
   Phase = 1;
   result.Kind = skMissTransfer;
-  result.Placed = CurBlock >= 0;
-  result.BlockFromMemory = result.Placed;
-  result.WordToMemory = !result.Placed;
-  result.SetMoves = result.Placed && Settings.Organization == orSetAssociative;
   FileAccess();
-  return Reported(result);
+  Complete(result);
+  return result;
 }
 
-TStepResult TCacheModel::Reported(TStepResult result) const {
+// Fills in what the half-step did from its kind and the state it left; HalfStep and LastStep give
+// only what does not follow. In place: the result is not copied through the call.
+void TCacheModel::Complete(TStepResult &result) const {
+  switch (result.Kind) {
+  case skLookup:
+    if (result.NewSegment) {
+      result.SegmentStart = static_cast<std::uint32_t>(SegStart);
+      result.SegmentSize = static_cast<std::uint32_t>(SegSize);
+    }
+    break;
+  case skHitTransfer:
+    result.WordToMemory = IsWrite && Settings.WriteHit == mpWriteThrough;
+    break;
+  case skWriteBack:
+    result.BlockToMemory = true;
+    result.Placed = true;
+    break;
+  case skMissTransfer:
+    // Nothing placed: a write-around write, whose word went to memory.
+    result.Placed = CurBlock >= 0;
+    result.BlockFromMemory = result.Placed;
+    result.WordToMemory = !result.Placed;
+    result.SetMoves = result.Placed && Settings.Organization == orSetAssociative;
+    break;
+  }
   result.Address = static_cast<std::uint32_t>(CurAddress);
   result.Slot = CurBlock;
   result.IsWrite = IsWrite;
   result.IsHit = IsHit;
   result.PrevSet = PrevSet;
   result.CurSet = CurSet;
-  return result;
 }
 
 void TCacheModel::FileAccess() {
   if (Explanation != TExplanation::Full) return;
   CurAccess.SetSlot(CurBlock);
   if (Settings.Organization == orSetAssociative)
-    CurAccess.Set =
-        static_cast<std::uint8_t>((CurAccess.Address >> BlockBits) & (Settings.Sets - 1));
-  if (const TStoredAccess *dropped = History.Push(CurAccess)) {
-    // The oldest accesses are gone, and with them the half-steps that took them back.
+    CurAccess.Set = static_cast<std::uint8_t>(RangeOfBlock(CurAccess.Address >> BlockBits).Index);
+  if (History.PushDropsOldest()) {
+    // The oldest accesses go, and with them the half-steps that took them back.
+    const TStoredAccess *dropped = History.OldestChunk();
     for (std::size_t i = 0; i < TAccessHistory::ChunkSize; ++i) {
       if (dropped[i].Flags & TStoredAccess::FNewSegment) SegmentUndos.pop_front();
       UndoableCount -= (dropped[i].Flags & TStoredAccess::FWrittenBack) ? 3 : 2;
     }
     UndoableCount = std::max<std::int64_t>(0, UndoableCount);
     Classifier->ForgetOldest(TAccessHistory::ChunkSize);
-    const TStoredAccess &last = dropped[TAccessHistory::ChunkSize - 1];
-    BeforeOldest = {last.Address, last.Slot(), (last.Flags & TStoredAccess::FWrite) != 0,
-                    (last.Flags & TStoredAccess::FHit) != 0};
+    BeforeOldest = AccessBefore(dropped[TAccessHistory::ChunkSize - 1]);
   }
+  History.Push(CurAccess);
 }
 
 TAccessRecord TCacheModel::AccessRecord(std::size_t index) const {
@@ -139,15 +154,13 @@ TAccessRecord TCacheModel::AccessRecord(std::size_t index) const {
 }
 
 TMissClass TCacheModel::ClassOf(const TStoredAccess &access) {
-  return static_cast<TMissClass>((access.Flags >> TStoredAccess::ClassShift) |
-                                 ((access.More & TStoredAccess::MClassHigh) << 1));
+  return static_cast<TMissClass>((access.More & TStoredAccess::MClassMask) >>
+                                 TStoredAccess::MClassShift);
 }
 
 void TCacheModel::SetClass(TStoredAccess &access, TMissClass missClass) {
-  const auto bits = static_cast<std::uint8_t>(missClass);
-  access.Flags = static_cast<std::uint8_t>((access.Flags & ~(1u << TStoredAccess::ClassShift)) |
-                                           ((bits & 1u) << TStoredAccess::ClassShift));
-  access.More = static_cast<std::uint8_t>((access.More & ~TStoredAccess::MClassHigh) | (bits >> 1));
+  access.More = static_cast<std::uint8_t>((access.More & ~TStoredAccess::MClassMask) |
+                                          (missClass << TStoredAccess::MClassShift));
 }
 
 void TCacheModel::CountMiss(TMissClass missClass, std::int64_t by) {

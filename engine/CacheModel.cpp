@@ -184,16 +184,15 @@ std::int32_t TCacheModel::PlaceBlock(std::uint32_t address, std::uint8_t &set,
   switch (Settings.Organization) {
   case orAssociative:
   case orSetAssociative: {
-    const bool inSets = Settings.Organization == orSetAssociative;
-    const std::uint32_t range = inSets ? (blockNumber & (Settings.Sets - 1)) : 0;
-    if (inSets) set = static_cast<std::uint8_t>(range);
-    const std::uint32_t count = inSets ? WaysPerSet() : BlockCount;
-    const std::uint32_t first = range * count;
-    TQueueLink &head = inSets ? SetQueueHeads[range] : QueueHead;
-    TQueueNode *&tail = inSets ? SetQueueTails[range] : QueueTail;
-    if (FilledSlots[range] < count) {
+    const TRange range = RangeOfBlock(blockNumber);
+    if (Settings.Organization == orSetAssociative) set = static_cast<std::uint8_t>(range.Index);
+    const std::uint32_t count = range.Count;
+    const std::uint32_t first = range.First;
+    TQueueLink &head = QueueHeadOf(range);
+    TQueueNode *&tail = QueueTailOf(range);
+    if (FilledSlots[range.Index] < count) {
       // The Valid slots of a range are a prefix of it, so this is the first empty slot.
-      const std::uint32_t slot = first + FilledSlots[range]++;
+      const std::uint32_t slot = first + FilledSlots[range.Index]++;
       CurAccess.OldSlotAddress = BlockTable[slot].Address;
       Fill(slot, blockAddress);
       if (Settings.Replacement == rpFIFO) {

@@ -174,8 +174,33 @@ public:
 
 private:
   std::uint32_t WaysPerSet() const;
+  // The range of slots that a block may take in the two associative organisations: the whole
+  // cache, range 0, or the block's set. Sets are aligned runs of WaysPerSet() slots.
+  struct TRange {
+    std::uint32_t Index, First, Count;
+  };
+  TRange RangeOfBlock(std::uint32_t blockNumber) const {
+    if (Settings.Organization != orSetAssociative) return {0, 0, BlockCount};
+    const std::uint32_t set = blockNumber & (Settings.Sets - 1);
+    return {set, set * WaysPerSet(), WaysPerSet()};
+  }
+  TRange RangeOfSlot(std::uint32_t slot) const {
+    if (Settings.Organization != orSetAssociative) return {0, 0, BlockCount};
+    const std::uint32_t set = slot / WaysPerSet();
+    return {set, set * WaysPerSet(), WaysPerSet()};
+  }
+  // The FIFO queue of a range.
+  TQueueLink &QueueHeadOf(const TRange &range) {
+    return Settings.Organization == orSetAssociative ? SetQueueHeads[range.Index] : QueueHead;
+  }
+  const TQueueLink &QueueHeadOf(const TRange &range) const {
+    return Settings.Organization == orSetAssociative ? SetQueueHeads[range.Index] : QueueHead;
+  }
+  TQueueNode *&QueueTailOf(const TRange &range) {
+    return Settings.Organization == orSetAssociative ? SetQueueTails[range.Index] : QueueTail;
+  }
   // The half-step's result completed with the access as the model now holds it.
-  TStepResult Reported(TStepResult result) const;
+  void Complete(TStepResult &result) const;
   // Files the access under way in History, with the slot it used.
   void FileAccess();
   static TMissClass ClassOf(const TStoredAccess &access);
@@ -193,8 +218,7 @@ private:
     bool IsWrite = false, IsHit = false;
   };
   TAccessBefore AccessBeforeCurrent() const;
-  TQueueLink &QueueHeadOfSlot(std::uint32_t slot);
-  TQueueNode *&QueueTailOfSlot(std::uint32_t slot);
+  static TAccessBefore AccessBefore(const TStoredAccess &access);
 
   // The access under way: its look-up starts it, its placement adds what it displaced and
   // overwrote, its last half-step files it in History.

@@ -11,16 +11,14 @@ TPolicyState TCacheModel::PolicyState(std::uint32_t address) const {
     return state;
   }
 
-  const bool inSets = Settings.Organization == orSetAssociative;
-  const std::uint32_t range = inSets ? (blockNumber & (Settings.Sets - 1)) : 0;
-  state.SlotCount = inSets ? WaysPerSet() : BlockCount;
-  state.FirstSlot = range * state.SlotCount;
-  if (inSets) state.Set = static_cast<std::int32_t>(range);
+  const TRange range = RangeOfBlock(blockNumber);
+  state.SlotCount = range.Count;
+  state.FirstSlot = range.First;
+  if (Settings.Organization == orSetAssociative) state.Set = static_cast<std::int32_t>(range.Index);
 
   switch (Settings.Replacement) {
   case rpFIFO: {
-    const TQueueLink &head = inSets ? SetQueueHeads[range] : QueueHead;
-    for (const TQueueNode *n = head.get(); n; n = n->Next.get())
+    for (const TQueueNode *n = QueueHeadOf(range).get(); n; n = n->Next.get())
       state.FifoOrder.push_back(n->Value);
     break;
   }
@@ -33,8 +31,8 @@ TPolicyState TCacheModel::PolicyState(std::uint32_t address) const {
   }
 
   // The Valid slots of a range are a prefix of it, so the first empty one follows them.
-  if (FilledSlots[range] < state.SlotCount) {
-    state.NextSlot = static_cast<std::int32_t>(state.FirstSlot + FilledSlots[range]);
+  if (FilledSlots[range.Index] < state.SlotCount) {
+    state.NextSlot = static_cast<std::int32_t>(state.FirstSlot + FilledSlots[range.Index]);
     state.NextIsEmpty = true;
     return state;
   }

@@ -9,12 +9,24 @@
 namespace random_source {
 // The state of the calling thread; 0 at start so that runs that never seed it repeat.
 inline thread_local std::uint32_t State = 0;
+
+inline constexpr std::uint32_t Multiplier = 134775813u;
+
+// The multiplicative inverse of Multiplier modulo 2^32, by Newton's iteration (each round doubles
+// the number of correct low bits).
+constexpr std::uint32_t InverseMultiplier() {
+  std::uint32_t x = Multiplier;
+  for (int i = 0; i < 5; ++i)
+    x *= 2u - Multiplier * x;
+  return x;
+}
+static_assert(Multiplier * InverseMultiplier() == 1u);
 } // namespace random_source
 
 // A value from 0 to n - 1 (0 for n = 0): the upper 32 bits of the 64-bit product of the new state
 // and n, both unsigned.
 inline std::uint32_t NextRandom(std::uint32_t n) {
-  random_source::State = random_source::State * 134775813u + 1u;
+  random_source::State = random_source::State * random_source::Multiplier + 1u;
   return static_cast<std::uint32_t>((static_cast<std::uint64_t>(random_source::State) * n) >> 32);
 }
 
@@ -27,4 +39,9 @@ inline std::uint32_t RandomState() {
 }
 inline void SetRandomState(std::uint32_t state) {
   random_source::State = state;
+}
+
+// Takes the last draw back: the state becomes the one from which that draw led to it.
+inline void UndoRandomDraw() {
+  random_source::State = (random_source::State - 1u) * random_source::InverseMultiplier();
 }

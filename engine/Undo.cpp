@@ -5,38 +5,14 @@
 
 #include "Random.h"
 
-#include <cassert>
-
-namespace {
-// The multiplicative inverse of the random source's multiplier modulo 2^32 (Newton's iteration;
-// each round doubles the correct low bits), so a draw can be taken back.
-constexpr std::uint32_t InverseMultiplier() {
-  constexpr std::uint32_t multiplier = 134775813u;
-  std::uint32_t x = multiplier;
-  for (int i = 0; i < 5; ++i)
-    x *= 2u - multiplier * x;
-  return x;
-}
-static_assert(134775813u * InverseMultiplier() == 1u);
-
-void UndoDraw() {
-  SetRandomState((RandomState() - 1u) * InverseMultiplier());
-}
-} // namespace
-
-TQueueLink &TCacheModel::QueueHeadOfSlot(std::uint32_t slot) {
-  return Settings.Organization == orSetAssociative ? SetQueueHeads[slot / WaysPerSet()] : QueueHead;
-}
-
-TQueueNode *&TCacheModel::QueueTailOfSlot(std::uint32_t slot) {
-  return Settings.Organization == orSetAssociative ? SetQueueTails[slot / WaysPerSet()] : QueueTail;
+TCacheModel::TAccessBefore TCacheModel::AccessBefore(const TStoredAccess &a) {
+  return {a.Address, a.Slot(), (a.Flags & TStoredAccess::FWrite) != 0,
+          (a.Flags & TStoredAccess::FHit) != 0};
 }
 
 TCacheModel::TAccessBefore TCacheModel::AccessBeforeCurrent() const {
-  if (History.Size() == 0) return BeforeOldest; // the model's start, or the last access dropped
-  const TStoredAccess &a = History.Back();
-  return {a.Address, a.Slot(), (a.Flags & TStoredAccess::FWrite) != 0,
-          (a.Flags & TStoredAccess::FHit) != 0};
+  // With no access kept: the model's start, or the last access dropped from the history.
+  return History.Size() == 0 ? BeforeOldest : AccessBefore(History.Back());
 }
 
 // The kind of the last half-step of the access under way, from where its state machine stands:
@@ -111,8 +87,8 @@ void TCacheModel::UndoLookup() {
     SetRandomState(segment.RandomBefore);
   } else {
     if (Settings.AddressPattern == apSegment) SegCursor -= Settings.WordSize;
-    UndoDraw();
-    if (Settings.AddressPattern == apRandom) UndoDraw();
+    UndoRandomDraw();
+    if (Settings.AddressPattern == apRandom) UndoRandomDraw();
   }
   const TAccessBefore before = AccessBeforeCurrent();
   CurAddress = static_cast<std::int32_t>(before.Address);
@@ -144,7 +120,7 @@ void TCacheModel::UndoPlacement() {
     if (associative) Index.Insert(block.Address, CurBlock);
     --Evictions;
   } else if (associative) {
-    --FilledSlots[Settings.Organization == orSetAssociative ? slot / WaysPerSet() : 0];
+    --FilledSlots[RangeOfSlot(slot).Index];
   }
   if (a.Flags & TStoredAccess::FWrittenBack) --WriteBacks;
   if (UseTree) UseTree->Set(slot, block.Uses);
@@ -154,23 +130,21 @@ void TCacheModel::UndoPlacement() {
     // moves the head to the tail: the queue is always its slots in cyclic order, oldest first.
     // So before a fill of slot s the tail was s - 1 (none for the range's first slot), and
     // before the replacement of s it was s - 1, or the range's last slot for its first.
-    const std::uint32_t count =
-        Settings.Organization == orSetAssociative ? WaysPerSet() : BlockCount;
-    const std::uint32_t first = slot / count * count;
+    const TRange range = RangeOfSlot(slot);
     TQueueNode *tailBefore = nullptr;
-    if (slot > first)
+    if (slot > range.First)
       tailBefore = NodeOfSlot[slot - 1];
     else if (wasValid)
-      tailBefore = NodeOfSlot[first + count - 1];
+      tailBefore = NodeOfSlot[range.First + range.Count - 1];
     if (wasValid) {
-      UnrotateQueue(QueueHeadOfSlot(slot), QueueTailOfSlot(slot), tailBefore);
+      UnrotateQueue(QueueHeadOf(range), QueueTailOf(range), tailBefore);
     } else {
-      RemoveTail(QueueHeadOfSlot(slot), QueueTailOfSlot(slot), tailBefore);
+      RemoveTail(QueueHeadOf(range), QueueTailOf(range), tailBefore);
       NodeOfSlot[slot] = nullptr;
     }
   }
   // A random replacement drew once.
-  if (wasValid && associative && Settings.Replacement == rpRandom) UndoDraw();
+  if (wasValid && associative && Settings.Replacement == rpRandom) UndoRandomDraw();
 
   CurBlock = -1;
   CurSet = PrevSet;
@@ -184,32 +158,14 @@ std::optional<TStepResult> TCacheModel::LastStep() const {
   const TStoredAccess &a = underWay ? CurAccess : History.Back();
   TStepResult result;
   result.Kind = LastKind(a);
-  switch (result.Kind) {
-  case skLookup: {
+  if (result.Kind == skLookup) {
     result.NewSegment = (a.Flags & TStoredAccess::FNewSegment) != 0;
-    if (result.NewSegment) {
-      result.SegmentStart = static_cast<std::uint32_t>(SegStart);
-      result.SegmentSize = static_cast<std::uint32_t>(SegSize);
-    }
     const TAccessBefore before = AccessBeforeCurrent();
     result.PrevAddress = before.Address;
     result.PrevSlot = before.Slot;
-    break;
   }
-  case skHitTransfer:
-    result.WordToMemory = IsWrite && Settings.WriteHit == mpWriteThrough;
-    break;
-  case skWriteBack:
-    result.VictimAddress = a.OldSlotAddress;
-    result.BlockToMemory = true;
-    result.Placed = true;
-    break;
-  case skMissTransfer:
-    result.Placed = CurBlock >= 0;
-    result.BlockFromMemory = result.Placed;
-    result.WordToMemory = !result.Placed;
-    result.SetMoves = result.Placed && Settings.Organization == orSetAssociative;
-    break;
-  }
-  return Reported(result);
+  // The write-back half-step overwrote the victim's slot, whose old address the access keeps.
+  if (result.Kind == skWriteBack) result.VictimAddress = a.OldSlotAddress;
+  Complete(result);
+  return result;
 }
