@@ -124,6 +124,19 @@ class Desktop:
             NO_AT_BRIDGE="0",
         )
         os.environ.update(DISPLAY=self.display, XDG_RUNTIME_DIR=self.tmp)
+        # A call to the bus's name before our launcher owns it makes the session bus start one
+        # in its own environment: no display and no runtime directory, so a socket under
+        # ~/.cache shared with every other test running at the same time. Give the session bus
+        # this desktop's environment first, and wait for the name without calling it.
+        subprocess.run(
+            ["dbus-update-activation-environment", f"DISPLAY={self.display}",
+             f"XDG_RUNTIME_DIR={self.tmp}"],
+            env=self.env,
+            check=True,
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL,
+            timeout=10 * self.slowdown,
+        )
         self.a11y_bus = subprocess.Popen(
             ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
             env=self.env,
@@ -178,18 +191,42 @@ class Desktop:
         self.display = ":" + number
 
     def _wait_for_a11y_bus(self):
-        def bus_up():
-            out = subprocess.run(
-                ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
-                 "org.a11y.Bus.GetAddress"],
+        def session_call(*args):
+            return subprocess.run(
+                ["dbus-send", "--session", "--print-reply", *args],
                 env=self.env,
                 capture_output=True,
                 text=True,
                 timeout=5,
-            )
-            return "unix:" in out.stdout
+            ).stdout
 
-        self.wait_until(bus_up, 10, "the accessibility bus to start")
+        def launcher_owns_name():
+            return "true" in session_call(
+                "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus")
+
+        self.wait_until(launcher_owns_name, 10, "the accessibility bus launcher to start")
+
+        def bus_address():
+            out = session_call("--dest=org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress")
+            found = re.search(r'string "(unix:[^"]+)"', out)
+            return found.group(1) if found else None
+
+        address = self.wait_until(bus_address, 10, "the accessibility bus to give its address")
+
+        def bus_answers():
+            return subprocess.run(
+                ["dbus-send", f"--bus={address}", "--print-reply", "--dest=org.freedesktop.DBus",
+                 "/org/freedesktop/DBus", "org.freedesktop.DBus.ListNames"],
+                env=self.env,
+                capture_output=True,
+                timeout=5,
+            ).returncode == 0
+
+        self.wait_until(bus_answers, 10, "the accessibility bus to answer")
+        # This process goes straight to it; the program asks the session bus as it always does
+        # (Qt's bridge does not take the address from the environment).
+        os.environ["AT_SPI_BUS_ADDRESS"] = address
 
     def start_program(self):
         """Starts the program; returns the time of exec as time.monotonic()."""
