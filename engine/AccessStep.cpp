@@ -3,8 +3,10 @@
 #include "Random.h"
 
 #include <algorithm>
+#include <cassert>
 
 TStepResult TCacheModel::HalfStep() {
+  assert(!TraceEnded());
   TStepResult result;
   if (Explanation == TExplanation::Full) ++UndoableCount;
   if (Phase == 1) {

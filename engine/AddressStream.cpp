@@ -6,6 +6,12 @@
 bool TCacheModel::NextAddress() {
   const std::uint32_t memoryMask = Settings.MemorySize - 1;
   const std::uint32_t wordMask = ~((1u << WordBits) - 1);
+  if (Trace) {
+    // Addresses counts the accesses begun before this one.
+    const TTraceAccess &access = Trace->Accesses[static_cast<std::size_t>(Addresses)];
+    CurAddress = static_cast<std::int32_t>(access.Address & memoryMask & wordMask);
+    return false;
+  }
   switch (Settings.AddressPattern) {
   case apRandom:
     CurAddress = static_cast<std::int32_t>(NextRandom(Settings.MemorySize) & wordMask);
@@ -34,5 +40,6 @@ bool TCacheModel::NextAddress() {
 }
 
 bool TCacheModel::IsWriteAccess() {
+  if (Trace) return Trace->Accesses[static_cast<std::size_t>(Addresses) - 1].IsWrite;
   return static_cast<std::int32_t>(NextRandom(100)) < Settings.WritePercent;
 }

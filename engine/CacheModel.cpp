@@ -34,8 +34,8 @@ TSettingsRejected::TSettingsRejected(TSettingsError error)
 
 TCacheModel::TCacheModel(const TSimSettings &settings, TModelOptions options)
     : Settings(Checked(settings)), Explanation(options.Explanation),
-      BlockCount(CacheBlockCount(Settings)), BlockBits(Log2(Settings.BlockSize)),
-      WordBits(Log2(Settings.WordSize)),
+      Trace(std::move(options.Trace)), BlockCount(CacheBlockCount(Settings)),
+      BlockBits(Log2(Settings.BlockSize)), WordBits(Log2(Settings.WordSize)),
       TransfersPerBlock(static_cast<std::int32_t>(
           RoundHalfEven(static_cast<double>(Settings.BlockSize) / Settings.LineWidth))),
       History(std::max<std::size_t>(1, options.HistoryChunks)), BlockTable(BlockCount),

@@ -20,11 +20,13 @@
 #include "PolicyState.h"
 #include "SimSettings.h"
 #include "StepResult.h"
+#include "Trace.h"
 #include "VrstaRutine.h"
 
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -56,6 +58,10 @@ struct TModelOptions {
   // Under Full: how many chunks of TAccessHistory::ChunkSize accesses the history keeps (tests
   // make it small).
   std::size_t HistoryChunks = TAccessHistory::DefaultMaxChunks;
+  // When set, the accesses come from this trace, in order, in place of the generator: no draw
+  // decides an address or a write, and the stream ends with the trace (TraceEnded). Each address
+  // is taken modulo the memory size and down to its word, as the generator's are.
+  std::shared_ptr<const TTrace> Trace = nullptr;
 };
 
 // The state of one simulation. Built once from the settings, it lives until the window closes.
@@ -81,6 +87,7 @@ public:
 
   const TSimSettings Settings;
   const TExplanation Explanation;
+  const std::shared_ptr<const TTrace> Trace; // null for the generated stream
 
   std::int32_t CurAddress = 0;
   std::int32_t Phase = 1;         // half-step due: 1 look-up, 2 transfer (also the write-back)
@@ -136,8 +143,12 @@ public:
   // Whether the access is a write: one draw against WritePercent.
   bool IsWriteAccess();
 
-  // Performs the half-step that Phase and the flags call for.
+  // Performs the half-step that Phase and the flags call for. Precondition: !TraceEnded().
   TStepResult HalfStep();
+  // A trace runs out: every access of it has been completed, so no look-up is left to make.
+  bool TraceEnded() const {
+    return Trace && Phase == 1 && static_cast<std::size_t>(Addresses) >= Trace->Accesses.size();
+  }
 
   // The replacement policy's view of the slots that the block of address maps to. Changes
   // nothing: no draw, no use counted.

@@ -85,7 +85,7 @@ void TCacheModel::UndoLookup() {
     SegStart = segment.SegStart;
     SegSize = segment.SegSize;
     SetRandomState(segment.RandomBefore);
-  } else {
+  } else if (!Trace) {
     if (Settings.AddressPattern == apSegment) SegCursor -= Settings.WordSize;
     UndoRandomDraw();
     if (Settings.AddressPattern == apRandom) UndoRandomDraw();

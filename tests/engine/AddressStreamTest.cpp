@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -222,3 +223,37 @@ TEST(AccessKind, BuildingAModelLeavesTheRandomSourceAlone) {
 }
 
 } // namespace
+
+// A trace gives the addresses and the writes, in order and without a draw; each address is taken
+// modulo the memory and down to its word, and the stream ends with the trace.
+TEST(TraceStream, AccessesComeFromTheTraceAndEndWithIt) {
+  TSimSettings s = test::FourSlots(orAssociative, rpRandom);
+  s.WordSize = 4;
+  s.WritePercent = 50;
+  auto trace = std::make_shared<TTrace>();
+  trace->Accesses = {{0x1234, false}, {0x1236, true}, {0x40000 + 0x2a7, false}, {0x3fffd, true}};
+  SetRandomState(77);
+  TCacheModel m(s, TModelOptions{.Trace = trace});
+  struct TExpected {
+    std::int32_t Address;
+    bool IsWrite, IsHit;
+  };
+  const std::vector<TExpected> expected = {
+      {0x1234, false, false}, {0x1234, true, true}, {0x2a4, false, false}, {0x3fffc, true, false}};
+  for (const TExpected &e : expected) {
+    ASSERT_FALSE(m.TraceEnded());
+    test::Access(m);
+    EXPECT_EQ(m.CurAddress, e.Address);
+    EXPECT_EQ(m.IsWrite, e.IsWrite);
+    EXPECT_EQ(m.IsHit, e.IsHit);
+  }
+  EXPECT_TRUE(m.TraceEnded());
+  EXPECT_EQ(m.Addresses, 4);
+  EXPECT_EQ(m.WriteAccesses, 2);
+  // Four slots, four blocks at most: no replacement was due, so nothing drew.
+  EXPECT_EQ(RandomState(), 77u);
+  // Taken back, the last access is due again.
+  while (m.Phase != 1 || m.Addresses == 4)
+    ASSERT_TRUE(m.UndoHalfStep());
+  EXPECT_FALSE(m.TraceEnded());
+}

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -182,6 +183,48 @@ TEST(Undo, BackAndForthEqualsOnlyForward) {
     EXPECT_EQ(HashOf(model), digests[0]);
     EXPECT_FALSE(model.LastStep().has_value());
     EXPECT_FALSE(model.UndoHalfStep());
+  }
+}
+
+// A trace's stream takes no draw for an address or a write, so undoing a look-up must not take
+// any back either: back and forth over a trace, under random replacement, to its very end.
+TEST(Undo, BackAndForthOverATrace) {
+  std::mt19937 rng(7);
+  for (int config = 0; config < 12; ++config) {
+    const TSimSettings s = SmallSettings(rng);
+    SCOPED_TRACE(::testing::Message() << "configuration " << config);
+    auto trace = std::make_shared<TTrace>();
+    for (int i = 0; i < 400; ++i)
+      trace->Accesses.push_back(
+          {static_cast<std::uint32_t>(rng()) % (2 * s.MemorySize), rng() % 3 == 0});
+    const TModelOptions options{.Trace = trace};
+    SetRandomState(99);
+    std::vector<std::uint64_t> digests;
+    {
+      TCacheModel forward(s, options);
+      digests.push_back(HashOf(forward));
+      while (!forward.TraceEnded()) {
+        forward.HalfStep();
+        digests.push_back(HashOf(forward));
+      }
+    }
+    SetRandomState(99);
+    TCacheModel model(s, options);
+    std::size_t at = 0, furthest = 0;
+    while (!model.TraceEnded()) {
+      model.HalfStep();
+      ++at;
+      const bool newGround = at > furthest;
+      furthest = std::max(furthest, at);
+      if (newGround && at % 97 == 0)
+        for (int i = 0; i < 40; ++i) {
+          ASSERT_TRUE(model.UndoHalfStep());
+          --at;
+          ASSERT_EQ(HashOf(model), digests[at]) << "state back at half-step " << at;
+        }
+      ASSERT_EQ(HashOf(model), digests[at]) << "state after half-step " << at;
+    }
+    EXPECT_EQ(at + 1, digests.size());
   }
 }
 
