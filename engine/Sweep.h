@@ -1,0 +1,95 @@
+#pragma once
+// Running configurations side by side on one stream, for figures only: the command-line runner and
+// the comparison window both run their configurations here.
+//
+//   base settings + axes ──ExpandSweep──> configurations
+//   configurations + TRunStream ──RunSweep (a worker thread per core)──> TRunOutcome each
+//                                   └─ RunConfiguration: one model, whole accesses, no window
+//
+// Every configuration sees the same stream: the same trace, or the generator started from the same
+// seed. Each worker thread has its own random state (Random.h), so a configuration draws exactly as
+// it would alone, whatever runs beside it.
+
+#include "SettingAssignment.h"
+#include "SimSettings.h"
+#include "Trace.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+struct TRunStream {
+  // The accesses to run, in order; null for each configuration's own generator.
+  std::shared_ptr<const TTrace> Trace = nullptr;
+  // The random source's state before the first draw: the generated addresses and writes, and
+  // random replacement's choices, follow from it.
+  std::uint32_t Seed = 0;
+  // Whole accesses to run, at least 1; a trace that ends sooner ends the run there.
+  std::int64_t Accesses = 1;
+};
+
+// The figures of one run: the results box's counters and the explanation's.
+struct TRunFigures {
+  std::int64_t Addresses = 0; // accesses completed
+  std::int64_t Writes = 0;
+  std::int64_t Hits = 0;
+  std::int64_t CacheAccesses = 0;
+  std::int64_t MemoryAccesses = 0;
+  std::int32_t TransfersPerBlock = 0; // bus transfers that move one block
+  // As the results box shows it, in nanoseconds; nothing when an access time of the settings is
+  // not a number.
+  std::optional<std::int64_t> AverageAccessTimeNs;
+  std::int64_t CompulsoryMisses = 0;
+  std::int64_t CapacityMisses = 0;
+  std::int64_t ConflictMisses = 0;
+  std::int64_t Evictions = 0;
+  std::int64_t WriteBacks = 0;
+  bool operator==(const TRunFigures &) const = default;
+};
+
+struct TRunOutcome {
+  TSimSettings Settings;
+  // Why the settings cannot be simulated (more sets than blocks, ...); Figures are empty then.
+  std::optional<TSettingsError> Refused;
+  TRunFigures Figures;
+  // Ran to its count of accesses or to the end of the trace; false when refused or cancelled.
+  bool Completed = false;
+};
+
+// One configuration on the calling thread. The thread's random state is set to the stream's seed
+// first. cancel, when given, is read every few thousand accesses: once it is true the run stops
+// with the accesses completed so far.
+TRunOutcome RunConfiguration(const TSimSettings &settings, const TRunStream &stream,
+                             const std::atomic<bool> *cancel = nullptr);
+
+// Called as each configuration ends, with its index in the list; one call at a time, from the
+// worker thread that ran it.
+using TRunFinished = std::function<void(std::size_t index, const TRunOutcome &outcome)>;
+
+// Every configuration, on threads worker threads at once (0: one per core, never more than there
+// are configurations). Returns the outcomes in the order of the configurations; once cancel is
+// true no configuration starts, those running stop, and whatever had not completed comes back
+// with Completed false.
+std::vector<TRunOutcome> RunSweep(const std::vector<TSimSettings> &configurations,
+                                  const TRunStream &stream, unsigned threads = 0,
+                                  const std::atomic<bool> *cancel = nullptr,
+                                  const TRunFinished &onFinished = {});
+
+// One setting and the values it takes in a sweep, each as an assignment's value ("4k", "rpLRU").
+struct TSweepAxis {
+  std::string Name;
+  std::vector<std::string> Values;
+};
+
+// Every combination of the axes' values applied to base, the last axis varying fastest; no axis
+// gives base alone. A value that its setting refuses outright (not a number, an unknown name)
+// makes the whole sweep an error; combinations whose settings do not fit together are left for
+// RunSweep to report as refused.
+std::variant<std::vector<TSimSettings>, TAssignmentError>
+ExpandSweep(const TSimSettings &base, const std::vector<TSweepAxis> &axes);
