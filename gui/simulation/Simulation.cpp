@@ -32,9 +32,11 @@ QString WindowCaption(TOrganization organization) {
 }
 } // namespace
 
-TfrmSimulation::TfrmSimulation(const TSimSettings &settings, QWidget *parent)
+TfrmSimulation::TfrmSimulation(const TSimSettings &settings, QWidget *parent,
+                               TSimulationSource source)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      Source(std::move(source)) {
   setObjectName(QStringLiteral("frmSimulation"));
   setAttribute(Qt::WA_DeleteOnClose);
   // The fixed layout, with the outer size the window keeps.

@@ -26,6 +26,7 @@
 
 #include "CacheModel.h"
 #include "SimSettings.h"
+#include "SimulationSource.h"
 #include "StepResult.h"
 
 #include <QDialog>
@@ -55,7 +56,9 @@ class TfrmSimulation : public QDialog {
 public:
   // Builds the whole simulation from the settings; the window deletes itself when it closes.
   // Settings that the engine refuses give a window without a model, which says why and closes.
-  explicit TfrmSimulation(const TSimSettings &settings, QWidget *parent = nullptr);
+  // source names a trace to run in place of the generator, and a seed fixed by the user.
+  explicit TfrmSimulation(const TSimSettings &settings, QWidget *parent = nullptr,
+                          TSimulationSource source = {});
   ~TfrmSimulation() override;
 
   // The simulation state, read-only. Precondition: HasModel() (from the set-up until the close).
@@ -135,6 +138,7 @@ private:
   void ShowAverageAccess();
 
   std::unique_ptr<TCacheModel> FModel;
+  const TSimulationSource Source;
   QString FSettingsProblem;
 
   // A half-step is running, or the end of a batch drops the step requests that came during it;
