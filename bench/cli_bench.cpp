@@ -6,16 +6,14 @@
 
 #include "Runner.h"
 #include "SimSettings.h"
+#include "TempFile.h"
 #include "TraceReader.h"
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <random>
 #include <sstream>
@@ -44,54 +42,32 @@ template <class Work> double TimeSeconds(const Work &work) {
 // heap and stack with the locality of loops (runs of neighbouring words) and the stack's
 // addresses beyond the default memory. Written to the temporary folder once and removed when the
 // process ends.
-class TTraceFile {
-public:
-  TTraceFile()
-      : Path(std::filesystem::temp_directory_path() /
-             ("predpomnilnik-cli-bench-" + std::to_string(::getpid()) + ".trace")) {
-    std::mt19937 random(11);
-    const unsigned long long bases[] = {0x0400d000ull, 0x04a1b000ull, 0x1fff000000ull};
-    std::string text = "==1== ten million loads and stores\n";
-    text.reserve(static_cast<std::size_t>(TraceLines) * 17);
-    unsigned long long address = bases[0];
-    char line[64];
-    for (std::int64_t i = 0; i < TraceLines; ++i) {
-      const auto draw = static_cast<std::uint32_t>(random());
-      if (draw % 16 == 0) address = bases[draw % 3] + (draw >> 8) % 262144;
-      address += 4;
-      const int length =
-          std::snprintf(line, sizeof line, " %c %llx,4\n", draw % 8 < 2 ? 'S' : 'L', address);
-      text.append(line, static_cast<std::size_t>(length));
-    }
-    Bytes = text.size();
-    std::FILE *file = std::fopen(Path.c_str(), "wb");
-    if (file != nullptr) {
-      std::fwrite(text.data(), 1, text.size(), file);
-      std::fclose(file);
-    }
+std::string TraceText() {
+  std::mt19937 random(11);
+  const unsigned long long bases[] = {0x0400d000ull, 0x04a1b000ull, 0x1fff000000ull};
+  std::string text = "==1== ten million loads and stores\n";
+  text.reserve(static_cast<std::size_t>(TraceLines) * 17);
+  unsigned long long address = bases[0];
+  char line[64];
+  for (std::int64_t i = 0; i < TraceLines; ++i) {
+    const auto draw = static_cast<std::uint32_t>(random());
+    if (draw % 16 == 0) address = bases[draw % 3] + (draw >> 8) % 262144;
+    address += 4;
+    const int length =
+        std::snprintf(line, sizeof line, " %c %llx,4\n", draw % 8 < 2 ? 'S' : 'L', address);
+    text.append(line, static_cast<std::size_t>(length));
   }
-  TTraceFile(const TTraceFile &) = delete;
-  TTraceFile &operator=(const TTraceFile &) = delete;
-  ~TTraceFile() {
-    std::error_code ignored;
-    std::filesystem::remove(Path, ignored);
-  }
-  std::string Name() const { return Path.string(); }
-  std::size_t Size() const { return Bytes; }
+  return text;
+}
 
-private:
-  std::filesystem::path Path;
-  std::size_t Bytes = 0;
-};
-
-const TTraceFile &Trace() {
-  static const TTraceFile file;
+const TTempFile &Trace() {
+  static const TTempFile file("cli.trace", TraceText());
   return file;
 }
 
 // The trace reader alone, as the runner calls it for the default settings.
 void Parsing(benchmark::State &state) {
-  const TTraceFile &file = Trace();
+  const TTempFile &file = Trace();
   const TSimSettings defaults;
   const TTraceOptions options{.MemorySize = defaults.MemorySize,
                               .MaxAccesses = static_cast<std::size_t>(TraceLines)};
@@ -116,7 +92,7 @@ void Parsing(benchmark::State &state) {
 
 // The runner from file to printed results, on the default cache.
 void TraceRun(benchmark::State &state) {
-  const TTraceFile &file = Trace();
+  const TTempFile &file = Trace();
   const std::vector<std::string> args{
       "--trace", file.Name(), "--addresses", std::to_string(TraceLines), "--seed", "1"};
   double fastest = 1e9;

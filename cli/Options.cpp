@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -48,6 +49,19 @@ std::variant<TSweepAxis, TOptionError> ParseSweep(std::string_view text) {
   return axis;
 }
 
+// The values an option takes by name.
+template <class T> using TNames = std::array<std::pair<std::string_view, T>, 3>;
+constexpr TNames<TTraceFormat> TraceFormatNames{{{"auto", TTraceFormat::Detect},
+                                                 {"access", TTraceFormat::AccessLines},
+                                                 {"label", TTraceFormat::LabelLines}}};
+constexpr TNames<TOutputFormat> OutputNames{
+    {{"text", TOutputFormat::Text}, {"json", TOutputFormat::Json}, {"csv", TOutputFormat::Csv}}};
+
+template <class T> std::optional<T> Named(std::string_view value, const TNames<T> &names) {
+  const auto named = std::ranges::find(names, value, &std::pair<std::string_view, T>::first);
+  return named != names.end() ? std::optional(named->second) : std::nullopt;
+}
+
 struct TOptionSpec {
   std::string_view Name;
   bool TakesValue;
@@ -83,16 +97,10 @@ std::optional<TOptionError> Apply(TCliOptions &options, std::string_view name,
   } else if (name == "--trace") {
     options.TracePath = std::string(value);
   } else if (name == "--trace-format") {
-    if (value == "auto") {
-      options.TraceFormat = TTraceFormat::Detect;
-    } else if (value == "access") {
-      options.TraceFormat = TTraceFormat::AccessLines;
-    } else if (value == "label") {
-      options.TraceFormat = TTraceFormat::LabelLines;
-    } else {
+    options.TraceFormat = Named(value, TraceFormatNames);
+    if (!options.TraceFormat)
       return Refuse(name, "Možnost --trace-format sprejme auto, access ali label, ne " +
                               Quoted(value) + ".");
-    }
   } else if (name == "--with-instructions") {
     options.WithInstructions = true;
   } else if (name == "--addresses") {
@@ -117,15 +125,10 @@ std::optional<TOptionError> Apply(TCliOptions &options, std::string_view name,
                     "Nastavitev " + Quoted(added.Name) + " se v možnostih --sweep pojavi dvakrat.");
     options.Sweeps.push_back(std::move(added));
   } else if (name == "--output") {
-    if (value == "text") {
-      options.Output = TOutputFormat::Text;
-    } else if (value == "json") {
-      options.Output = TOutputFormat::Json;
-    } else if (value == "csv") {
-      options.Output = TOutputFormat::Csv;
-    } else {
+    const std::optional<TOutputFormat> output = Named(value, OutputNames);
+    if (!output)
       return Refuse(name, "Možnost --output sprejme text, json ali csv, ne " + Quoted(value) + ".");
-    }
+    options.Output = *output;
   }
   return std::nullopt;
 }
