@@ -23,6 +23,9 @@ namespace {
 
 constexpr std::string_view ProgramName = "predpomnilnik-cli";
 
+// More combinations than a class would read, and a bound on the settings held before any runs.
+constexpr std::size_t MaxSweepCombinations = 100000;
+
 // What the command line and the settings file together ask to run.
 struct TRunRequest {
   TSimSettings Settings;
@@ -81,6 +84,14 @@ std::variant<std::vector<TSimSettings>, TFailure> Configurations(const TCliOptio
                                        "«: " + SettingsFaultText(settings, *error)};
     }
     return std::vector<TSimSettings>{settings};
+  }
+  std::size_t combinations = 1;
+  for (const TSweepAxis &axis : options.Sweeps) {
+    // At most the bound times the length of an argument: no overflow.
+    combinations *= axis.Values.size();
+    if (combinations > MaxSweepCombinations)
+      return TFailure{esBadOption, "--sweep: kombinacij je več kot " +
+                                       std::to_string(MaxSweepCombinations) + "."};
   }
   auto expanded = ExpandSweep(settings, options.Sweeps);
   if (auto *error = std::get_if<TAssignmentError>(&expanded))

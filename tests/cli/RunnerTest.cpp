@@ -204,6 +204,10 @@ TEST(Runner, ABadOptionOrSettingExitsWithTwoNamingIt) {
        "nastavitev »Sets«"},
       {{"--sweep", "CacheSize=1k,5k"}, "--sweep: Nastavitev »CacheSize«"},
       {{"--sweep", "Size=1,2"}, "»Size« ni znana"},
+      {{"--sweep", "WritePercent=0,1,2,3,4,5,6,7,8,9", "--sweep", "Sets=2,4,8,16,2,4,8,16,2,4",
+        "--sweep", "CacheSize=1k,2k,4k,8k,16k,32k,64k,128k,256k,512k", "--sweep",
+        "MemAccessTime=1,2,3,4,5,6,7,8,9,10", "--sweep", "CacheAccessTime=1,2,3,4,5,6,7,8,9,10,11"},
+       "kombinacij je več kot 100000"},
       {{"--trace-format", "label"}, "--trace-format velja le za sled"},
       {{"--with-instructions"}, "--with-instructions velja le za sled"},
   };
