@@ -22,7 +22,7 @@ icon=$prefix/share/icons/hicolor/scalable/apps/$app_id.svg
 metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
 copyright=$prefix/share/doc/predpomnilnik/copyright
 runner=$prefix/bin/predpomnilnik-cli
-runner_manual=$prefix/share/man/man1/predpomnilnik-cli.1
+runner_manual=$prefix/share/man/man1/predpomnilnik-cli.1.gz
 
 [ -x "$program" ] || fail "no executable program at bin/predpomnilnik"
 [ -x "$runner" ] || fail "no executable runner at bin/predpomnilnik-cli"
