@@ -117,7 +117,8 @@ std::string TextReport(const TRunReport &report) {
 
 // --- json -----------------------------------------------------------------------------------
 
-// One JSON object written on one line, member by member.
+// JSON written on one line, value by value: a comma goes before every value but the first of an
+// object and the one after a key.
 class TJsonLine {
 public:
   TJsonLine &Key(std::string_view key) {
@@ -144,7 +145,7 @@ public:
     First = false;
     return *this;
   }
-  std::string Text;
+  const std::string &Written() const { return Text; }
 
 private:
   // As the program's JSON writer writes a string, without its line end.
@@ -158,8 +159,9 @@ private:
     AfterKey = false;
     First = false;
   }
-  bool First = false;
-  bool AfterKey = false;
+  std::string Text;
+  bool First = false;    // an object has just begun
+  bool AfterKey = false; // a key has just been written
 };
 
 std::string JsonRecord(const TRunReport &report, std::size_t i) {
@@ -226,7 +228,7 @@ std::string JsonRecord(const TRunReport &report, std::size_t i) {
   }
   json.End();
   json.End();
-  return json.Text + "\n";
+  return json.Written() + "\n";
 }
 
 // --- csv ------------------------------------------------------------------------------------
