@@ -11,7 +11,7 @@ MAKEFLAGS  += --no-print-directory
 CHECK_FLAGS = -DPREDPOMNILNIK_WERROR=ON -DPREDPOMNILNIK_BENCH=ON
 # The project's own sources, for the linters; generated files live in the build directories.
 SOURCES     = $(shell git ls-files '*.cpp' '*.h')
-SOURCE_DIRS = $(CURDIR)/(engine|gui|tests|bench)/
+SOURCE_DIRS = $(CURDIR)/(engine|cli|gui|tests|bench)/
 
 .PHONY: all deps configure build run test asan lint bench install package format clean
 
@@ -55,6 +55,7 @@ bench: deps
 	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DPREDPOMNILNIK_BENCH=ON >/dev/null
 	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target benchmarks
 	@$(BENCH_BUILD)/bench/engine_bench
+	@$(BENCH_BUILD)/bench/cli_bench
 	@if [ -x $(BENCH_BUILD)/bench/window_bench ]; then ./scripts/with-display.sh $(BENCH_BUILD)/bench/window_bench; fi
 
 install: build

@@ -7,16 +7,15 @@
 #include "LiteralCacheModel.h"
 #include "MissClassifier.h"
 #include "Random.h"
+#include "TempFile.h"
 #include "TraceReader.h"
 
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <random>
@@ -196,51 +195,29 @@ void ClassifierReferences(benchmark::State &state) {
 // temporary directory once and read from there; the file is removed when the process ends.
 constexpr int TraceLines = 4000000;
 
-class TTraceFile {
-public:
-  explicit TTraceFile(TTraceFormat format)
-      : Path(std::filesystem::temp_directory_path() /
-             ("predpomnilnik-bench-" + std::to_string(::getpid()) +
-              (format == TTraceFormat::LabelLines ? "-labels.txt" : "-accesses.txt"))) {
-    const char *const kinds[] = {"I ", " L", " S", " M"};
-    std::mt19937 random(7);
-    std::string text = "==1== a program's memory accesses\n";
-    char line[64];
-    for (int i = 0; i < TraceLines; ++i) {
-      const auto draw = static_cast<std::uint32_t>(random());
-      const unsigned long long address = (draw % 3 == 0   ? 0x0400d000ull
-                                          : draw % 3 == 1 ? 0x0421b000ull
-                                                          : 0x1fff000000ull) +
-                                         draw % 65536;
-      const int length = format == TTraceFormat::LabelLines
-                             ? std::snprintf(line, sizeof line, "%u %llx\n", draw % 3, address)
-                             : std::snprintf(line, sizeof line, "%s %llx,%u\n", kinds[draw % 4],
-                                             address, 1u << (draw % 4));
-      text.append(line, static_cast<std::size_t>(length));
-    }
-    Bytes = text.size();
-    std::FILE *file = std::fopen(Path.c_str(), "wb");
-    if (file != nullptr) {
-      std::fwrite(text.data(), 1, text.size(), file);
-      std::fclose(file);
-    }
+std::string TraceText(TTraceFormat format) {
+  const char *const kinds[] = {"I ", " L", " S", " M"};
+  std::mt19937 random(7);
+  std::string text = "==1== a program's memory accesses\n";
+  char line[64];
+  for (int i = 0; i < TraceLines; ++i) {
+    const auto draw = static_cast<std::uint32_t>(random());
+    const unsigned long long address = (draw % 3 == 0   ? 0x0400d000ull
+                                        : draw % 3 == 1 ? 0x0421b000ull
+                                                        : 0x1fff000000ull) +
+                                       draw % 65536;
+    const int length = format == TTraceFormat::LabelLines
+                           ? std::snprintf(line, sizeof line, "%u %llx\n", draw % 3, address)
+                           : std::snprintf(line, sizeof line, "%s %llx,%u\n", kinds[draw % 4],
+                                           address, 1u << (draw % 4));
+    text.append(line, static_cast<std::size_t>(length));
   }
-  TTraceFile(const TTraceFile &) = delete;
-  TTraceFile &operator=(const TTraceFile &) = delete;
-  ~TTraceFile() {
-    std::error_code ignored;
-    std::filesystem::remove(Path, ignored);
-  }
-  std::string Name() const { return Path.string(); }
-  std::size_t Size() const { return Bytes; }
-
-private:
-  std::filesystem::path Path;
-  std::size_t Bytes = 0;
-};
+  return text;
+}
 
 void TraceReading(benchmark::State &state, TTraceFormat format) {
-  const TTraceFile file(format);
+  const TTempFile file(format == TTraceFormat::LabelLines ? "labels.txt" : "accesses.txt",
+                       TraceText(format));
   TTraceOptions options;
   options.KeepInstructions = true;
   options.MemorySize = 1u << 28;

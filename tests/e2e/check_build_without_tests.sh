@@ -23,4 +23,5 @@ step cmake --build "$build" -j "$jobs"
 step cmake --install "$build" --prefix "$prefix"
 
 [ -x "$prefix/bin/predpomnilnik" ] || { echo "FAILED: no program installed" >&2; exit 1; }
+[ -x "$prefix/bin/predpomnilnik-cli" ] || { echo "FAILED: no runner installed" >&2; exit 1; }
 [ ! -e "$build/tests" ] || { echo "FAILED: test code was configured" >&2; exit 1; }

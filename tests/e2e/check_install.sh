@@ -21,9 +21,12 @@ desktop=$prefix/share/applications/$app_id.desktop
 icon=$prefix/share/icons/hicolor/scalable/apps/$app_id.svg
 metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
 copyright=$prefix/share/doc/predpomnilnik/copyright
+runner=$prefix/bin/predpomnilnik-cli
+runner_manual=$prefix/share/man/man1/predpomnilnik-cli.1.gz
 
 [ -x "$program" ] || fail "no executable program at bin/predpomnilnik"
-for f in "$desktop" "$icon" "$metainfo" "$copyright"; do
+[ -x "$runner" ] || fail "no executable runner at bin/predpomnilnik-cli"
+for f in "$desktop" "$icon" "$metainfo" "$copyright" "$runner_manual"; do
   [ -s "$f" ] || fail "not installed: ${f#"$prefix"/}"
 done
 if [ "$failures" -eq 0 ]; then
@@ -36,6 +39,8 @@ if [ "$failures" -eq 0 ]; then
   grep -q "<project_license>GPL-3.0-or-later</project_license>" "$metainfo" ||
     fail "the metainfo does not name the licence GPL-3.0-or-later"
   grep -qx "License: GPL-3.0-or-later" "$copyright" || fail "the copyright file does not name the licence"
+  runner_output=$("$runner" --seed 1 --addresses 1000 --output csv) || true
+  grep -q "^1000," <<<"$runner_output" || fail "the installed runner does not run 1000 accesses"
 fi
 [ "$failures" -eq 0 ] || exit 1
 

@@ -1,0 +1,168 @@
+#include "Options.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <utility>
+
+namespace {
+
+// A whole decimal number from 0 to max, digits only; nothing for any other text.
+std::optional<std::uint64_t> ParseCount(std::string_view text, std::uint64_t max) {
+  if (text.empty() || text.size() > 20) return std::nullopt;
+  std::uint64_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    const auto digit = static_cast<std::uint64_t>(c - '0');
+    if (value > (max - digit) / 10) return std::nullopt;
+    value = value * 10 + digit;
+  }
+  return value;
+}
+
+std::string Quoted(std::string_view text) {
+  return "»" + std::string(text) + "«";
+}
+
+TOptionError Refuse(std::string_view option, std::string message) {
+  return {std::string(option), std::move(message)};
+}
+
+// "NAME=V1,V2,...": the setting and its values in order.
+std::variant<TSweepAxis, TOptionError> ParseSweep(std::string_view text) {
+  const std::size_t equals = text.find('=');
+  if (equals == 0 || equals == std::string_view::npos || equals + 1 == text.size())
+    return Refuse("--sweep", "Možnost --sweep pričakuje IME=V1,V2,..., na primer "
+                             "CacheSize=1k,2k,4k; dobila je " +
+                                 Quoted(text) + ".");
+  TSweepAxis axis{std::string(text.substr(0, equals)), {}};
+  std::string_view values = text.substr(equals + 1);
+  for (;;) {
+    const std::size_t comma = values.find(',');
+    const std::string_view value = values.substr(0, comma);
+    if (value.empty())
+      return Refuse("--sweep", "Možnost --sweep " + Quoted(text) + " ima prazno vrednost.");
+    axis.Values.emplace_back(value);
+    if (comma == std::string_view::npos) break;
+    values.remove_prefix(comma + 1);
+  }
+  return axis;
+}
+
+// The values an option takes by name.
+template <class T> using TNames = std::array<std::pair<std::string_view, T>, 3>;
+constexpr TNames<TTraceFormat> TraceFormatNames{{{"auto", TTraceFormat::Detect},
+                                                 {"access", TTraceFormat::AccessLines},
+                                                 {"label", TTraceFormat::LabelLines}}};
+constexpr TNames<TOutputFormat> OutputNames{
+    {{"text", TOutputFormat::Text}, {"json", TOutputFormat::Json}, {"csv", TOutputFormat::Csv}}};
+
+template <class T> std::optional<T> Named(std::string_view value, const TNames<T> &names) {
+  const auto named = std::ranges::find(names, value, &std::pair<std::string_view, T>::first);
+  return named != names.end() ? std::optional(named->second) : std::nullopt;
+}
+
+struct TOptionSpec {
+  std::string_view Name;
+  bool TakesValue;
+  bool Repeatable;
+};
+
+constexpr std::array<TOptionSpec, 12> Specs{{
+    {"--help", false, true},
+    {"--version", false, true},
+    {"--config", true, false},
+    {"--set", true, true},
+    {"--trace", true, false},
+    {"--trace-format", true, false},
+    {"--with-instructions", false, true},
+    {"--addresses", true, false},
+    {"--seed", true, false},
+    {"--sweep", true, true},
+    {"--output", true, false},
+    {"-h", false, true},
+}};
+
+// Applies one option with its value; nothing, or why it is refused.
+std::optional<TOptionError> Apply(TCliOptions &options, std::string_view name,
+                                  std::string_view value) {
+  if (name == "--help" || name == "-h") {
+    options.Help = true;
+  } else if (name == "--version") {
+    options.Version = true;
+  } else if (name == "--config") {
+    options.ConfigPath = std::string(value);
+  } else if (name == "--set") {
+    options.Assignments.emplace_back(value);
+  } else if (name == "--trace") {
+    options.TracePath = std::string(value);
+  } else if (name == "--trace-format") {
+    options.TraceFormat = Named(value, TraceFormatNames);
+    if (!options.TraceFormat)
+      return Refuse(name, "Možnost --trace-format sprejme auto, access ali label, ne " +
+                              Quoted(value) + ".");
+  } else if (name == "--with-instructions") {
+    options.WithInstructions = true;
+  } else if (name == "--addresses") {
+    const auto count = ParseCount(value, static_cast<std::uint64_t>(MaxRunAccesses));
+    if (!count || *count == 0)
+      return Refuse(name, "Možnost --addresses pričakuje celo število od 1 do " +
+                              std::to_string(MaxRunAccesses) + ", ne " + Quoted(value) + ".");
+    options.Accesses = static_cast<std::int64_t>(*count);
+  } else if (name == "--seed") {
+    const auto seed = ParseCount(value, std::numeric_limits<std::uint32_t>::max());
+    if (!seed)
+      return Refuse(name, "Možnost --seed pričakuje celo število od 0 do 4294967295, ne " +
+                              Quoted(value) + ".");
+    options.Seed = static_cast<std::uint32_t>(*seed);
+  } else if (name == "--sweep") {
+    auto axis = ParseSweep(value);
+    if (auto *error = std::get_if<TOptionError>(&axis)) return std::move(*error);
+    auto &added = std::get<TSweepAxis>(axis);
+    if (std::ranges::any_of(options.Sweeps,
+                            [&](const TSweepAxis &a) { return a.Name == added.Name; }))
+      return Refuse(name,
+                    "Nastavitev " + Quoted(added.Name) + " se v možnostih --sweep pojavi dvakrat.");
+    options.Sweeps.push_back(std::move(added));
+  } else if (name == "--output") {
+    const std::optional<TOutputFormat> output = Named(value, OutputNames);
+    if (!output)
+      return Refuse(name, "Možnost --output sprejme text, json ali csv, ne " + Quoted(value) + ".");
+    options.Output = *output;
+  }
+  return std::nullopt;
+}
+
+} // namespace
+
+std::variant<TCliOptions, TOptionError> ParseOptions(std::span<const std::string> args) {
+  TCliOptions options;
+  std::vector<std::string_view> seen;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    const std::size_t equals = arg.starts_with("--") ? arg.find('=') : std::string_view::npos;
+    const std::string_view name = arg.substr(0, equals);
+    const auto spec = std::ranges::find(Specs, name, &TOptionSpec::Name);
+    if (spec == Specs.end())
+      return Refuse(arg, arg.starts_with('-') ? "Možnost " + Quoted(name) + " ni znana."
+                                              : "Argument " + Quoted(arg) +
+                                                    " ni možnost; vse možnosti se začnejo z --.");
+    if (!spec->Repeatable && std::ranges::find(seen, name) != seen.end())
+      return Refuse(name, "Možnost " + std::string(name) + " je podana dvakrat.");
+    seen.push_back(spec->Name);
+    std::string_view value;
+    if (spec->TakesValue) {
+      if (equals != std::string_view::npos) {
+        value = arg.substr(equals + 1);
+      } else if (i + 1 < args.size() && !args[i + 1].starts_with("--")) {
+        value = args[++i];
+      } else {
+        return Refuse(name, "Možnost " + std::string(name) + " pričakuje vrednost.");
+      }
+    } else if (equals != std::string_view::npos) {
+      return Refuse(name, "Možnost " + std::string(name) + " ne sprejme vrednosti.");
+    }
+    if (auto error = Apply(options, name, value)) return std::move(*error);
+  }
+  return options;
+}

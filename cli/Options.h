@@ -1,0 +1,46 @@
+#pragma once
+// The command line of the runner, read into a record before anything runs: which settings, which
+// stream of accesses, which sweep and which form of output. Only the form of each option is
+// checked here; the settings' values are checked when they are applied (Runner.h), as a settings
+// file comes first and the assignments apply on top of it.
+
+#include "Sweep.h"
+#include "Trace.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+enum class TOutputFormat : std::uint8_t { Text, Json, Csv };
+
+// The most accesses one run takes: a count the 64-bit counters hold with room to spare.
+inline constexpr std::int64_t MaxRunAccesses = std::int64_t{1} << 62;
+
+struct TCliOptions {
+  bool Help = false;
+  bool Version = false;
+  std::optional<std::string> ConfigPath;
+  std::vector<std::string> Assignments; // NAME=VALUE, in the order given
+  std::optional<std::string> TracePath;
+  std::optional<TTraceFormat> TraceFormat; // nothing: not given, detected
+  bool WithInstructions = false;
+  std::optional<std::int64_t> Accesses; // 1 .. MaxRunAccesses
+  std::optional<std::uint32_t> Seed;
+  std::vector<TSweepAxis> Sweeps; // in the order given; the last varies fastest
+  TOutputFormat Output = TOutputFormat::Text;
+};
+
+// Why a command line is refused: the option at fault ("--seed"; the argument itself when it is
+// no option) and a Slovenian sentence that names it.
+struct TOptionError {
+  std::string Option;
+  std::string Message;
+};
+
+// args without the program's name. Each option takes its value as the next argument or after
+// "=" ("--seed 7", "--seed=7"); a next argument that starts with "--" is the next option, so a
+// value that starts so is given after "=".
+std::variant<TCliOptions, TOptionError> ParseOptions(std::span<const std::string> args);

@@ -1,0 +1,322 @@
+#include "Output.h"
+
+#include "Json.h"
+#include "Results.h"
+#include "SettingNames.h"
+#include "SettingsFaultText.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace {
+
+// A setting's value as written on a command line, and whether JSON writes it as a string.
+struct TSettingValue {
+  std::string Text;
+  bool IsString = false;
+};
+
+TSettingValue SettingValue(const TSettingName &setting, const TSimSettings &settings) {
+  switch (setting.Kind) {
+  case TSettingKind::Choice:
+    if (const auto name = ChoiceName(setting, settings)) return {std::string(*name), true};
+    return {std::to_string(setting.Get(settings)), false}; // outside the enumeration
+  case TSettingKind::Bytes:
+  case TSettingKind::Number:
+    return {std::to_string(setting.Get(settings)), false};
+  case TSettingKind::Text:
+    break;
+  }
+  return {settings.*(setting.TextValue), true};
+}
+
+// The name of the setting that a refusal is about.
+std::string_view RefusedSettingName(const TSettingsError &error) {
+  const auto setting =
+      std::ranges::find(SettingNames, std::optional(error.Field), &TSettingName::Field);
+  return setting != SettingNames.end() ? setting->Name : "";
+}
+
+std::string_view FormatName(TTraceFormat format) {
+  return format == TTraceFormat::LabelLines ? "label" : "access";
+}
+
+std::string HitRatioText(const TRunFigures &f) {
+  return FormatHitRatio(f.Hits, f.Addresses, ".");
+}
+
+bool IsSwept(const TRunReport &report, std::string_view name) {
+  return std::ranges::find(report.SweptNames, name) != report.SweptNames.end();
+}
+
+// "A=x, B=y" for the settings that pass the filter.
+template <class Filter>
+std::string SettingsList(const TSimSettings &settings, const Filter &filter) {
+  std::string list;
+  for (const TSettingName &setting : SettingNames) {
+    if (!filter(setting.Name)) continue;
+    if (!list.empty()) list += ", ";
+    list += std::string(setting.Name) + "=" + SettingValue(setting, settings).Text;
+  }
+  return list;
+}
+
+// --- text -----------------------------------------------------------------------------------
+
+std::string TextReport(const TRunReport &report) {
+  std::string out = "Seme: " + std::to_string(report.Seed) + "\n";
+  if (report.Trace) {
+    const TTraceCounts &c = report.Trace->Counts;
+    out += "Sled: " + report.Trace->File + " (oblika " +
+           std::string(FormatName(report.Trace->Format)) + "; vrstic " +
+           std::to_string(c.LinesRead) + ", dostopov " + std::to_string(c.AccessesKept) +
+           ", izpuščenih ukazov " + std::to_string(c.InstructionsLeftOut) +
+           ", preskočenih vrstic " + std::to_string(c.LinesSkipped) + ")\n";
+  }
+  if (!report.Outcomes.empty())
+    out += "Nastavitve: " +
+           SettingsList(report.Outcomes.front().Settings,
+                        [&](std::string_view name) { return !IsSwept(report, name); }) +
+           "\n";
+  for (std::size_t i = 0; i < report.Outcomes.size(); ++i) {
+    const TRunOutcome &outcome = report.Outcomes[i];
+    out += "\n";
+    if (!report.SweptNames.empty())
+      out += "Konfiguracija " + std::to_string(i + 1) + " od " +
+             std::to_string(report.Outcomes.size()) + ": " +
+             SettingsList(outcome.Settings,
+                          [&](std::string_view name) { return IsSwept(report, name); }) +
+             "\n";
+    if (outcome.Refused) {
+      out += "Zavrnjena: " + SettingsFaultText(outcome.Settings, *outcome.Refused) + "\n";
+      continue;
+    }
+    const TRunFigures &f = outcome.Figures;
+    const auto line = [&](std::string_view label, const std::string &value) {
+      out += std::string(label) + ": " + value + "\n";
+    };
+    line("Število naslovov", std::to_string(f.Addresses));
+    line("Število pisanj", std::to_string(f.Writes));
+    line("Število zadetkov v predpomnilniku", std::to_string(f.Hits));
+    line("Število dostopov do pomnilnika", std::to_string(f.MemoryAccesses));
+    line("Verjetnost zadetka", HitRatioText(f));
+    line("Povprečen čas dostopa", f.AverageAccessTimeNs
+                                      ? std::to_string(*f.AverageAccessTimeNs) + " ns"
+                                      : "ni določen (čas dostopa ni celo število)");
+    line("Zgrešitve", "obvezne " + std::to_string(f.CompulsoryMisses) + ", kapacitetne " +
+                          std::to_string(f.CapacityMisses) + ", konfliktne " +
+                          std::to_string(f.ConflictMisses));
+    line("Izrinjeni bloki", std::to_string(f.Evictions));
+    line("Pisanja nazaj", std::to_string(f.WriteBacks));
+    if (i < report.AddressesReduced.size())
+      line("Naslovi sledi, vzeti po modulu velikosti pomnilnika",
+           std::to_string(report.AddressesReduced[i]));
+  }
+  return out;
+}
+
+// --- json -----------------------------------------------------------------------------------
+
+// JSON written on one line, value by value: a comma goes before every value but the first of an
+// object and the one after a key.
+class TJsonLine {
+public:
+  TJsonLine &Key(std::string_view key) {
+    Separate();
+    Text += Quote(key) + ":";
+    AfterKey = true;
+    return *this;
+  }
+  TJsonLine &Raw(std::string_view value) {
+    Separate();
+    Text += value;
+    return *this;
+  }
+  TJsonLine &Number(std::int64_t value) { return Raw(std::to_string(value)); }
+  TJsonLine &String(std::string_view value) { return Raw(Quote(value)); }
+  TJsonLine &Null() { return Raw("null"); }
+  TJsonLine &Begin() {
+    Raw("{");
+    First = true;
+    return *this;
+  }
+  TJsonLine &End() {
+    Text += "}";
+    First = false;
+    return *this;
+  }
+  const std::string &Written() const { return Text; }
+
+private:
+  // As the program's JSON writer writes a string, without its line end.
+  static std::string Quote(std::string_view text) {
+    std::string quoted = WriteJson(TJsonValue{std::string(text)});
+    quoted.pop_back();
+    return quoted;
+  }
+  void Separate() {
+    if (!AfterKey && !First && !Text.empty()) Text += ",";
+    AfterKey = false;
+    First = false;
+  }
+  std::string Text;
+  bool First = false;    // an object has just begun
+  bool AfterKey = false; // a key has just been written
+};
+
+std::string JsonRecord(const TRunReport &report, std::size_t i) {
+  const TRunOutcome &outcome = report.Outcomes[i];
+  const TRunFigures &f = outcome.Figures;
+  const bool ran = !outcome.Refused;
+  TJsonLine json;
+  const auto figure = [&](std::string_view key, std::int64_t value) {
+    json.Key(key);
+    ran ? json.Number(value) : json.Null();
+  };
+  json.Begin();
+  figure("addresses", f.Addresses);
+  figure("writes", f.Writes);
+  figure("hits", f.Hits);
+  figure("memory_accesses", f.MemoryAccesses);
+  json.Key("hit_ratio");
+  ran ? json.Raw(HitRatioText(f)) : json.Null();
+  json.Key("average_access_time_ns");
+  ran &&f.AverageAccessTimeNs ? json.Number(*f.AverageAccessTimeNs) : json.Null();
+  json.Key("misses");
+  if (ran) {
+    json.Begin();
+    figure("compulsory", f.CompulsoryMisses);
+    figure("capacity", f.CapacityMisses);
+    figure("conflict", f.ConflictMisses);
+    json.End();
+  } else {
+    json.Null();
+  }
+  figure("evictions", f.Evictions);
+  figure("write_backs", f.WriteBacks);
+  json.Key("seed").Number(report.Seed);
+  json.Key("trace");
+  if (report.Trace) {
+    const TTraceCounts &c = report.Trace->Counts;
+    json.Begin();
+    json.Key("file").String(report.Trace->File);
+    json.Key("format").String(FormatName(report.Trace->Format));
+    json.Key("lines_read").Number(c.LinesRead);
+    json.Key("accesses").Number(c.AccessesKept);
+    json.Key("instructions_left_out").Number(c.InstructionsLeftOut);
+    json.Key("lines_skipped").Number(c.LinesSkipped);
+    json.Key("addresses_reduced").Number(report.AddressesReduced.at(i));
+    json.Key("truncated").Raw(report.Trace->Truncated ? "true" : "false");
+    json.End();
+  } else {
+    json.Null();
+  }
+  json.Key("refused");
+  if (outcome.Refused) {
+    json.Begin();
+    json.Key("setting").String(RefusedSettingName(*outcome.Refused));
+    json.Key("reason").String(SettingsFaultText(outcome.Settings, *outcome.Refused));
+    json.End();
+  } else {
+    json.Null();
+  }
+  json.Key("settings").Begin();
+  for (const TSettingName &setting : SettingNames) {
+    const TSettingValue value = SettingValue(setting, outcome.Settings);
+    json.Key(setting.Name);
+    value.IsString ? json.String(value.Text) : json.Raw(value.Text);
+  }
+  json.End();
+  json.End();
+  return json.Written() + "\n";
+}
+
+// --- csv ------------------------------------------------------------------------------------
+
+// A field as RFC 4180 writes it: in double quotes, with each inner quote doubled, when it holds a
+// comma, a quote or a line break.
+std::string CsvField(std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+std::string CsvRow(const std::vector<std::string> &fields) {
+  std::string row;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) row += ",";
+    row += CsvField(fields[i]);
+  }
+  return row + "\r\n";
+}
+
+std::string CsvReport(const TRunReport &report) {
+  std::vector<std::string> header{"addresses",
+                                  "writes",
+                                  "hits",
+                                  "memory_accesses",
+                                  "hit_ratio",
+                                  "average_access_time_ns",
+                                  "compulsory_misses",
+                                  "capacity_misses",
+                                  "conflict_misses",
+                                  "evictions",
+                                  "write_backs",
+                                  "seed",
+                                  "trace",
+                                  "addresses_reduced"};
+  for (const TSettingName &setting : SettingNames)
+    header.emplace_back(setting.Name);
+  header.emplace_back("refused");
+  std::string out = CsvRow(header);
+  for (std::size_t i = 0; i < report.Outcomes.size(); ++i) {
+    const TRunOutcome &outcome = report.Outcomes[i];
+    const TRunFigures &f = outcome.Figures;
+    std::vector<std::string> row;
+    if (outcome.Refused) {
+      row.assign(11, "");
+    } else {
+      row = {std::to_string(f.Addresses),
+             std::to_string(f.Writes),
+             std::to_string(f.Hits),
+             std::to_string(f.MemoryAccesses),
+             HitRatioText(f),
+             f.AverageAccessTimeNs ? std::to_string(*f.AverageAccessTimeNs) : "",
+             std::to_string(f.CompulsoryMisses),
+             std::to_string(f.CapacityMisses),
+             std::to_string(f.ConflictMisses),
+             std::to_string(f.Evictions),
+             std::to_string(f.WriteBacks)};
+    }
+    row.push_back(std::to_string(report.Seed));
+    row.push_back(report.Trace ? report.Trace->File : "");
+    row.push_back(report.Trace ? std::to_string(report.AddressesReduced.at(i)) : "");
+    for (const TSettingName &setting : SettingNames)
+      row.push_back(SettingValue(setting, outcome.Settings).Text);
+    row.push_back(outcome.Refused ? SettingsFaultText(outcome.Settings, *outcome.Refused) : "");
+    out += CsvRow(row);
+  }
+  return out;
+}
+
+} // namespace
+
+std::string FormatReport(const TRunReport &report, TOutputFormat format) {
+  switch (format) {
+  case TOutputFormat::Json: {
+    std::string out;
+    for (std::size_t i = 0; i < report.Outcomes.size(); ++i)
+      out += JsonRecord(report, i);
+    return out;
+  }
+  case TOutputFormat::Csv:
+    return CsvReport(report);
+  case TOutputFormat::Text:
+    break;
+  }
+  return TextReport(report);
+}

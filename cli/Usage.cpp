@@ -1,0 +1,87 @@
+#include "Usage.h"
+
+#ifndef PREDPOMNILNIK_VERSION
+#error "the build names the program's version"
+#endif
+
+std::string_view UsageText() {
+  return R"(Uporaba: predpomnilnik-cli [MOŽNOSTI]
+
+Simulira predpomnilnik brez oken in izpiše rezultate: število naslovov, pisanj,
+zadetkov in dostopov do pomnilnika, verjetnost zadetka, povprečen čas dostopa,
+zgrešitve po vrstah (obvezne, kapacitetne, konfliktne), izrinjene bloke in
+pisanja nazaj.
+
+Nastavitve:
+  --config DATOTEKA     nastavitve iz datoteke (format predpomnilnik-nastavitve);
+                        njena sled in seme veljata, če ju ukazna vrstica ne poda;
+                        relativna pot do sledi velja od mape datoteke
+  --set IME=VREDNOST    ena nastavitev z lastnim imenom, na primer
+                        --set CacheSize=4k --set Replacement=rpLRU; velikosti
+                        imajo lahko enoto k, M ali G (4k = 4096, 16M = 16777216);
+                        velja po vrsti, za datoteko z nastavitvami
+                        Imena: Organization (orDirect, orAssociative,
+                        orSetAssociative), Replacement (rpRandom, rpFIFO, rpLRU),
+                        WriteHit (mpWriteThrough, mpWriteBack), WriteMiss
+                        (mpWriteAllocate, mpWriteAround), AddressPattern
+                        (apRandom, apSequential, apSegment), RunMode, CacheSize,
+                        MemorySize, BlockSize, WordSize, LineWidth, Sets,
+                        MaxSegSize, WritePercent, StepInterval, AddressCount,
+                        MemAccessTime, CacheAccessTime
+
+Dostopi:
+  --trace DATOTEKA      dostopi iz sledi namesto generatorja naslovov; naslovi od
+                        velikosti pomnilnika naprej se vzamejo po modulu nje in
+                        izpis pove, koliko jih je bilo
+  --trace-format F      auto (privzeto: po prvi vrstici), access (vrstice
+                        "I  0400d7d4,8", " L 0421ba60,4", " S ...", " M ...")
+                        ali label (vrstice "0 7ff0a3b8": 0 branje, 1 pisanje,
+                        2 ukaz)
+  --with-instructions   ukazi (vrstice I, oznaka 2) so branja; sicer se izpustijo
+  --addresses N         število dostopov, od 1 do 2^62; privzeto AddressCount
+                        nastavitev; sled, ki se konča prej, konča tek tam
+  --seed N              začetno stanje naključnega izvora, od 0 do 4294967295;
+                        brez njega (in brez semena v datoteki) ga določi ura;
+                        izpis vedno pove uporabljeno seme
+
+Primerjava:
+  --sweep IME=V1,V2,... vsaka vrednost nastavitve; več možnosti --sweep da vse
+                        kombinacije (zadnja se spreminja najhitreje), vse z istim
+                        semenom ali sledjo, vzporedno na vseh jedrih; kombinacija,
+                        ki je nastavitve ne dopuščajo, ima v izpisu zapis z
+                        razlogom
+
+Izpis:
+  --output text|json|csv
+                        text (privzeto): berljivo, po konfiguracijah;
+                        json: en objekt v vrstici za vsako konfiguracijo s ključi
+                        addresses, writes, hits, memory_accesses, hit_ratio,
+                        average_access_time_ns, misses {compulsory, capacity,
+                        conflict}, evictions, write_backs, seed, trace, refused,
+                        settings {vse nastavitve z lastnimi imeni}; česar ni, je
+                        null;
+                        csv: po RFC 4180, vrstica z imeni stolpcev, nato vrstica
+                        za vsako konfiguracijo
+                        Verjetnost zadetka je zapisana kot v oknu simulacije: na
+                        tri decimalke, polovica navzgor, vedno z decimalno piko.
+  -h, --help            ta pomoč
+  --version             različica programa
+
+Vsaka možnost sprejme vrednost tudi za "=" (--seed=7).
+
+Izhodna koda:
+  0  končano
+  1  rezultatov ni bilo mogoče izpisati
+  2  napačna možnost ali nastavitev (sporočilo jo imenuje)
+  3  sledi ali datoteke z nastavitvami ni mogoče prebrati (datoteka, vrstica,
+     razlog)
+
+Primer:
+  predpomnilnik-cli --set Organization=orDirect --sweep CacheSize=1k,2k,4k \
+                    --seed 1 --output csv
+)";
+}
+
+std::string_view VersionText() {
+  return "predpomnilnik-cli " PREDPOMNILNIK_VERSION "\n";
+}

@@ -1,0 +1,81 @@
+#!/usr/bin/python3
+"""The built runner as other programs use it: its exit statuses, and its JSON and CSV read by
+Python's own parsers, for a real trace (an excerpt of valgrind's lackey tool tracing /bin/true).
+
+    check_program.py PROGRAM DATA_DIR
+"""
+import csv
+import io
+import json
+import os
+import subprocess
+import sys
+
+program, data = sys.argv[1], sys.argv[2]
+trace = os.path.join(data, "lackey-true.trace")
+failures = []
+
+KEYS = ["addresses", "writes", "hits", "memory_accesses", "hit_ratio", "average_access_time_ns",
+        "misses", "evictions", "write_backs", "seed", "trace", "refused", "settings"]
+
+
+def run(*args):
+    done = subprocess.run([program, *args], capture_output=True, timeout=60)
+    return done.returncode, done.stdout.decode("utf-8"), done.stderr.decode("utf-8")
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+
+
+status, out, err = run("--help")
+check(status == 0 and "--sweep" in out, "--help exits 0 and tells the options")
+status, out, err = run("--addresses", "0")
+check(status == 2 and "--addresses" in err and out == "", f"a bad count exits 2: {status} {err!r}")
+status, out, err = run("--trace", os.path.join(data, "missing.trace"))
+check(status == 3 and "missing.trace" in err, f"a missing trace exits 3: {status} {err!r}")
+
+# The real trace: its stack addresses (1fff0005f8, ...) lie far beyond the default 16M memory.
+status, out, err = run("--trace", trace, "--with-instructions", "--output", "json", "--seed", "9")
+check(status == 0, f"the lackey trace runs: {err!r}")
+records = [json.loads(line) for line in out.splitlines()]
+check(len(records) == 1, "one configuration, one JSON line")
+record = records[0]
+check(list(record) == KEYS, f"the JSON keys in their order: {list(record)}")
+check(record["addresses"] == record["trace"]["accesses"] > 250, "every access of the trace ran")
+check(record["trace"]["addresses_reduced"] > 0, "the stack addresses were reduced, and told")
+check(record["hits"] + sum(record["misses"].values()) == record["addresses"],
+      "hits and misses add up to the accesses")
+check(record["seed"] == 9 and record["settings"]["CacheSize"] == 2048, "seed and settings")
+check(abs(record["hits"] / record["addresses"] - record["hit_ratio"]) <= 0.0005 + 1e-12,
+      "the hit ratio to three decimals")
+
+# A sweep with a combination the settings refuse: in JSON and in CSV alike.
+sweep = ("--trace", trace, "--set", "Organization=orSetAssociative", "--set", "BlockSize=256",
+         "--sweep", "CacheSize=1k,4k", "--sweep", "Sets=2,16", "--seed", "9")
+status, out, err = run(*sweep, "--output", "json")
+records = [json.loads(line) for line in out.splitlines()]
+check(status == 0 and len(records) == 4, f"four combinations: {status} {err!r}")
+refused = [r for r in records if r["refused"]]
+check(len(refused) == 1 and refused[0]["refused"]["setting"] == "Sets"
+      and refused[0]["settings"]["CacheSize"] == 1024 and refused[0]["hits"] is None,
+      "1k of 256-byte blocks refuses 16 sets, and only that")
+status, out, err = run(*sweep, "--output", "csv")
+check(out.endswith("\r\n"), "CSV lines end with CR LF")
+rows = list(csv.reader(io.StringIO(out, newline="")))
+check(len(rows) == 5 and all(len(row) == len(rows[0]) for row in rows), "a header and 4 rows")
+table = [dict(zip(rows[0], row)) for row in rows[1:]]
+check([row["refused"] for row in table] == [r["refused"]["reason"] if r["refused"] else ""
+                                            for r in records],
+      "the CSV reason reads back as the JSON one, commas and all")
+check([row["hits"] for row in table] == [str(r["hits"]) if r["hits"] is not None else ""
+                                         for r in records], "the same figures in both")
+
+status, out, err = run(*sweep)
+check(status == 0 and "Konfiguracija 4 od 4: CacheSize=4096, Sets=16" in out, "the text output")
+
+if failures:
+    for failure in failures:
+        print("FAILED:", failure, file=sys.stderr)
+    sys.exit(1)
