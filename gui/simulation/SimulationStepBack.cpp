@@ -16,7 +16,10 @@ TWindowPicture::TArrow ArrowOf(const TPictureImage &image) {
 }
 
 void DrawArrow(TPictureImage &image, const TWindowPicture::TArrow &arrow) {
-  if (arrow.Picture >= 0) image.ShowPicture(arrow.Picture);
+  if (arrow.Picture < 0)
+    image.ClearPicture();
+  else
+    image.ShowPicture(arrow.Picture);
   image.setVisible(arrow.Shown);
 }
 } // namespace
