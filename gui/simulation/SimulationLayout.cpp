@@ -206,8 +206,8 @@ void TfrmSimulation::CreateButtons() {
   // click leaves the focus on the button that steps.
   btnAnaliza->setFocusPolicy(Qt::NoFocus);
   btnAnaliza->setToolTip(QStringLiteral("Analiza dostopov (F2)"));
-  btnAnaliza->setGeometry(pnlCPE->x(), CacheView->y(),
-                          std::max(75, btnAnaliza->sizeHint().width()), btnKonec->height());
+  btnAnaliza->setGeometry(pnlCPE->x(), CacheView->y(), std::max(75, btnAnaliza->sizeHint().width()),
+                          btnKonec->height());
   connect(btnAnaliza, &QPushButton::clicked, this, &TfrmSimulation::AnalysisToggleRequested);
 
   connect(btnPlayPause, &QPushButton::clicked, this, &TfrmSimulation::btnPlayPauseClick);

@@ -210,8 +210,7 @@ void TfrmSimulation::RunAnimated() {
 bool TfrmSimulation::LastAccessOfTraceDue() const {
   const TCacheModel &model = Model();
   if (!model.Trace) return false;
-  const auto remaining =
-      static_cast<std::int64_t>(model.Trace->Accesses.size()) - model.Addresses;
+  const auto remaining = static_cast<std::int64_t>(model.Trace->Accesses.size()) - model.Addresses;
   return model.Phase == 1 ? remaining <= 1 : remaining <= 0;
 }
 

@@ -63,8 +63,7 @@ bool TfrmSimulation::BackTo(std::int64_t halfStep) {
     while (HalfSteps > undoTo && FModel->UndoHalfStep())
       --HalfSteps;
     DrawPicture(checkpoint.Picture);
-    bool drawn =
-        halfStep == checkpoint.HalfStep ? checkpoint.ShowsHalfStep : checkpoint.ShownAfter;
+    bool drawn = halfStep == checkpoint.HalfStep ? checkpoint.ShowsHalfStep : checkpoint.ShownAfter;
     if (checkpoint.ShownAfter) {
       // Performed again exactly as the first time, and drawn as then.
       for (; HalfSteps < halfStep; ++HalfSteps)
@@ -91,9 +90,8 @@ bool TfrmSimulation::BackTo(std::int64_t halfStep) {
 }
 
 TWindowPicture TfrmSimulation::CapturePicture() const {
-  return {RequestShown,          ArrowOf(*imgCPUCache), ArrowOf(*imgCacheMem),
-          CacheView->Picture(),  MemoryView->Picture(), SegmentStartShown,
-          SegmentSizeShown,      CurrentSets};
+  return {RequestShown,          ArrowOf(*imgCPUCache), ArrowOf(*imgCacheMem), CacheView->Picture(),
+          MemoryView->Picture(), SegmentStartShown,     SegmentSizeShown,      CurrentSets};
 }
 
 void TfrmSimulation::DrawPicture(const TWindowPicture &picture) {

@@ -26,7 +26,8 @@ QStringList WindowSnapshot(const TfrmSimulation &window) {
                        .arg(widget->height())
                        .arg(widget->toolTip(), widget->accessibleName());
     if (auto *label = qobject_cast<const QLabel *>(widget))
-      line += QStringLiteral(" text=%1 points=%2").arg(label->text()).arg(label->font().pointSizeF());
+      line +=
+          QStringLiteral(" text=%1 points=%2").arg(label->text()).arg(label->font().pointSizeF());
     if (auto *label = qobject_cast<const TTextLabel *>(widget))
       line += QStringLiteral(" text=%1").arg(label->text());
     if (auto *button = qobject_cast<const QAbstractButton *>(widget))
@@ -136,11 +137,12 @@ private slots:
              s.WriteMiss = mpWriteAround;
              s.WriteHit = mpWriteBack;
            });
-    QTest::newRow("animated, random replacement") << int(rmAnimated) << TChange([](TSimSettings &s) {
-      s.Replacement = rpRandom;
-      s.AddressPattern = apRandom;
-      s.MemorySize = 262144;
-    });
+    QTest::newRow("animated, random replacement")
+        << int(rmAnimated) << TChange([](TSimSettings &s) {
+             s.Replacement = rpRandom;
+             s.AddressPattern = apRandom;
+             s.MemorySize = 262144;
+           });
     QTest::newRow("batch, 2 sets, write-back, write-around")
         << int(rmBatch) << TChange([](TSimSettings &s) {
              s.Organization = orSetAssociative;
@@ -274,7 +276,7 @@ private slots:
       if (w->Model().Phase == 1) afterAccess.append(WindowSnapshot(*w));
     }
     QVERIFY(w->Model().WriteBacks > 3);
-    w.PressF5(); // the look-up of access 201
+    w.PressF5();                        // the look-up of access 201
     QVERIFY(!w->StepBackToAccess(201)); // not complete
     QVERIFY(!w->StepBackToAccess(-1));
     for (int access : {200, 181, 180, 150, 129, 77, 7, 7, 0}) {

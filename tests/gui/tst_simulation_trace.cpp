@@ -46,7 +46,8 @@ private slots:
     const auto trace = SmallTrace();
     for (const TTraceAccess &access : trace->Accesses) {
       w.PressF5();
-      QCOMPARE(RequestText(w), QStringLiteral("$%1").arg(access.Address, 8, 16, QLatin1Char('0')).toUpper());
+      QCOMPARE(RequestText(w),
+               QStringLiteral("$%1").arg(access.Address, 8, 16, QLatin1Char('0')).toUpper());
       QCOMPARE(w.Shown("lblIndWrite"), access.IsWrite);
       w.PressF5();
     }
@@ -88,7 +89,10 @@ private slots:
     QVERIFY(!w->IsRunning());
     if (runMode != rmStep) QCOMPARE(running.size(), 2); // started, and stopped by the end
     QCOMPARE(RequestText(w), QStringLiteral("Konec sledi"));
-    QVERIFY(w.Child<TColourPanel>("pnlRequestedAddress")->Hint().contains(QStringLiteral("6")));
+    auto *panel = w.Child<TColourPanel>("pnlRequestedAddress");
+    QVERIFY(QFontMetrics(panel->font()).horizontalAdvance(RequestText(w)) < panel->width() - 4);
+    QVERIFY(panel->Hint().contains(QStringLiteral("»sled.txt«")));
+    QVERIFY(panel->Hint().endsWith(QStringLiteral(": 6")));
     QVERIFY(!w.Shown("lblIndRead") && !w.Shown("lblIndWrite"));
     QCOMPARE(w.Text("lblAddresses"), QStringLiteral("6"));
     QCOMPARE(play->text(), QStringLiteral("&Poženi"));
