@@ -54,8 +54,8 @@ QString FirstDifference(const QStringList &actual, const QStringList &expected) 
 
 #define COMPARE_SNAPSHOT(actual, expected)                                                         \
   do {                                                                                             \
-    const QStringList snapshotNow_ = (actual);                                                     \
-    const QStringList snapshotThen_ = (expected);                                                  \
+    const QStringList &snapshotNow_ = (actual);                                                    \
+    const QStringList &snapshotThen_ = (expected);                                                 \
     QVERIFY2(snapshotNow_ == snapshotThen_,                                                        \
              qPrintable(FirstDifference(snapshotNow_, snapshotThen_)));                            \
   } while (false)
