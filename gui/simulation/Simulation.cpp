@@ -44,9 +44,9 @@ TfrmSimulation::TfrmSimulation(const TSimSettings &settings, QWidget *parent,
   PassEscapeToWindow(*this);
   FitOnScreen(*this);
   // A trace names itself in the caption; its addresses have no segments.
-  setWindowTitle(Source.Trace ? WindowCaption(settings.Organization) + QStringLiteral(" – ") +
-                                    Source.TraceName
-                              : WindowCaption(settings.Organization));
+  setWindowTitle(Source.TraceName.isEmpty() ? WindowCaption(settings.Organization)
+                                            : WindowCaption(settings.Organization) +
+                                                  QStringLiteral(" – ") + Source.TraceName);
   grbSegment->setVisible(settings.AddressPattern == apSegment && !Source.Trace);
 
   try {
