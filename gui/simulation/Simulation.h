@@ -8,9 +8,9 @@
 //                         └─ ShowResults: counters and figures into the results box, then
 //                            pending events
 //
-// The window owns the model only to call HalfStep; everything else reads it as const. What a
-// half-step drew comes from its TStepResult alone: no rule of the simulation is stated again
-// here. The parts of the window, each a widget of its own:
+// The window owns the model only to call HalfStep and UndoHalfStep; everything else reads it as
+// const. What a half-step drew comes from its TStepResult alone: no rule of the simulation is
+// stated again here. The parts of the window, each a widget of its own:
 //
 //   pnlCPE        the processor: requested address, read or write (built in SimulationLayout)
 //   TCacheView    pnlCache: sixteen slots a page, the current slot in blue, its paging buttons
@@ -113,7 +113,9 @@ public:
   void btnMemoryDownClick();
 
 protected:
-  void keyPressEvent(QKeyEvent *event) override; // FormKeyDown: F5 steps, whatever the shifts
+  // FormKeyDown: F5 steps whatever the shifts but Shift alone; Shift+F5 and Ctrl+Z step back; F2
+  // asks for the analysis.
+  void keyPressEvent(QKeyEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
 
 public slots:
@@ -221,7 +223,7 @@ private:
 
   // Half-steps a second of the animated run; 0 for no limit. PaceClock runs from the first of
   // PacedHalfSteps half-steps on the current pace; PaceWait is the wait for the next one.
-  int Pace = 0;
+  int PacePerSecond = 0;
   QElapsedTimer PaceClock;
   std::int64_t PacedHalfSteps = 0;
   QEventLoop *PaceWait = nullptr;

@@ -42,7 +42,7 @@ void TfrmSimulation::DoStep() {
       }
       if (FModel->TraceEnded()) StopAtTraceEnd();
       ShowResults();
-      if (Pace > 0 && LoopRunning && Model().Settings.RunMode == rmAnimated && !StopRun)
+      if (PacePerSecond > 0 && LoopRunning && Model().Settings.RunMode == rmAnimated && !StopRun)
         WaitForPace();
     } else if (FModel->TraceEnded()) {
       StopAtTraceEnd();
@@ -90,20 +90,21 @@ bool TfrmSimulation::IsRunning() const {
 }
 
 void TfrmSimulation::SetPace(int halfStepsPerSecond) {
-  Pace = std::clamp(halfStepsPerSecond, 0, 1000);
+  PacePerSecond = std::clamp(halfStepsPerSecond, 0, 1000);
   PacedHalfSteps = 0;
   PaceClock.start();
   if (PaceWait) PaceWait->quit(); // the new pace counts from now
 }
 
 void TfrmSimulation::WaitForPace() {
-  // Half-step n of the pace is drawn no earlier than n / Pace seconds after its first. One that
-  // comes late starts the count again, so that no burst makes up for it.
+  // Half-step n of the pace is drawn no earlier than n / PacePerSecond seconds after its first. One
+  // that comes late starts the count again, so that no burst makes up for it.
   constexpr std::int64_t NsPerSecond = 1'000'000'000;
   constexpr std::int64_t NsPerMs = 1'000'000;
   if (PacedHalfSteps == 0) PaceClock.start();
   ++PacedHalfSteps;
-  const std::int64_t leftNs = PacedHalfSteps * NsPerSecond / Pace - PaceClock.nsecsElapsed();
+  const std::int64_t leftNs =
+      PacedHalfSteps * NsPerSecond / PacePerSecond - PaceClock.nsecsElapsed();
   if (leftNs <= 0) {
     PacedHalfSteps = 0;
     return;
