@@ -287,6 +287,28 @@ private slots:
     }
     QVERIFY(!w->StepBackToAccess(1)); // ahead of the simulation
   }
+
+  // The checkpoints: the newest at or before a half-step; forgetting the old ones keeps the one
+  // from which the oldest half-step still reachable is drawn; forgetting the newer ones after a
+  // step back.
+  void pictureJournal() {
+    TPictureJournal journal;
+    for (std::int64_t halfStep : {0, 64, 128, 192})
+      journal.Add({halfStep, {}, halfStep > 0, true});
+    QCOMPARE(journal.AtOrBefore(63)->HalfStep, 0);
+    QCOMPARE(journal.AtOrBefore(64)->HalfStep, 64);
+    QCOMPARE(journal.AtOrBefore(1000)->HalfStep, 192);
+    journal.DropBefore(150);
+    QCOMPARE(journal.AtOrBefore(150)->HalfStep, 128);
+    QVERIFY(journal.AtOrBefore(127) == nullptr);
+    journal.DropAfter(130);
+    QCOMPARE(journal.Newest().HalfStep, 128);
+    QVERIFY(!journal.Due(191));
+    QVERIFY(journal.Due(192));
+    journal.Add({128, {}, false, false}); // replaces the one at the same half-step
+    QCOMPARE(journal.Size(), std::size_t{1});
+    QVERIFY(!journal.Newest().ShownAfter);
+  }
 };
 
 QTEST_MAIN(TestSimulationStepBack)
