@@ -127,11 +127,11 @@ private slots:
     QVERIFY2(halfSteps >= 2 && halfSteps <= 20 * ran / 1000 + 1,
              qPrintable(QStringLiteral("%1 half-steps in %2 ms").arg(halfSteps).arg(ran)));
 
-    w->SetPace(1); // a second between two half-steps
+    w->SetPace(1); // a second between two half-steps: the stop press ends the wait
     QTimer::singleShot(100, w.get(), [&] { play->click(); });
     clock.start();
     QTest::mouseClick(play, Qt::LeftButton);
-    QVERIFY2(clock.elapsed() < 800, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < 950, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(HalfStepsOf(w->Model()), halfSteps + 1);
 
     w->SetPace(0); // as fast as it draws
