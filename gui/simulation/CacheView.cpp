@@ -16,7 +16,7 @@ using namespace LayoutParts;
 namespace {
 const QString CurrentSuffix = QStringLiteral(", trenutni blok");
 
-QString SlotHint(const TCacheBlock &slot, const QString &text) {
+QString SlotHint(const TCacheView::TSlotLook &slot, const QString &text) {
   if (!slot.Valid) return QStringLiteral("Prazen blok");
   return (slot.Dirty ? QStringLiteral("Poln in spremenjen blok ") : QStringLiteral("Poln blok ")) +
          text;
@@ -39,6 +39,7 @@ TCacheView::TCacheView(QWidget *window, int left)
           left, SlotLeft(QFontMetrics(window->font())), SlotWidth(QFontMetrics(window->font()))) {}
 
 void TCacheView::CreateRows(const TCacheModel &model) {
+  BlockSize = model.Settings.BlockSize;
   const int rows = static_cast<int>(std::min<std::uint32_t>(model.BlockCount, 16));
   const TRowContainers containers = CreateRowContainers("pnlCacheAddrs", "Naslovi v predpomnilniku",
                                                         "pnlCacheBlocks", "Bloki predpomnilnika");
@@ -63,48 +64,64 @@ void TCacheView::ShowPage(const TCacheModel &model, std::uint32_t slot, std::int
   const unsigned shift = model.BlockBits + 4u;
   // Byte offset in the cache of the first slot of the slot's page.
   const std::uint32_t pageBase = ((blockSize * slot) >> shift) << shift;
-  CacheTop = static_cast<std::int32_t>(pageBase / blockSize);
+  Drawn.CacheTop = static_cast<std::int32_t>(pageBase / blockSize);
 
   const std::vector<TCacheBlock> &table = model.Blocks();
   for (int i = 0; i < CacheBlockPanels.size(); ++i) {
-    CacheAddrLabels[i]->setText(HexText(blockSize * static_cast<std::uint32_t>(i) + pageBase, 6));
-    const std::int32_t j = CacheTop + i;
+    const std::int32_t j = Drawn.CacheTop + i;
     const TCacheBlock &block = table[static_cast<std::size_t>(j)];
-    const QString text = block.Valid ? HexText(block.Address, 8) : QString();
-    QColor fill = !block.Valid  ? ViewColours::EmptySlot
-                  : block.Dirty ? ViewColours::ModifiedSlot
-                                : ViewColours::FullSlot;
-    QColor textColour = Qt::black;
-    const bool current = j == currentSlot;
-    if (current) {
-      fill = ViewColours::Current;
-      textColour = Qt::white;
-    }
-    TColourPanel *panel = CacheBlockPanels[i];
-    panel->SetLook(fill, textColour, text);
-    panel->SetHint(current ? SlotHint(block, text) + CurrentSuffix : SlotHint(block, text));
+    Drawn.Rows[static_cast<std::size_t>(i)] = {block.Valid ? block.Address : 0, block.Valid,
+                                               block.Dirty, j == currentSlot, false};
+    DrawRow(i);
   }
+  DrawPaging(model);
+}
 
+void TCacheView::DrawRow(int row) {
+  const TSlotLook &look = Drawn.Rows[static_cast<std::size_t>(row)];
+  CacheAddrLabels[row]->setText(
+      HexText(BlockSize * static_cast<std::uint32_t>(Drawn.CacheTop + row), 6));
+  const QString text = look.Valid ? HexText(look.Address, 8) : QString();
+  QColor fill = !look.Valid  ? ViewColours::EmptySlot
+                : look.Dirty ? ViewColours::ModifiedSlot
+                             : ViewColours::FullSlot;
+  if (look.Current || look.Marked) fill = ViewColours::Current;
+  TColourPanel *panel = CacheBlockPanels[row];
+  panel->SetLook(fill, look.Current ? QColor(Qt::white) : QColor(Qt::black), text);
+  const QString hint = SlotHint(look, text);
+  panel->SetHint(look.Current || look.Marked ? hint + CurrentSuffix : hint);
+}
+
+void TCacheView::DrawPaging(const TCacheModel &model) {
+  const std::uint32_t blockSize = model.Settings.BlockSize;
+  const auto pageBase = static_cast<std::uint32_t>(Drawn.CacheTop) * blockSize;
   const std::int64_t lastPageBase =
       static_cast<std::int64_t>(model.Settings.CacheSize) - 16 * std::int64_t{blockSize};
   SetPaging(pageBase > 0, lastPageBase > static_cast<std::int64_t>(pageBase));
-  SetPageTitle(slot / 16 + 1, model.Settings.CacheSize >> shift);
+  SetPageTitle(static_cast<std::uint32_t>(Drawn.CacheTop) / 16 + 1,
+               model.Settings.CacheSize >> (model.BlockBits + 4u));
 }
 
 void TCacheView::MarkSlot(std::uint32_t slot) {
-  const std::int64_t row = static_cast<std::int64_t>(slot) - CacheTop;
+  const std::int64_t row = static_cast<std::int64_t>(slot) - Drawn.CacheTop;
   if (row < 0 || row >= CacheBlockPanels.size()) return;
-  TColourPanel *panel = CacheBlockPanels[row];
-  panel->SetFill(ViewColours::Current);
-  if (!panel->Hint().endsWith(CurrentSuffix)) panel->SetHint(panel->Hint() + CurrentSuffix);
+  Drawn.Rows[static_cast<std::size_t>(row)].Marked = true;
+  DrawRow(static_cast<int>(row));
+}
+
+void TCacheView::ShowPicture(const TCacheModel &model, const TPicture &picture) {
+  Drawn = picture;
+  for (int i = 0; i < CacheBlockPanels.size(); ++i)
+    DrawRow(i);
+  DrawPaging(model);
 }
 
 void TCacheView::PageUp(const TCacheModel &model, std::int32_t currentSlot) {
-  if (CacheTop < 16) return;
-  ShowPage(model, static_cast<std::uint32_t>(CacheTop - 16), currentSlot);
+  if (Drawn.CacheTop < 16) return;
+  ShowPage(model, static_cast<std::uint32_t>(Drawn.CacheTop - 16), currentSlot);
 }
 
 void TCacheView::PageDown(const TCacheModel &model, std::int32_t currentSlot) {
-  if (static_cast<std::uint32_t>(CacheTop) + 16 >= model.BlockCount) return;
-  ShowPage(model, static_cast<std::uint32_t>(CacheTop + 16), currentSlot);
+  if (static_cast<std::uint32_t>(Drawn.CacheTop) + 16 >= model.BlockCount) return;
+  ShowPage(model, static_cast<std::uint32_t>(Drawn.CacheTop + 16), currentSlot);
 }

@@ -7,6 +7,7 @@
 
 #include <QList>
 
+#include <array>
 #include <cstdint>
 
 class TCacheModel;
@@ -17,6 +18,23 @@ class TCacheView : public TViewPanel {
   Q_OBJECT
 
 public:
+  // What a row shows: the slot as it was when its page was drawn (a slot that a write hit has
+  // just made Dirty shows so only when its page is drawn again), and whether it is in blue.
+  struct TSlotLook {
+    std::uint32_t Address = 0; // 0 unless Valid
+    bool Valid = false;
+    bool Dirty = false;
+    bool Current = false; // drawn as the current slot: blue with white text
+    bool Marked = false;  // filled blue by MarkSlot
+    bool operator==(const TSlotLook &) const = default;
+  };
+  // Everything the view shows, as a value: the page and its rows.
+  struct TPicture {
+    std::int32_t CacheTop = 0;
+    std::array<TSlotLook, 16> Rows{}; // the first min(BlockCount, 16) are rows
+    bool operator==(const TPicture &) const = default;
+  };
+
   // The panel at `left` in the window, with no rows yet.
   TCacheView(QWidget *window, int left);
 
@@ -34,9 +52,18 @@ public:
   void PageUp(const TCacheModel &model, std::int32_t currentSlot);
   void PageDown(const TCacheModel &model, std::int32_t currentSlot);
 
+  const TPicture &Picture() const { return Drawn; }
+  // Shows a picture that the view showed before, for the same model.
+  void ShowPicture(const TCacheModel &model, const TPicture &picture);
+
 private:
-  // First slot of the page shown: a multiple of 16.
-  std::int32_t CacheTop = 0;
+  void DrawRow(int row);
+  // The page title and the paging buttons of the page at Drawn.CacheTop.
+  void DrawPaging(const TCacheModel &model);
+
+  std::uint32_t BlockSize = 1; // bytes, from CreateRows
+  // What the rows show; CacheTop is the first slot of the page shown, a multiple of 16.
+  TPicture Drawn;
   // Row i: its position label and its slot panel; both lists as long, at most 16.
   QList<TTextLabel *> CacheAddrLabels;
   QList<TColourPanel *> CacheBlockPanels;

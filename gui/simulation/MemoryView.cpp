@@ -125,3 +125,10 @@ void TMemoryView::ShowPageMarked(std::uint32_t pageBase, std::uint32_t currentAd
   ShowPage(pageBase);
   if (MemMarked) MarkBlock(currentAddress);
 }
+
+void TMemoryView::ShowPicture(const TPicture &picture) {
+  ShowPage(picture.MemoryTop);
+  if (picture.MarkedCell >= 0)
+    MarkBlock(picture.MemoryTop + (static_cast<std::uint32_t>(picture.MarkedCell) << BlockBits));
+  MemMarked = picture.MemMarked;
+}

@@ -18,6 +18,15 @@ class TMemoryView : public TViewPanel {
   Q_OBJECT
 
 public:
+  // Everything the view shows, as a value: the page, its marked cell and whether the view holds
+  // a mark.
+  struct TPicture {
+    std::uint32_t MemoryTop = 0;
+    int MarkedCell = -1;
+    bool MemMarked = false;
+    bool operator==(const TPicture &) const = default;
+  };
+
   // The panel at `left` in the window, with no rows yet and its paging buttons hidden.
   TMemoryView(QWidget *window, int left);
 
@@ -43,6 +52,10 @@ public:
   // block of currentAddress is marked again on it.
   void PageUp(std::uint32_t currentAddress);
   void PageDown(std::uint32_t currentAddress);
+
+  TPicture Picture() const { return {MemoryTop, MarkedCell, MemMarked}; }
+  // Shows a picture that the view showed before.
+  void ShowPicture(const TPicture &picture);
 
 private:
   // The page at pageBase, with the block of currentAddress marked again while the view holds a

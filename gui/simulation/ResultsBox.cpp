@@ -133,6 +133,13 @@ void TResultsBox::ShowAverageAccessProblem(const QString &shortText, const QStri
   AvAccess.Label->setToolTip(fullText);
 }
 
+void TResultsBox::ShowOpeningTexts() {
+  ShowCounts({});
+  ShowHitRatio(QStringLiteral("0"));
+  SetAvAccessProblem(false);
+  if (SetText(AvAccess.Label, QStringLiteral("0"))) FitRow({&AvAccess});
+}
+
 // Each label first keeps its place and takes the largest size, from the designed one down to
 // the floor, at which its text fits. When one does not fit even at the floor, the whole row
 // goes on shrinking below it, and each label that needs more room widens to the right, pushing

@@ -35,6 +35,8 @@ public:
   void ShowAverageAccess(std::int64_t nanoseconds);
   // A short message in place of the average, the full one as its tooltip.
   void ShowAverageAccessProblem(const QString &shortText, const QString &fullText);
+  // The texts of a new window: every value "0" and the writes "(0)".
+  void ShowOpeningTexts();
 
   // Widens the box (it takes the memory view's width).
   void SetWidth(int width);

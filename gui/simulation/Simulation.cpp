@@ -43,11 +43,14 @@ TfrmSimulation::TfrmSimulation(const TSimSettings &settings, QWidget *parent,
   CreateControls();
   PassEscapeToWindow(*this);
   FitOnScreen(*this);
-  setWindowTitle(WindowCaption(settings.Organization));
-  grbSegment->setVisible(settings.AddressPattern == apSegment);
+  // A trace names itself in the caption; its addresses have no segments.
+  setWindowTitle(Source.TraceName.isEmpty() ? WindowCaption(settings.Organization)
+                                            : WindowCaption(settings.Organization) +
+                                                  QStringLiteral(" – ") + Source.TraceName);
+  grbSegment->setVisible(settings.AddressPattern == apSegment && !Source.Trace);
 
   try {
-    FModel = std::make_unique<TCacheModel>(settings);
+    FModel = std::make_unique<TCacheModel>(settings, TModelOptions{.Trace = Source.Trace});
   } catch (const TSettingsRejected &rejected) {
     // The settings window refuses such settings before it opens a simulation; should one get
     // here all the same, the window says why and offers only its close button.
@@ -103,7 +106,15 @@ TfrmSimulation::TfrmSimulation(const TSimSettings &settings, QWidget *parent,
       break;
     }
 
-  if (settings.AddressPattern == apRandom || settings.AddressPattern == apSegment) SeedRandom();
+  if (Source.Seed)
+    SetRandomState(*Source.Seed);
+  else if (settings.AddressPattern == apRandom || settings.AddressPattern == apSegment)
+    SeedRandom();
+  FSeed = RandomState();
+
+  // The window as it opened, from which every step back can be drawn again.
+  Journal.Add({0, CapturePicture(), false, HalfStepsShown()});
+  if (FModel->TraceEnded()) StopAtTraceEnd();
 }
 
 TfrmSimulation::~TfrmSimulation() {

@@ -8,9 +8,9 @@
 //                         └─ ShowResults: counters and figures into the results box, then
 //                            pending events
 //
-// The window owns the model only to call HalfStep; everything else reads it as const. What a
-// half-step drew comes from its TStepResult alone: no rule of the simulation is stated again
-// here. The parts of the window, each a widget of its own:
+// The window owns the model only to call HalfStep and UndoHalfStep; everything else reads it as
+// const. What a half-step drew comes from its TStepResult alone: no rule of the simulation is
+// stated again here. The parts of the window, each a widget of its own:
 //
 //   pnlCPE        the processor: requested address, read or write (built in SimulationLayout)
 //   TCacheView    pnlCache: sixteen slots a page, the current slot in blue, its paging buttons
@@ -21,21 +21,28 @@
 // SimulationLayout.cpp builds them at their places, SimulationPresentation.cpp draws a half-step,
 // SimulationViews.cpp holds the window's named operations on the views (ShowCachePage, the
 // paging handlers, ...), SimulationResults.cpp fills the results box, SimulationRunControl.cpp
-// runs DoStep in each run mode. The views draw at most 16 cache rows and 256 memory cells,
+// runs DoStep in each run mode, SimulationStepBack.cpp takes half-steps back and draws the window
+// as it was (PictureJournal.h). The views draw at most 16 cache rows and 256 memory cells,
 // whatever the sizes.
+//
+// The accesses come from the generator, or from a trace (TSimulationSource); at the end of a
+// trace the window stops and says so where the next address would show.
 
 #include "CacheModel.h"
+#include "PictureJournal.h"
 #include "SimSettings.h"
 #include "SimulationSource.h"
 #include "StepResult.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QString>
 
 #include <cstdint>
 #include <memory>
 
 class QCloseEvent;
+class QEventLoop;
 class QGroupBox;
 class QKeyEvent;
 class QLabel;
@@ -49,6 +56,7 @@ class TMemoryView;
 class TPictureImage;
 class TPictureList;
 class TResultsBox;
+class TSetLabel;
 
 class TfrmSimulation : public QDialog {
   Q_OBJECT
@@ -68,6 +76,13 @@ public:
   const QString &SettingsProblem() const { return FSettingsProblem; }
   // A half-step is running (the step guard).
   bool IsBusy() const { return Busy; }
+  // A timed, animated or batch run is going (from its start until it has stopped).
+  bool IsRunning() const;
+  // The random source's state when the model was built, after the window seeded it.
+  std::uint32_t Seed() const { return FSeed; }
+
+  // Opens and closes the analysis of the accesses (F2, Alt+A): AnalysisToggleRequested.
+  QPushButton *btnAnaliza = nullptr;
 
   // One half-step with its presentation; the only way into the engine's HalfStep. A call made
   // while a half-step runs is dropped.
@@ -98,11 +113,33 @@ public:
   void btnMemoryDownClick();
 
 protected:
-  void keyPressEvent(QKeyEvent *event) override; // FormKeyDown: F5 steps, whatever the shifts
+  // FormKeyDown: F5 steps whatever the shifts but Shift alone; Shift+F5 and Ctrl+Z step back; F2
+  // asks for the analysis.
+  void keyPressEvent(QKeyEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
 
 public slots:
   void reject() override; // Esc and the cancel button: a close request
+
+  // One half-step back (Shift+F5, Ctrl+Z): the whole window as it was when that half-step was
+  // the last one. False while a run is going or a half-step is shown, or with nothing left to
+  // take back.
+  bool StepBack();
+  // One half-step forward, as F5.
+  void StepForward();
+  // Back until access accessNumber (0: none) is complete and the next look-up is due; false when
+  // a run is going, or when that point is not behind the simulation or can no longer be reached.
+  bool StepBackToAccess(std::int64_t accessNumber);
+  // The most half-steps a second that the animated run draws, 1 to 1000; 0 for no limit (the
+  // default). Values beyond are taken to the nearest limit.
+  void SetPace(int halfStepsPerSecond);
+
+signals:
+  void AnalysisToggleRequested();
+  // After every half-step the window shows and every step back; once at the end of a batch.
+  void HalfStepShown();
+  // A timed, animated or batch run started or stopped.
+  void RunningChanged(bool running);
 
 private:
   // Set-up, in SimulationLayout.cpp: every control of the fixed layout, named.
@@ -121,11 +158,25 @@ private:
   // The presentation of one half-step (SimulationPresentation.cpp), from its result alone.
   void ShowStep(const TStepResult &step);
   void ShowRequestedAddress(const TStepResult &step);
+  // The processor panel from RequestShown, or the end of the trace once it has ended.
+  void ShowRequestPanel();
   void ShowSegment(const TStepResult &step);
   // The cache page of a slot with that slot current and marked.
   void ShowCurrentSlot(std::int32_t slot);
 
   // Run control (SimulationRunControl.cpp).
+  // The half-steps made now are drawn: in every run mode but a batch before its last pass.
+  bool HalfStepsShown() const;
+  // The model's half-step, counted, with a checkpoint where one is due.
+  TStepResult TakeHalfStep(bool shown);
+  // At the end of a trace: the runs stop, the step and play buttons are disabled.
+  void StopAtTraceEnd();
+  // The step and play buttons enabled as the run mode and the end of a trace allow.
+  void UpdateRunControls();
+  // The animated run at its pace: waits, taking events, until the next half-step is due.
+  void WaitForPace();
+  // The access under way, or the next one, is the trace's last: the batch draws from there.
+  bool LastAccessOfTraceDue() const;
   void RunAnimated();
   void RunBatch();
   // At the end of a batch: the input that came during it, handled while the guard drops steps.
@@ -134,12 +185,48 @@ private:
   // A close request that came while a half-step or a loop ran: carried out once they are done.
   void CloseIfRequested();
 
-  // Results box: the average access time, or what is wrong with an access time.
+  // Results box: the counters and figures (ShowResults without the events), the average access
+  // time or what is wrong with an access time.
+  void WriteResults();
   void ShowAverageAccess();
+
+  // Step back (SimulationStepBack.cpp).
+  bool CanStepBack() const;
+  // Takes the model back to halfStep and draws the window as it was then; false when that
+  // half-step can no longer be reached.
+  bool BackTo(std::int64_t halfStep);
+  TWindowPicture CapturePicture() const;
+  void DrawPicture(const TWindowPicture &picture);
+  // The set label sb<n>, looked up by name among the controls of the window's face; its look
+  // as the current set or as any other.
+  TSetLabel *SetLabel(int n) const;
+  void DrawSetLabel(int n, bool current);
+  // The segment box's two values.
+  void DrawSegment(std::uint32_t start, std::uint32_t size);
 
   std::unique_ptr<TCacheModel> FModel;
   const TSimulationSource Source;
   QString FSettingsProblem;
+  std::uint32_t FSeed = 0;
+
+  // Half-steps the model has taken and not taken back.
+  std::int64_t HalfSteps = 0;
+  TPictureJournal Journal;
+  // What the window shows is half-step HalfSteps drawn (false when it opened, and during a batch
+  // before its last pass).
+  bool PictureShowsHalfStep = false;
+  // What the presentation drew last, beside what the widgets hold (see WindowPicture.h).
+  TWindowPicture::TRequest RequestShown;
+  std::uint32_t SegmentStartShown = 0;
+  std::uint32_t SegmentSizeShown = 0;
+  std::uint16_t CurrentSets = 0;
+
+  // Half-steps a second of the animated run; 0 for no limit. PaceClock runs from the first of
+  // PacedHalfSteps half-steps on the current pace; PaceWait is the wait for the next one.
+  int PacePerSecond = 0;
+  QElapsedTimer PaceClock;
+  std::int64_t PacedHalfSteps = 0;
+  QEventLoop *PaceWait = nullptr;
 
   // A half-step is running, or the end of a batch drops the step requests that came during it;
   // set and cleared only by those two guards.
@@ -150,6 +237,8 @@ private:
   std::int32_t BatchIndex = 0;
   // The animated or batch loop is running inside btnPlayPauseClick.
   bool LoopRunning = false;
+  // The batch has started: the play button stays disabled.
+  bool BatchStarted = false;
   // A close request arrived while Busy or LoopRunning; carried out when both are clear.
   bool CloseRequested = false;
   bool Closed = false;

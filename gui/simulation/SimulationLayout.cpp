@@ -197,6 +197,19 @@ void TfrmSimulation::CreateButtons() {
   btnLegend->setToolTip(QStringLiteral("Legenda"));
   btnLegend->setGeometry(left, 472, 25, btnKonec->height());
 
+  // The analysis of the accesses: in the free corner above the processor, aligned with the
+  // processor panel and with the tops of the two views, where it moves none of the window's parts.
+  btnAnaliza = button("btnAnaliza", "&Analiza",
+                      SvgIcon(QStringLiteral(":/simulation/glyph-analysis.svg"), QSize(16, 16)));
+  btnAnaliza->setAccessibleName(QStringLiteral("Analiza"));
+  // Pressed with Alt+A or F2 from wherever the focus is; the tab order stays the design's, and a
+  // click leaves the focus on the button that steps.
+  btnAnaliza->setFocusPolicy(Qt::NoFocus);
+  btnAnaliza->setToolTip(QStringLiteral("Analiza dostopov (F2)"));
+  btnAnaliza->setGeometry(pnlCPE->x(), CacheView->y(), std::max(75, btnAnaliza->sizeHint().width()),
+                          btnKonec->height());
+  connect(btnAnaliza, &QPushButton::clicked, this, &TfrmSimulation::AnalysisToggleRequested);
+
   connect(btnPlayPause, &QPushButton::clicked, this, &TfrmSimulation::btnPlayPauseClick);
   connect(btnNaprej, &QPushButton::clicked, this, &TfrmSimulation::btnNaprejClick);
   connect(btnKonec, &QPushButton::clicked, this, &TfrmSimulation::btnKonecClick);

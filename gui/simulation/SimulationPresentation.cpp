@@ -82,30 +82,76 @@ void TfrmSimulation::ShowCurrentSlot(std::int32_t slot) {
 }
 
 void TfrmSimulation::ShowRequestedAddress(const TStepResult &step) {
-  const QString address = HexText(step.Address, 8);
-  lblIndRead->setVisible(!step.IsWrite);
-  lblIndWrite->setVisible(step.IsWrite);
-  pnlRequestedAddress->SetLook(step.IsWrite ? ViewColours::WriteRequest : ViewColours::ReadRequest,
+  RequestShown = {true, step.Address, step.IsWrite};
+  ShowRequestPanel();
+}
+
+void TfrmSimulation::ShowRequestPanel() {
+  if (HasModel() && Model().TraceEnded()) {
+    // Where the next address would show: the trace has none left.
+    lblIndRead->hide();
+    lblIndWrite->hide();
+    pnlRequestedAddress->SetLook(ViewColours::EmptySlot, Qt::black, QStringLiteral("Konec sledi"));
+    pnlRequestedAddress->SetHint(QStringLiteral("Sled %1 je končana, število dostopov: %2")
+                                     .arg(Source.TraceName.isEmpty()
+                                              ? QString()
+                                              : QStringLiteral("»%1«").arg(Source.TraceName))
+                                     .arg(Model().Addresses)
+                                     .simplified());
+    return;
+  }
+  if (!RequestShown.Shown) {
+    // As the window opens: white and empty, neither sign shown.
+    lblIndRead->hide();
+    lblIndWrite->hide();
+    pnlRequestedAddress->SetLook(ViewColours::EmptySlot, Qt::black, QString());
+    pnlRequestedAddress->SetHint(QStringLiteral("Zahtevani naslov"));
+    return;
+  }
+  const QString address = HexText(RequestShown.Address, 8);
+  const bool write = RequestShown.IsWrite;
+  lblIndRead->setVisible(!write);
+  lblIndWrite->setVisible(write);
+  pnlRequestedAddress->SetLook(write ? ViewColours::WriteRequest : ViewColours::ReadRequest,
                                Qt::black, address);
-  pnlRequestedAddress->SetHint(
-      QStringLiteral("Zahtevani naslov ") + address +
-      (step.IsWrite ? QStringLiteral(", pisanje") : QStringLiteral(", branje")));
+  pnlRequestedAddress->SetHint(QStringLiteral("Zahtevani naslov ") + address +
+                               (write ? QStringLiteral(", pisanje") : QStringLiteral(", branje")));
 }
 
 void TfrmSimulation::ShowSegment(const TStepResult &step) {
-  lblStartAddr->setText(HexText(step.SegmentStart, 8));
-  lblSize->setText(HexText(step.SegmentSize, 8));
+  DrawSegment(step.SegmentStart, step.SegmentSize);
+}
+
+void TfrmSimulation::DrawSegment(std::uint32_t start, std::uint32_t size) {
+  SegmentStartShown = start;
+  SegmentSizeShown = size;
+  lblStartAddr->setText(HexText(start, 8));
+  lblSize->setText(HexText(size, 8));
+}
+
+TSetLabel *TfrmSimulation::SetLabel(int n) const {
+  // Looked up by name among the controls of the window's face (the window itself, or what
+  // scrolls inside it on a small screen).
+  const QWidget *face = lblSetAsociative->parentWidget();
+  return face->findChild<TSetLabel *>(QStringLiteral("sb%1").arg(n), Qt::FindDirectChildrenOnly);
 }
 
 void TfrmSimulation::ShowCurrentSet(std::uint8_t oldSet, std::uint8_t newSet) {
-  // Looked up by name among the controls of the window's face (the window itself, or what
-  // scrolls inside it on a small screen); the old label first, so that oldSet == newSet ends
-  // highlighted.
-  const QWidget *face = lblSetAsociative->parentWidget();
-  if (auto *old = face->findChild<TSetLabel *>(QStringLiteral("sb%1").arg(oldSet),
-                                               Qt::FindDirectChildrenOnly))
-    old->SetLook(ViewColours::EmptySlot, palette().color(QPalette::WindowText), false);
-  if (auto *current = face->findChild<TSetLabel *>(QStringLiteral("sb%1").arg(newSet),
-                                                   Qt::FindDirectChildrenOnly))
-    current->SetLook(ViewColours::Current, Qt::white, true);
+  // The old label first, so that oldSet == newSet ends highlighted.
+  DrawSetLabel(oldSet, false);
+  DrawSetLabel(newSet, true);
+}
+
+void TfrmSimulation::DrawSetLabel(int n, bool current) {
+  TSetLabel *label = SetLabel(n);
+  if (!label) return;
+  const auto bit = static_cast<std::uint16_t>(1u << n);
+  if (current) {
+    label->SetLook(ViewColours::Current, Qt::white, true);
+    CurrentSets |= bit;
+  } else {
+    // A label that loses the highlight looks as every label does before it first has it.
+    label->SetLook(ViewColours::EmptySlot, palette().color(QPalette::WindowText), false);
+    CurrentSets &= static_cast<std::uint16_t>(~bit);
+  }
 }

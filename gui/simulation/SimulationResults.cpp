@@ -47,13 +47,17 @@ std::optional<TTimeProblem> TimeProblem(const TSimSettings &settings, bool cache
 } // namespace
 
 void TfrmSimulation::ShowResults() {
+  WriteResults();
+  // The one place where a running loop lets the window react: paint, clicks, ticks, keys.
+  QCoreApplication::processEvents();
+}
+
+void TfrmSimulation::WriteResults() {
   const TCacheModel &model = Model();
   ResultsBox->ShowCounts({model.Addresses, model.WriteAccesses, model.Hits, model.MemAccesses});
   ResultsBox->ShowHitRatio(QString::fromStdString(
       FormatHitRatio(model.Hits, model.Addresses, QLocale().decimalPoint().toStdString())));
   ShowAverageAccess();
-  // The one place where a running loop lets the window react: paint, clicks, ticks, keys.
-  QCoreApplication::processEvents();
 }
 
 void TfrmSimulation::ShowAverageAccess() {

@@ -3,6 +3,7 @@
 #include "Simulation.h"
 
 #include "AppWindows.h"
+#include "FlagHolder.h"
 #include "Legenda.h"
 #include "PictureList.h"
 
@@ -12,20 +13,9 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
-// Holds a flag set for the life of a scope: the step guard for one half-step, released on every way
-// out, also when the presentation throws; the loop flag for an animated or batch run.
-class TFlagHolder {
-public:
-  explicit TFlagHolder(bool &flag) : Flag(flag) { Flag = true; }
-  ~TFlagHolder() { Flag = false; }
-  TFlagHolder(const TFlagHolder &) = delete;
-  TFlagHolder &operator=(const TFlagHolder &) = delete;
-
-private:
-  bool &Flag;
-};
-
 // Holds the application's wait cursor while a batch runs.
 class TWaitCursor {
 public:
@@ -38,21 +28,102 @@ public:
 } // namespace
 
 void TfrmSimulation::DoStep() {
-  if (Busy || !FModel) return;
+  if (Busy || !FModel || FModel->TraceEnded()) return;
+  const bool shown = HalfStepsShown();
   {
     TFlagHolder guard(Busy);
-    const TStepResult step = FModel->HalfStep();
+    const TStepResult step = TakeHalfStep(shown);
     // A batch run draws nothing until its last pass.
-    if (Model().Settings.RunMode != rmBatch || StopRun) {
+    if (shown) {
       ShowStep(step);
+      if (Journal.Due(HalfSteps)) {
+        Journal.Add({HalfSteps, CapturePicture(), true, true});
+        Journal.DropBefore(HalfSteps - FModel->UndoableHalfSteps());
+      }
+      if (FModel->TraceEnded()) StopAtTraceEnd();
       ShowResults();
+      if (PacePerSecond > 0 && LoopRunning && Model().Settings.RunMode == rmAnimated && !StopRun)
+        WaitForPace();
+    } else if (FModel->TraceEnded()) {
+      StopAtTraceEnd();
     }
   }
+  // A batch says so once, at its end.
+  if (shown && !(LoopRunning && Model().Settings.RunMode == rmBatch)) emit HalfStepShown();
   CloseIfRequested();
+}
+
+bool TfrmSimulation::HalfStepsShown() const {
+  return Model().Settings.RunMode != rmBatch || StopRun;
+}
+
+TStepResult TfrmSimulation::TakeHalfStep(bool shown) {
+  // Where drawing starts or stops, the picture so far begins a stretch of its own.
+  if (shown != Journal.Newest().ShownAfter)
+    Journal.Add({HalfSteps, CapturePicture(), PictureShowsHalfStep, shown});
+  const TStepResult step = FModel->HalfStep();
+  ++HalfSteps;
+  PictureShowsHalfStep = shown;
+  return step;
+}
+
+void TfrmSimulation::StopAtTraceEnd() {
+  ShowRequestPanel();
+  if (tmrStep->isActive()) {
+    tmrStep->stop();
+    SetPlayPause(false);
+    emit RunningChanged(false);
+  } else if (LoopRunning && Model().Settings.RunMode == rmAnimated) {
+    SetPlayPause(false); // the loop ends after this half-step
+  }
+  UpdateRunControls();
+}
+
+void TfrmSimulation::UpdateRunControls() {
+  const bool ended = FModel && FModel->TraceEnded();
+  btnNaprej->setEnabled(!ended && !tmrStep->isActive());
+  btnPlayPause->setEnabled(!ended && !BatchStarted);
+}
+
+bool TfrmSimulation::IsRunning() const {
+  return LoopRunning || tmrStep->isActive();
+}
+
+void TfrmSimulation::SetPace(int halfStepsPerSecond) {
+  PacePerSecond = std::clamp(halfStepsPerSecond, 0, 1000);
+  PacedHalfSteps = 0;
+  PaceClock.start();
+  if (PaceWait) PaceWait->quit(); // the new pace counts from now
+}
+
+void TfrmSimulation::WaitForPace() {
+  // Half-step n of the pace is drawn no earlier than n / PacePerSecond seconds after its first. One
+  // that comes late starts the count again, so that no burst makes up for it.
+  constexpr std::int64_t NsPerSecond = 1'000'000'000;
+  constexpr std::int64_t NsPerMs = 1'000'000;
+  if (PacedHalfSteps == 0) PaceClock.start();
+  ++PacedHalfSteps;
+  const std::int64_t leftNs =
+      PacedHalfSteps * NsPerSecond / PacePerSecond - PaceClock.nsecsElapsed();
+  if (leftNs <= 0) {
+    PacedHalfSteps = 0;
+    return;
+  }
+  // The guard still holds: the steps requested meanwhile are dropped as during the drawing.
+  QEventLoop wait;
+  PaceWait = &wait;
+  QTimer::singleShot(static_cast<int>((leftNs + NsPerMs - 1) / NsPerMs), Qt::PreciseTimer, &wait,
+                     &QEventLoop::quit);
+  wait.exec();
+  PaceWait = nullptr;
 }
 
 void TfrmSimulation::btnNaprejClick() {
   DoStep();
+}
+
+void TfrmSimulation::StepForward() {
+  btnNaprejClick();
 }
 
 void TfrmSimulation::tmrStepTimer() {
@@ -60,9 +131,22 @@ void TfrmSimulation::tmrStepTimer() {
 }
 
 void TfrmSimulation::keyPressEvent(QKeyEvent *event) {
-  // F5 steps in every run mode and whatever the shift keys, shown or not the step button.
+  const Qt::KeyboardModifiers shifts =
+      event->modifiers() &
+      (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+  // Shift+F5 and Ctrl+Z take a half-step back; F5 with any other shift keys steps, in every run
+  // mode, shown or not the step button.
+  if ((event->key() == Qt::Key_F5 && shifts == Qt::ShiftModifier) ||
+      (event->key() == Qt::Key_Z && shifts == Qt::ControlModifier)) {
+    StepBack();
+    return;
+  }
   if (event->key() == Qt::Key_F5) {
     btnNaprejClick();
+    return;
+  }
+  if (event->key() == Qt::Key_F2) {
+    emit AnalysisToggleRequested();
     return;
   }
   QDialog::keyPressEvent(event);
@@ -74,17 +158,19 @@ void TfrmSimulation::SetPlayPause(bool running) {
 }
 
 void TfrmSimulation::btnPlayPauseClick() {
-  if (!FModel) return;
+  if (!FModel || FModel->TraceEnded()) return;
   switch (FModel->Settings.RunMode) {
   case rmAutoStep:
     if (tmrStep->isActive()) {
       SetPlayPause(false);
       btnNaprej->setEnabled(true);
       tmrStep->stop();
+      emit RunningChanged(false);
     } else {
       SetPlayPause(true);
       btnNaprej->setEnabled(false);
       tmrStep->start();
+      emit RunningChanged(true);
     }
     break;
   case rmAnimated:
@@ -103,6 +189,7 @@ void TfrmSimulation::RunAnimated() {
     // The stop press, handled inside a running half-step: the loop ends when it returns.
     SetPlayPause(false);
     StopRun = true;
+    if (PaceWait) PaceWait->quit();
     return;
   }
   // A start press that arrives while a half-step runs (begun by the step button or F5) is
@@ -110,28 +197,44 @@ void TfrmSimulation::RunAnimated() {
   if (Busy) return;
   SetPlayPause(true);
   StopRun = false;
+  PacedHalfSteps = 0;
   {
     TFlagHolder loop(LoopRunning);
-    while (!StopRun && FModel)
+    emit RunningChanged(true);
+    while (!StopRun && FModel && !FModel->TraceEnded())
       DoStep();
   }
+  emit RunningChanged(false);
   CloseIfRequested();
+}
+
+bool TfrmSimulation::LastAccessOfTraceDue() const {
+  const TCacheModel &model = Model();
+  if (!model.Trace) return false;
+  const auto remaining = static_cast<std::int64_t>(model.Trace->Accesses.size()) - model.Addresses;
+  return model.Phase == 1 ? remaining <= 1 : remaining <= 0;
 }
 
 void TfrmSimulation::RunBatch() {
   if (Busy || LoopRunning) return;
   {
     TWaitCursor waitCursor;
+    BatchStarted = true;
     btnPlayPause->setEnabled(false);
     StopRun = false;
     TFlagHolder loop(LoopRunning);
-    for (std::int32_t i = BatchIndex; FModel && i <= FModel->Settings.AddressCount; ++i) {
-      if (i == FModel->Settings.AddressCount) StopRun = true;
+    emit RunningChanged(true);
+    // Its count of passes, or until a trace ends: then the passes of its last access are drawn.
+    for (std::int32_t i = BatchIndex;
+         FModel && i <= FModel->Settings.AddressCount && !FModel->TraceEnded(); ++i) {
+      if (i == FModel->Settings.AddressCount || LastAccessOfTraceDue()) StopRun = true;
       DoStep();
       DoStep();
     }
     DropPendingSteps();
   }
+  emit RunningChanged(false);
+  if (FModel) emit HalfStepShown();
   CloseIfRequested();
 }
 

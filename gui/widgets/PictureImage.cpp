@@ -18,6 +18,12 @@ void TPictureImage::ShowPicture(int index) {
   show();
 }
 
+void TPictureImage::ClearPicture() {
+  Index = -1;
+  setAccessibleName(QString());
+  hide();
+}
+
 void TPictureImage::paintEvent(QPaintEvent *) {
   if (Index < 0) return;
   QPainter painter(this);

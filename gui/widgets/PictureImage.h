@@ -16,6 +16,8 @@ public:
 
   // Shows picture index (and the widget); nothing is repainted when it is already shown.
   void ShowPicture(int index);
+  // Hidden and holding no picture, as when it was made.
+  void ClearPicture();
   // The index of the picture shown, -1 before the first.
   int PictureIndex() const { return Index; }
 

@@ -419,6 +419,53 @@ def flow_key_storm(d):
         end_program(d, settings)
 
 
+def press_and_settle(d, simulation, key, times):
+    """Presses a key, each press once the program has taken the one before (a press that comes
+    while a half-step is shown is turned away)."""
+    for _ in range(times):
+        d.keys(simulation, key)
+        d.sync()
+
+
+def settled_results(d, want, what):
+    seen = {}
+
+    def settled():
+        seen.update(results(d))
+        return seen == want
+
+    try:
+        d.wait_until(settled, 5, what)
+    except Failure:
+        raise Failure(f"the results box reads {seen}, expected {want} ({what})")
+
+
+def flow_step_back(d):
+    """Six half-steps by F5, four more, then four back by Shift+F5: the results box shows the
+    figures of the sixth half-step again; all the way back it shows the opening zeros, and F5
+    goes forward again through the same accesses."""
+    settings, _ = open_settings(d)
+    choose_run_mode(d, settings, RUN_STEP)
+    simulation = open_simulation(d, settings)
+    press_and_settle(d, simulation, "F5", 6)
+    d.wait_until(lambda: address_count(d) == 3, 10, "3 addresses after six half-steps")
+    earlier = results(d)
+    press_and_settle(d, simulation, "F5", 4)
+    d.wait_until(lambda: address_count(d) == 5, 10, "5 addresses after ten half-steps")
+    expect(results(d) != earlier, f"the results box did not change over four half-steps: {earlier}")
+
+    press_and_settle(d, simulation, "shift+F5", 4)
+    settled_results(d, earlier, "the figures of six half-steps after four steps back")
+    press_and_settle(d, simulation, "ctrl+z", 6)
+    opening = {ADDRESSES: ["0", "(0)"], HITS: ["0"], MEM_ACCESSES: ["0"], HIT_RATIO: ["0"], AVERAGE: ["0"]}
+    settled_results(d, opening, "the opening texts after every half-step was taken back")
+    press_and_settle(d, simulation, "F5", 6)
+    settled_results(d, earlier, "the same figures after six half-steps forward again")
+
+    close_simulation(d, simulation)
+    end_program(d, settings)
+
+
 FLOWS = {
     "step_defaults": flow_step_defaults,
     "animated_run": flow_animated_run,
@@ -428,6 +475,7 @@ FLOWS = {
     "accessible_names": flow_accessible_names,
     "startup": flow_startup,
     "key_storm": flow_key_storm,
+    "step_back": flow_step_back,
 }
 
 

@@ -31,9 +31,12 @@ inline TSimSettings StepSettings(const std::function<void(TSimSettings &)> &chan
 // the random source, and shown. Deleted at the end of the test unless it closed itself.
 class TOpenSimulation {
 public:
-  explicit TOpenSimulation(const TSimSettings &settings, bool show = true) {
+  explicit TOpenSimulation(const TSimSettings &settings, bool show = true)
+      : TOpenSimulation(settings, TSimulationSource{}, show) {}
+  // With a trace or a fixed seed.
+  TOpenSimulation(const TSimSettings &settings, TSimulationSource source, bool show = true) {
     SetRandomState(0);
-    Window = new TfrmSimulation(settings);
+    Window = new TfrmSimulation(settings, nullptr, std::move(source));
     frmSimulation = Window;
     if (show) {
       Window->show();

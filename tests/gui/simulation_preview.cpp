@@ -5,7 +5,9 @@
 //                      [writehit=through|back] [writemiss=allocate|around] [cache=BYTES]
 //                      [block=BYTES] [memory=BYTES] [mode=step|auto|animated|batch] [steps=N]
 //                      [word=BYTES] [writes=PERCENT] [cachetime=TEXT] [out=FILE.png]
-//                      [legend=FILE.png] [wait=MS]
+//                      [legend=FILE.png] [wait=MS] [trace=ACCESSES]
+//
+// trace=N runs a trace "sled.txt" of N reads of consecutive words in place of the generator.
 
 #include "AppWindows.h"
 #include "Legenda.h"
@@ -18,6 +20,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 int main(int argc, char **argv) {
@@ -62,8 +65,16 @@ int main(int argc, char **argv) {
                                           : rmStep;
   settings.WritePercent = std::stoi(option("writes", "10"));
 
+  TSimulationSource source;
+  if (const std::uint32_t accesses = size("trace", "0"); accesses > 0) {
+    auto trace = std::make_shared<TTrace>();
+    for (std::uint32_t i = 0; i < accesses; ++i)
+      trace->Accesses.push_back({i * settings.WordSize, false});
+    source = {std::move(trace), QStringLiteral("sled.txt"), std::nullopt};
+  }
+
   SetRandomState(0);
-  frmSimulation = new TfrmSimulation(settings);
+  frmSimulation = new TfrmSimulation(settings, nullptr, source);
   TfrmSimulation &window = *frmSimulation;
   // Seeding from the clock would make the pictures differ from run to run.
   if (settings.AddressPattern != apSequential) SetRandomState(12345);

@@ -1,0 +1,107 @@
+// Taking half-steps back: the model goes back with UndoHalfStep, and the window is drawn as it was
+// when the half-step reached was the last one, from the newest checkpoint before it and the
+// half-steps after that checkpoint drawn again (PictureJournal.h).
+
+#include "Simulation.h"
+
+#include "CacheView.h"
+#include "FlagHolder.h"
+#include "MemoryView.h"
+#include "PictureImage.h"
+#include "ResultsBox.h"
+
+namespace {
+TWindowPicture::TArrow ArrowOf(const TPictureImage &image) {
+  return {image.PictureIndex(), !image.isHidden()};
+}
+
+void DrawArrow(TPictureImage &image, const TWindowPicture::TArrow &arrow) {
+  if (arrow.Picture < 0)
+    image.ClearPicture();
+  else
+    image.ShowPicture(arrow.Picture);
+  image.setVisible(arrow.Shown);
+}
+} // namespace
+
+bool TfrmSimulation::CanStepBack() const {
+  return FModel && !Busy && !IsRunning();
+}
+
+bool TfrmSimulation::StepBack() {
+  if (!CanStepBack() || HalfSteps == 0) return false;
+  return BackTo(HalfSteps - 1);
+}
+
+bool TfrmSimulation::StepBackToAccess(std::int64_t accessNumber) {
+  if (!CanStepBack()) return false;
+  const TCacheModel &model = Model();
+  const std::int64_t completed = model.Phase == 1 ? model.Addresses : model.Addresses - 1;
+  if (accessNumber < 0 || accessNumber > completed) return false;
+  // The accesses after it must still be kept, to count their half-steps.
+  if (accessNumber < completed && accessNumber + 1 < model.FirstAccessNumber()) return false;
+  // The half-steps of the access under way (its look-up, and its write-back once made), then
+  // three for each completed access after it that wrote a block back and two for the others.
+  std::int64_t back = model.Phase == 1 ? 0 : (model.FetchPending ? 2 : 1);
+  for (std::int64_t n = accessNumber + 1; n <= completed; ++n)
+    back += model.AccessRecord(static_cast<std::size_t>(n - model.FirstAccessNumber())).WrittenBack
+                ? 3
+                : 2;
+  return BackTo(HalfSteps - back);
+}
+
+bool TfrmSimulation::BackTo(std::int64_t halfStep) {
+  const std::int64_t oldest = HalfSteps - Model().UndoableHalfSteps();
+  if (halfStep < oldest || halfStep > HalfSteps) return false;
+  const TPictureCheckpoint *from = Journal.AtOrBefore(halfStep);
+  // A drawn stretch is drawn again from its checkpoint, so the model must reach back to it.
+  if (!from || (from->ShownAfter && from->HalfStep < oldest)) return false;
+  const TPictureCheckpoint checkpoint = *from; // the journal changes below
+  {
+    TFlagHolder guard(Busy);
+    const std::int64_t undoTo = checkpoint.ShownAfter ? checkpoint.HalfStep : halfStep;
+    while (HalfSteps > undoTo && FModel->UndoHalfStep())
+      --HalfSteps;
+    DrawPicture(checkpoint.Picture);
+    bool drawn = halfStep == checkpoint.HalfStep ? checkpoint.ShowsHalfStep : checkpoint.ShownAfter;
+    if (checkpoint.ShownAfter) {
+      // Performed again exactly as the first time, and drawn as then.
+      for (; HalfSteps < halfStep; ++HalfSteps)
+        ShowStep(FModel->HalfStep());
+    }
+    // A half-step inside a batch was never drawn: once the batch has ended, it is drawn on the
+    // picture from before the batch, as the batch's last pass would have drawn it.
+    if (!drawn && HalfSteps > 0 && HalfStepsShown()) {
+      ShowStep(*FModel->LastStep());
+      drawn = true;
+    }
+    PictureShowsHalfStep = drawn;
+    if (drawn)
+      WriteResults();
+    else
+      ResultsBox->ShowOpeningTexts();
+    // What follows is taken anew, and drawn from this picture.
+    Journal.DropAfter(HalfSteps);
+    Journal.Add({HalfSteps, CapturePicture(), drawn, HalfStepsShown()});
+    UpdateRunControls();
+  }
+  emit HalfStepShown();
+  return true;
+}
+
+TWindowPicture TfrmSimulation::CapturePicture() const {
+  return {RequestShown,          ArrowOf(*imgCPUCache), ArrowOf(*imgCacheMem), CacheView->Picture(),
+          MemoryView->Picture(), SegmentStartShown,     SegmentSizeShown,      CurrentSets};
+}
+
+void TfrmSimulation::DrawPicture(const TWindowPicture &picture) {
+  RequestShown = picture.Request;
+  ShowRequestPanel();
+  DrawArrow(*imgCPUCache, picture.CpuCache);
+  DrawArrow(*imgCacheMem, picture.CacheMem);
+  CacheView->ShowPicture(Model(), picture.Cache);
+  MemoryView->ShowPicture(picture.Memory);
+  DrawSegment(picture.SegmentStart, picture.SegmentSize);
+  for (int n = 0; n < MaxSetCount; ++n)
+    DrawSetLabel(n, (picture.CurrentSets >> n) & 1u);
+}
