@@ -113,15 +113,14 @@ public:
   void btnMemoryDownClick();
 
 protected:
-  // FormKeyDown: F5 steps whatever the shifts but Shift alone; Shift+F5 and Ctrl+Z step back; F2
-  // asks for the analysis.
+  // FormKeyDown: F5 steps whatever the shifts; Ctrl+Z steps back; F2 asks for the analysis.
   void keyPressEvent(QKeyEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
 
 public slots:
   void reject() override; // Esc and the cancel button: a close request
 
-  // One half-step back (Shift+F5, Ctrl+Z): the whole window as it was when that half-step was
+  // One half-step back (Ctrl+Z): the whole window as it was when that half-step was
   // the last one. False while a run is going or a half-step is shown, or with nothing left to
   // take back.
   bool StepBack();

@@ -134,10 +134,9 @@ void TfrmSimulation::keyPressEvent(QKeyEvent *event) {
   const Qt::KeyboardModifiers shifts =
       event->modifiers() &
       (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-  // Shift+F5 and Ctrl+Z take a half-step back; F5 with any other shift keys steps, in every run
-  // mode, shown or not the step button.
-  if ((event->key() == Qt::Key_F5 && shifts == Qt::ShiftModifier) ||
-      (event->key() == Qt::Key_Z && shifts == Qt::ControlModifier)) {
+  // Ctrl+Z takes a half-step back. F5 steps with any shift keys, Shift and Ctrl included, in
+  // every run mode, shown or not the step button.
+  if (event->key() == Qt::Key_Z && shifts == Qt::ControlModifier) {
     StepBack();
     return;
   }

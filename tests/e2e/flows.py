@@ -441,7 +441,7 @@ def settled_results(d, want, what):
 
 
 def flow_step_back(d):
-    """Six half-steps by F5, four more, then four back by Shift+F5: the results box shows the
+    """Six half-steps by F5, four more, then four back by Ctrl+Z: the results box shows the
     figures of the sixth half-step again; all the way back it shows the opening zeros, and F5
     goes forward again through the same accesses."""
     settings, _ = open_settings(d)
@@ -454,7 +454,7 @@ def flow_step_back(d):
     d.wait_until(lambda: address_count(d) == 5, 10, "5 addresses after ten half-steps")
     expect(results(d) != earlier, f"the results box did not change over four half-steps: {earlier}")
 
-    press_and_settle(d, simulation, "shift+F5", 4)
+    press_and_settle(d, simulation, "ctrl+z", 4)
     settled_results(d, earlier, "the figures of six half-steps after four steps back")
     press_and_settle(d, simulation, "ctrl+z", 6)
     opening = {ADDRESSES: ["0", "(0)"], HITS: ["0"], MEM_ACCESSES: ["0"], HIT_RATIO: ["0"], AVERAGE: ["0"]}

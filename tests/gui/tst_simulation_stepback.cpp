@@ -72,13 +72,10 @@ struct TModelState {
   bool operator==(const TModelState &) const = default;
 };
 
-// One half-step back in one of its three ways, chosen by n.
+// One half-step back in one of its two ways, chosen by n.
 void StepBackBy(const TOpenSimulation &w, int n) {
-  switch (n % 3) {
+  switch (n % 2) {
   case 0:
-    QTest::keyClick(w.get(), Qt::Key_F5, Qt::ShiftModifier);
-    break;
-  case 1:
     QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier);
     break;
   default:
@@ -206,7 +203,7 @@ private slots:
     TOpenSimulation w(StepSettings());
     const QStringList opened = WindowSnapshot(*w);
     QVERIFY(!w->StepBack());
-    QTest::keyClick(w.get(), Qt::Key_F5, Qt::ShiftModifier);
+    QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(w->Model().Addresses, 0);
     w.PressF5(3);
     for (int i = 0; i < 3; ++i)
@@ -239,7 +236,7 @@ private slots:
       QTimer::singleShot(20, w.get(), [&] {
         const TModelState before(w->Model());
         refused = !w->StepBack();
-        QTest::keyClick(w.get(), Qt::Key_F5, Qt::ShiftModifier);
+        QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier);
         QVERIFY(TModelState(w->Model()) == before);
         play->click();
       });

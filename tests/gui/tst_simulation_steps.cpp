@@ -114,10 +114,9 @@ private slots:
     QCOMPARE(w.Child<TColourPanel>("pnlCacheBlock1")->Text(), QStringLiteral("$00000010"));
   }
 
-  // F5 with Shift alone takes a half-step back (tst_simulation_stepback); with any other shift
-  // keys it steps.
   void shiftedF5Steps_data() {
     QTest::addColumn<int>("modifiers");
+    QTest::newRow("shift") << int(Qt::ShiftModifier);
     QTest::newRow("control") << int(Qt::ControlModifier);
     QTest::newRow("alt") << int(Qt::AltModifier);
     QTest::newRow("control+shift") << int(Qt::ControlModifier | Qt::ShiftModifier);
