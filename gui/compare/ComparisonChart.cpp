@@ -1,0 +1,154 @@
+#include "ComparisonChart.h"
+
+#include "ComparisonTable.h"
+
+#include <QCursor>
+#include <QImage>
+#include <QPainter>
+#include <QSvgGenerator>
+#include <QToolTip>
+#include <QtCharts/QCategoryAxis>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+
+TComparisonChart::TComparisonChart(QWidget *parent) : QChartView(new QChart, parent) {
+  setObjectName(QStringLiteral("chrGraf"));
+  setAccessibleName(QStringLiteral("Graf primerjave"));
+  setRenderHint(QPainter::Antialiasing);
+  chart()->legend()->setAlignment(Qt::AlignBottom);
+  chart()->setLocalizeNumbers(true);
+  setMinimumSize(360, 260);
+}
+
+void TComparisonChart::Show(const TComparisonTable &table, TComparisonMeasure measure) {
+  QChart *c = chart();
+  c->removeAllSeries();
+  for (QAbstractAxis *axis : c->axes()) {
+    c->removeAxis(axis);
+    delete axis; // the chart gives a removed axis back to its caller
+  }
+  ToolTips.clear();
+
+  const TComparisonAxis &x = table.XAxis();
+  const TParameterInfo &xInfo = ParameterInfo(x.Parameter);
+  const std::optional<TComparisonAxis> &curves = table.CurveAxis();
+  const std::size_t curveCount = curves ? curves->Values.size() : 1;
+  std::vector<QLineSeries *> series;
+  for (std::size_t i = 0; i < curveCount; ++i) {
+    auto *s = new QLineSeries;
+    s->setName(curves ? ParameterInfo(curves->Parameter).Values.at(curves->Values[i]).Label
+                      : MeasureName(measure));
+    s->setPointsVisible(true);
+    series.push_back(s);
+  }
+  ToolTips.resize(curveCount);
+
+  const QLocale locale;
+  double low = 0, high = 0;
+  bool any = false;
+  for (std::size_t row = 0; row < table.RowCount(); ++row) {
+    if (table.State(row) != TComparisonTable::TRowState::Done) continue;
+    const TRunOutcome &outcome = table.Outcome(row);
+    const std::optional<double> value = MeasureValue(outcome, measure);
+    if (!value) continue;
+    const TComparisonRow &r = table.Row(row);
+    std::size_t curve = 0;
+    QString tip;
+    if (curves) {
+      const auto at = std::find(curves->Values.begin(), curves->Values.end(), *r.CurveValue);
+      curve = static_cast<std::size_t>(at - curves->Values.begin());
+      const TParameterInfo &info = ParameterInfo(curves->Parameter);
+      tip = info.Name + QStringLiteral(": ") + info.Values.at(*r.CurveValue).Label +
+            QLatin1Char('\n');
+    }
+    const TParameterValue &xValue = xInfo.Values.at(r.XValue);
+    tip += xInfo.Name + QStringLiteral(": ") + xValue.Label + QLatin1Char('\n') +
+           MeasureName(measure) + QStringLiteral(": ") + MeasureText(outcome, measure, locale);
+    if (measure == TComparisonMeasure::HitRatio || measure == TComparisonMeasure::MissRatio) {
+      const std::int64_t part = measure == TComparisonMeasure::HitRatio
+                                    ? outcome.Figures.Hits
+                                    : outcome.Figures.Addresses - outcome.Figures.Hits;
+      tip += QStringLiteral(" (") + locale.toString(qlonglong{part}) + QStringLiteral(" od ") +
+             locale.toString(qlonglong{outcome.Figures.Addresses}) + QLatin1Char(')');
+    }
+    series[curve]->append(xValue.Position, *value);
+    ToolTips[curve].push_back(tip);
+    low = any ? std::min(low, *value) : *value;
+    high = any ? std::max(high, *value) : *value;
+    any = true;
+  }
+
+  // Across: each value chosen for x at its position, labelled as the settings window writes it.
+  auto *xAxis = new QCategoryAxis;
+  xAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+  for (const std::size_t v : x.Values)
+    xAxis->append(xInfo.Values.at(v).Label, xInfo.Values.at(v).Position);
+  const double first = x.Values.empty() ? 0 : xInfo.Values.at(x.Values.front()).Position;
+  const double last = x.Values.empty() ? 1 : xInfo.Values.at(x.Values.back()).Position;
+  xAxis->setRange(first - 0.25, last + 0.25);
+  xAxis->setTitleText(xInfo.IsSize ? xInfo.Name + QStringLiteral(" (logaritemska os)")
+                                   : xInfo.Name);
+
+  // Up: the ratios from 0 to 1, the others from 0 (or below, for negative times) to the largest.
+  auto *yAxis = new QValueAxis;
+  yAxis->setTitleText(MeasureName(measure));
+  if (measure == TComparisonMeasure::HitRatio || measure == TComparisonMeasure::MissRatio) {
+    yAxis->setRange(0, 1);
+    yAxis->setLabelFormat(QStringLiteral("%.1f"));
+  } else {
+    yAxis->setRange(std::min(0.0, low), high > 0 ? high * 1.05 : 1);
+    yAxis->applyNiceNumbers();
+    yAxis->setLabelFormat(measure == TComparisonMeasure::Traffic ? QStringLiteral("%.3g")
+                                                                 : QStringLiteral("%.0f"));
+  }
+  c->addAxis(xAxis, Qt::AlignBottom);
+  c->addAxis(yAxis, Qt::AlignLeft);
+  for (QLineSeries *s : series) {
+    c->addSeries(s);
+    s->attachAxis(xAxis);
+    s->attachAxis(yAxis);
+    connect(s, &QXYSeries::hovered, this, [this, s](QPointF point, bool state) {
+      if (state) ShowToolTip(s, point);
+    });
+  }
+  c->setTitle(any ? MeasureName(measure) + QStringLiteral(" glede na ") + xInfo.Name
+                  : QStringLiteral("Ni še rezultatov"));
+  c->legend()->setVisible(true);
+}
+
+QString TComparisonChart::PointToolTip(int series, int point) const {
+  if (series < 0 || static_cast<std::size_t>(series) >= ToolTips.size()) return {};
+  return ToolTips[static_cast<std::size_t>(series)].value(point);
+}
+
+void TComparisonChart::ShowToolTip(QXYSeries *series, QPointF point) {
+  const QList<QAbstractSeries *> all = chart()->series();
+  const int index = static_cast<int>(all.indexOf(series));
+  // The point of the curve nearest across to where the pointer rests.
+  const QList<QPointF> points = series->points();
+  int nearest = -1;
+  for (int i = 0; i < points.size(); ++i)
+    if (nearest < 0 ||
+        std::abs(points[i].x() - point.x()) < std::abs(points[nearest].x() - point.x()))
+      nearest = i;
+  if (nearest >= 0) QToolTip::showText(QCursor::pos(), PointToolTip(index, nearest), this);
+}
+
+bool TComparisonChart::SavePng(const QString &path) {
+  return grab().save(path, "PNG");
+}
+
+bool TComparisonChart::SaveSvg(const QString &path) {
+  QSvgGenerator svg;
+  svg.setFileName(path);
+  svg.setSize(size());
+  svg.setViewBox(rect());
+  svg.setTitle(chart()->title());
+  QPainter painter;
+  if (!painter.begin(&svg)) return false;
+  render(&painter);
+  return painter.end();
+}
