@@ -172,7 +172,7 @@ QWidget *TfrmPrimerjava::CreateStreamBox() {
   auto *layout = new QFormLayout(box);
   rbGenerator =
       Named(new QRadioButton(QStringLiteral("&generator naslovov iz nastavitev")), "rbGenerator");
-  rbSled = Named(new QRadioButton(Source.Trace ? QStringLiteral("sle&d: ") + Source.TraceName
+  rbSled = Named(new QRadioButton(Source.Trace ? QStringLiteral("s&led: ") + Source.TraceName
                                                : QStringLiteral("sled: ni naložena")),
                  "rbSled");
   rbSled->setEnabled(Source.Trace != nullptr);
@@ -228,9 +228,10 @@ QWidget *TfrmPrimerjava::CreateResultsPart() {
   splitter->addWidget(tblRezultati);
   splitter->setStretchFactor(0, 3);
   splitter->setStretchFactor(1, 2);
+  splitter->setSizes({440, 260});
 
   btnIzvoziCsv = Named(new QPushButton(QStringLiteral("Izvozi &tabelo (CSV) ...")), "btnIzvoziCsv");
-  btnIzvoziPng = Named(new QPushButton(QStringLiteral("Izvozi graf (&PNG) ...")), "btnIzvoziPng");
+  btnIzvoziPng = Named(new QPushButton(QStringLiteral("Izvozi graf (P&NG) ...")), "btnIzvoziPng");
   btnIzvoziSvg = Named(new QPushButton(QStringLiteral("Izvozi graf (S&VG) ...")), "btnIzvoziSvg");
   btnOdpriVSimulaciji =
       Named(new QPushButton(QStringLiteral("&Odpri v simulaciji")), "btnOdpriVSimulaciji");

@@ -89,21 +89,30 @@ void TComparisonChart::Show(const TComparisonTable &table, TComparisonMeasure me
   const double first = x.Values.empty() ? 0 : xInfo.Values.at(x.Values.front()).Position;
   const double last = x.Values.empty() ? 1 : xInfo.Values.at(x.Values.back()).Position;
   xAxis->setRange(first - 0.25, last + 0.25);
-  xAxis->setTitleText(xInfo.IsSize ? xInfo.Name + QStringLiteral(" (logaritemska os)")
-                                   : xInfo.Name);
+  QString xTitle = xInfo.Name;
+  xTitle[0] = xTitle[0].toUpper();
+  xAxis->setTitleText(xInfo.IsSize ? xTitle + QStringLiteral(" (logaritemska os)") : xTitle);
 
-  // Up: the ratios from 0 to 1, the others from 0 (or below, for negative times) to the largest.
+  // Up: the range of the figures, widened to round numbers; a ratio stays within 0 and 1, and the
+  // other measures start at 0 (or below, for negative times).
   auto *yAxis = new QValueAxis;
   yAxis->setTitleText(MeasureName(measure));
-  if (measure == TComparisonMeasure::HitRatio || measure == TComparisonMeasure::MissRatio) {
+  const bool ratio =
+      measure == TComparisonMeasure::HitRatio || measure == TComparisonMeasure::MissRatio;
+  if (!any) {
     yAxis->setRange(0, 1);
-    yAxis->setLabelFormat(QStringLiteral("%.1f"));
+  } else if (ratio) {
+    const double margin = std::max(0.01, (high - low) * 0.05);
+    yAxis->setRange(std::max(0.0, low - margin), std::min(1.0, high + margin));
+    yAxis->applyNiceNumbers();
+    yAxis->setRange(std::max(0.0, yAxis->min()), std::min(1.0, yAxis->max()));
   } else {
     yAxis->setRange(std::min(0.0, low), high > 0 ? high * 1.05 : 1);
     yAxis->applyNiceNumbers();
-    yAxis->setLabelFormat(measure == TComparisonMeasure::Traffic ? QStringLiteral("%.3g")
-                                                                 : QStringLiteral("%.0f"));
   }
+  yAxis->setLabelFormat(ratio                                    ? QStringLiteral("%.2f")
+                        : measure == TComparisonMeasure::Traffic ? QStringLiteral("%.3g")
+                                                                 : QStringLiteral("%.0f"));
   c->addAxis(xAxis, Qt::AlignBottom);
   c->addAxis(yAxis, Qt::AlignLeft);
   for (QLineSeries *s : series) {
