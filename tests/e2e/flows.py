@@ -505,8 +505,9 @@ def app_node(d, **match):
 def flow_compare_sweep(d):
     """The settings window's menu "Orodja" > "Primerjava konfiguracij ..." opens the comparison
     window; eleven cache sizes at 1000 sequential accesses each run on "Zaženi" (Alt+Z) and the
-    first row of the table reads the smallest cache and its hit ratio, 7 hits of every 8 accesses
-    with the locale's decimal separator; Esc closes the window and the program ends cleanly."""
+    first row of the table reads the smallest cache and its hit ratio, 874 hits of 1000 (a miss
+    at each new 16-byte block, the first holding 7 of the accesses), with the locale's decimal
+    separator; Esc closes the window and the program ends cleanly."""
     settings, _ = open_settings(d)
     d.click(d.find(SETTINGS, role="menu item", name="Orodja"), settings)
     # The opened menu is a window of its own, with no title: looked for in the whole program.
@@ -539,7 +540,7 @@ def flow_compare_sweep(d):
         return [n.name for n in sorted((n for n in cells if n.y == top), key=lambda n: n.x)]
 
     row = d.wait_until(first_row, 10, "the cells of the results table")
-    want = ["1 kb", f"0{DECIMAL_POINT[d.locale]}875"]
+    want = ["1 kb", f"0{DECIMAL_POINT[d.locale]}874"]
     expect(row[:2] == want, f"the first row of the comparison reads {row}, expected it to start {want}")
     expect(row[2].endswith(" ns"), f"the first row's average access time reads {row[2]!r}")
 

@@ -293,7 +293,19 @@ private slots:
     QCOMPARE(w->btnOdpriVSimulacijiClick(), nullptr);
   }
 
+  void cleanup() { QLocale::setDefault(QLocale::c()); }
+
+  void figuresEqualARunAlone_data() {
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("point");
+    QTest::newRow("C") << QLocale::c() << QStringLiteral(".");
+    QTest::newRow("Slovenian") << QLocale(QLocale::Slovenian, QLocale::Slovenia)
+                               << QStringLiteral(",");
+  }
   void figuresEqualARunAlone() {
+    QFETCH(QLocale, locale);
+    QFETCH(QString, point);
+    QLocale::setDefault(locale);
     TWindow w(RandomAddresses(),
               {P::CacheSize, {"1 kb", "4 kb", "16 kb"}, P::Replacement, {"naključna", "LRU"}},
               12345, 5000);
@@ -301,7 +313,6 @@ private slots:
     const TComparisonTable &t = w->Table();
     QCOMPARE(t.RowCount(), 6u);
     const TRunStream stream{nullptr, 12345, 5000};
-    const QString point = QLocale().decimalPoint();
     for (std::size_t row = 0; row < t.RowCount(); ++row) {
       const TRunOutcome alone = RunConfiguration(t.Row(row).Settings, stream);
       QCOMPARE(t.Outcome(row).Figures, alone.Figures);
@@ -423,6 +434,8 @@ private slots:
   }
 
   void csvReadBack() {
+    // Whatever the user's locale: a decimal point and no group separators.
+    QLocale::setDefault(QLocale(QLocale::Slovenian, QLocale::Slovenia));
     TSimSettings base = RandomAddresses();
     base.CacheAccessTime = "1,5"; // not a whole number: no average access time
     TWindow w(base, {P::CacheSize, {"1 kb", "2 kb"}, P::BlockSize, {"16 b", "2 kb"}});
