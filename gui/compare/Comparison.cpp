@@ -38,11 +38,6 @@ constexpr int MinAccesses = 1000, MaxAccesses = 100000000, DefaultAccesses = 100
 // How long the chart waits for more results before it is drawn again.
 constexpr int ChartRedrawMs = 40;
 
-QString Capitalised(QString text) {
-  if (!text.isEmpty()) text[0] = text[0].toUpper();
-  return text;
-}
-
 template <typename T> T *Named(T *widget, const char *name) {
   widget->setObjectName(QString::fromLatin1(name));
   return widget;
@@ -50,7 +45,7 @@ template <typename T> T *Named(T *widget, const char *name) {
 
 // The parameters in a combo box, each with its enumeration value as data.
 void AddParameter(QComboBox &box, TComparisonParameter parameter) {
-  box.addItem(Capitalised(ParameterInfo(parameter).Name), static_cast<int>(parameter));
+  box.addItem(ParameterTitle(parameter), static_cast<int>(parameter));
 }
 
 std::vector<std::size_t> Ticked(const QListWidget &list) {
@@ -440,60 +435,53 @@ TfrmSimulation *TfrmPrimerjava::btnOdpriVSimulacijiClick() {
   return simulation;
 }
 
-namespace {
-QString WriteProblem(const QString &path, const QString &reason) {
-  return QStringLiteral("Datoteke »%1« ni mogoče zapisati: %2").arg(path, reason);
+bool TfrmPrimerjava::Exported(bool written, const QString &path, const QString &done,
+                              const QString &reason) {
+  ShowStatus(written ? done.arg(path)
+                     : QStringLiteral("Datoteke »%1« ni mogoče zapisati: %2").arg(path, reason));
+  return written;
 }
-} // namespace
 
 bool TfrmPrimerjava::ExportCsv(const QString &path) {
   QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(Results->Csv()) < 0 ||
-      !file.flush()) {
-    ShowStatus(WriteProblem(path, file.errorString()));
-    return false;
-  }
-  ShowStatus(QStringLiteral("Tabela je zapisana v »%1«.").arg(path));
-  return true;
+  const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                       file.write(Results->Csv()) >= 0 && file.flush();
+  return Exported(written, path, QStringLiteral("Tabela je zapisana v »%1«."), file.errorString());
 }
 
 bool TfrmPrimerjava::ExportPng(const QString &path) {
-  if (!chrGraf->SavePng(path)) {
-    ShowStatus(WriteProblem(path, QStringLiteral("slike PNG ni bilo mogoče shraniti.")));
-    return false;
-  }
-  ShowStatus(QStringLiteral("Graf je zapisan v »%1«.").arg(path));
-  return true;
+  return Exported(chrGraf->SavePng(path), path, QStringLiteral("Graf je zapisan v »%1«."),
+                  QStringLiteral("slike PNG ni bilo mogoče shraniti."));
 }
 
 bool TfrmPrimerjava::ExportSvg(const QString &path) {
-  if (!chrGraf->SaveSvg(path)) {
-    ShowStatus(WriteProblem(path, QStringLiteral("slike SVG ni bilo mogoče shraniti.")));
-    return false;
-  }
-  ShowStatus(QStringLiteral("Graf je zapisan v »%1«.").arg(path));
-  return true;
+  return Exported(chrGraf->SaveSvg(path), path, QStringLiteral("Graf je zapisan v »%1«."),
+                  QStringLiteral("slike SVG ni bilo mogoče shraniti."));
 }
 
 void TfrmPrimerjava::btnIzvoziCsvClick() {
-  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Izvozi tabelo"),
-                                                    QStringLiteral("primerjava.csv"),
-                                                    QStringLiteral("Datoteke CSV (*.csv)"));
-  if (!path.isEmpty()) ExportCsv(path);
+  if (const QString path =
+          SavePath(QStringLiteral("primerjava.csv"), QStringLiteral("Datoteke CSV (*.csv)"));
+      !path.isEmpty())
+    ExportCsv(path);
 }
 
 void TfrmPrimerjava::btnIzvoziPngClick() {
-  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Izvozi graf"),
-                                                    QStringLiteral("primerjava.png"),
-                                                    QStringLiteral("Slike PNG (*.png)"));
-  if (!path.isEmpty()) ExportPng(path);
+  if (const QString path =
+          SavePath(QStringLiteral("primerjava.png"), QStringLiteral("Slike PNG (*.png)"));
+      !path.isEmpty())
+    ExportPng(path);
 }
 
 void TfrmPrimerjava::btnIzvoziSvgClick() {
-  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Izvozi graf"),
-                                                    QStringLiteral("primerjava.svg"),
-                                                    QStringLiteral("Slike SVG (*.svg)"));
-  if (!path.isEmpty()) ExportSvg(path);
+  if (const QString path =
+          SavePath(QStringLiteral("primerjava.svg"), QStringLiteral("Slike SVG (*.svg)"));
+      !path.isEmpty())
+    ExportSvg(path);
+}
+
+QString TfrmPrimerjava::SavePath(const QString &name, const QString &filter) {
+  return QFileDialog::getSaveFileName(this, QStringLiteral("Izvozi"), name, filter);
 }
 
 void TfrmPrimerjava::closeEvent(QCloseEvent *event) {

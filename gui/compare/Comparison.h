@@ -100,6 +100,11 @@ private:
   // What the runs read: the trace when it is chosen, the seed, the number of accesses; nothing
   // (with the reason shown) when the seed is not a number.
   std::optional<TRunStream> Stream();
+  // An export's outcome in the status line: done with the path in it, or why path was not
+  // written.
+  bool Exported(bool written, const QString &path, const QString &done, const QString &reason);
+  // The file to export to, chosen by the user; empty when none is.
+  QString SavePath(const QString &name, const QString &filter);
 
   const TSimSettings Base;
   const TSimulationSource Source;

@@ -89,8 +89,7 @@ void TComparisonChart::Show(const TComparisonTable &table, TComparisonMeasure me
   const double first = x.Values.empty() ? 0 : xInfo.Values.at(x.Values.front()).Position;
   const double last = x.Values.empty() ? 1 : xInfo.Values.at(x.Values.back()).Position;
   xAxis->setRange(first - 0.25, last + 0.25);
-  QString xTitle = xInfo.Name;
-  xTitle[0] = xTitle[0].toUpper();
+  const QString xTitle = ParameterTitle(x.Parameter);
   xAxis->setTitleText(xInfo.IsSize ? xTitle + QStringLiteral(" (logaritemska os)") : xTitle);
 
   // Up: the range of the figures, widened to round numbers; a ratio stays within 0 and 1, and the

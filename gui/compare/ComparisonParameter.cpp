@@ -94,6 +94,12 @@ const TParameterInfo &ParameterInfo(TComparisonParameter parameter) {
   return parameters.at(static_cast<std::size_t>(parameter));
 }
 
+QString ParameterTitle(TComparisonParameter parameter) {
+  QString title = ParameterInfo(parameter).Name;
+  title[0] = title[0].toUpper();
+  return title;
+}
+
 std::vector<std::size_t> OfferedValues(const TSimSettings &base, TComparisonParameter parameter,
                                        std::optional<TComparisonParameter> other) {
   const std::vector<TParameterValue> &values = ParameterInfo(parameter).Values;

@@ -51,6 +51,8 @@ struct TParameterInfo {
 };
 
 const TParameterInfo &ParameterInfo(TComparisonParameter parameter);
+// The name at the start of a sentence or as a heading: "Velikost predpomnilnika".
+QString ParameterTitle(TComparisonParameter parameter);
 
 // The indices of the values of parameter that some configuration can simulate: applied to base
 // alone, or together with a value of other, the second parameter, when there is one. Values that

@@ -12,11 +12,6 @@ using TFigure = TComparisonTable::TFigure;
 // Sorted below every figure: rows without one.
 constexpr double NoFigure = std::numeric_limits<double>::lowest();
 
-QString Capitalised(QString text) {
-  if (!text.isEmpty()) text[0] = text[0].toUpper();
-  return text;
-}
-
 QString FigureHeader(TFigure figure) {
   switch (figure) {
   case TComparisonTable::fgHitRatio:
@@ -221,8 +216,7 @@ QVariant TComparisonTable::headerData(int section, Qt::Orientation orientation, 
   if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
   if (section < SettingColumns()) {
     const TComparisonParameter parameter = section == 0 ? X.Parameter : Curves->Parameter;
-    if (role == Qt::DisplayRole || role == ExportRole)
-      return Capitalised(ParameterInfo(parameter).Name);
+    if (role == Qt::DisplayRole || role == ExportRole) return ParameterTitle(parameter);
     return {};
   }
   const auto figure = static_cast<TFigure>(section - SettingColumns());

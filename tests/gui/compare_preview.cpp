@@ -1,6 +1,6 @@
 // Opens the comparison window on a two-parameter comparison (cache sizes across, block sizes as
-// curves, addresses in small random segments of the smallest memory), runs it and saves a picture of the window, for
-// looking at it by eye and for the pictures in docs/.
+// curves, addresses in small random segments of the smallest memory), runs it and saves a
+// picture of the window, for looking at it by eye and for the pictures in docs/.
 //
 //   compare_preview OUT.png [ACCESSES]
 
