@@ -1,7 +1,6 @@
 #include "ComparisonParameter.h"
 
 #include "Main.h"
-#include "SettingsRules.h"
 #include "Sweep.h"
 
 #include <bit>
@@ -116,15 +115,6 @@ std::vector<std::size_t> OfferedValues(const TSimSettings &base, TComparisonPara
     if (simulable) offered.push_back(i);
   }
   return offered;
-}
-
-std::optional<std::size_t> ValueIn(const TSimSettings &settings, TComparisonParameter parameter) {
-  const std::vector<TParameterValue> &values = ParameterInfo(parameter).Values;
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    const auto applied = Applied(settings, values[i]);
-    if (const auto *s = std::get_if<TSimSettings>(&applied); s && *s == settings) return i;
-  }
-  return std::nullopt;
 }
 
 std::variant<std::vector<TComparisonRow>, TAssignmentError>

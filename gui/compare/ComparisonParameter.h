@@ -61,10 +61,6 @@ QString ParameterTitle(TComparisonParameter parameter);
 std::vector<std::size_t> OfferedValues(const TSimSettings &base, TComparisonParameter parameter,
                                        std::optional<TComparisonParameter> other);
 
-// The index of the value of parameter that settings hold; nothing when none does (the number of
-// sets of a cache that is not set-associative, say).
-std::optional<std::size_t> ValueIn(const TSimSettings &settings, TComparisonParameter parameter);
-
 // A parameter with the indices of the values chosen for it.
 struct TComparisonAxis {
   TComparisonParameter Parameter;

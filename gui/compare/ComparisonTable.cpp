@@ -203,6 +203,9 @@ QVariant TComparisonTable::FigureCell(std::size_t row, TFigure figure, int role)
     if (States[row] == TRowState::Refused && figure == fgHitRatio)
       return FigureText(row, figure, QLocale());
     if (figure == fgTraffic) return TrafficDefinition();
+    if (figure == fgAverageAccessTime && States[row] == TRowState::Done &&
+        !Outcomes[row].Figures.AverageAccessTimeNs)
+      return QStringLiteral("Vsaj eden od časov dostopa v nastavitvah ni celo število nanosekund.");
     return {};
   case Qt::TextAlignmentRole:
     return States[row] == TRowState::Done ? QVariant(Qt::AlignRight | Qt::AlignVCenter)

@@ -263,7 +263,6 @@ private slots:
       QCOMPARE(list[i].Settings.Replacement, replacement);
       QCOMPARE(list[i].XValue, x.Values[i / 2]);
       QCOMPARE(*list[i].CurveValue, curves.Values[i % 2]);
-      QCOMPARE(ValueIn(list[i].Settings, P::Associativity), std::optional(x.Values[i / 2]));
       QCOMPARE(list[i].Settings.CacheSize, base.CacheSize); // the rest as in base
     }
   }
