@@ -59,13 +59,11 @@ std::vector<std::size_t> Ticked(const QListWidget &list) {
 // The offered values of parameter in list, ticked as they were; a value new to the list ticked.
 void FillList(QListWidget &list, const std::vector<std::size_t> &offered,
               TComparisonParameter parameter, bool sameParameter) {
-  std::set<std::size_t> before, unticked;
+  std::set<std::size_t> unticked;
   if (sameParameter)
-    for (int i = 0; i < list.count(); ++i) {
-      const auto value = list.item(i)->data(Qt::UserRole).value<std::size_t>();
-      before.insert(value);
-      if (list.item(i)->checkState() != Qt::Checked) unticked.insert(value);
-    }
+    for (int i = 0; i < list.count(); ++i)
+      if (list.item(i)->checkState() != Qt::Checked)
+        unticked.insert(list.item(i)->data(Qt::UserRole).value<std::size_t>());
   list.clear();
   for (const std::size_t value : offered) {
     auto *item = new QListWidgetItem(ParameterInfo(parameter).Values.at(value).Label, &list);
