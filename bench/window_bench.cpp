@@ -8,6 +8,7 @@
 #include "CacheModel.h"
 #include "Comparison.h"
 #include "ComparisonChart.h"
+#include "ComparisonRun.h"
 #include "ComparisonTable.h"
 #include "Random.h"
 #include "Simulation.h"
@@ -29,6 +30,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -256,6 +258,20 @@ void BM_CompareChart55(benchmark::State &state) {
   delete window.data();
 }
 BENCHMARK(BM_CompareChart55)->Unit(benchmark::kMillisecond)->UseRealTime();
+// From "Prekini" to the end of every worker: the sweep at a hundred million accesses each,
+// cancelled 50 ms after its start, then waited for as closing the window waits.
+void BM_CompareCancel(benchmark::State &state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto run =
+        std::make_unique<TComparisonRun>(CacheByBlockSweep(), TRunStream{nullptr, 1, 100000000});
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    state.ResumeTiming();
+    run->Cancel();
+    run.reset();
+  }
+}
+BENCHMARK(BM_CompareCancel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 } // namespace
 
 int main(int argc, char **argv) {
