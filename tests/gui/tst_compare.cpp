@@ -360,6 +360,18 @@ private slots:
     QCOMPARE(ended.first().first().toBool(), true);
   }
 
+  void cancelStopsTheWorkers() {
+    // A hundred million accesses each would take many seconds; a cancel ends them in a few
+    // thousand accesses.
+    TComparisonRun run(std::vector<TSimSettings>(4, TSimSettings{}),
+                       TRunStream{nullptr, 0, 100000000}, 4);
+    QSignalSpy ended(&run, &TComparisonRun::Ended);
+    QTest::qWait(20);
+    run.Cancel();
+    QVERIFY(ended.wait(10000) || ended.count() == 1);
+    QVERIFY(!run.IsRunning());
+  }
+
   void cancelKeepsTheFinishedRows() {
     // The refused row ends at once; the others run for a hundred million accesses.
     TWindow w(TSimSettings{}, {P::CacheSize, {"1 kb", "2 kb"}, P::BlockSize, {"16 b", "2 kb"}}, 3,
@@ -436,8 +448,9 @@ private slots:
     // Whatever the user's locale: a decimal point and no group separators.
     QLocale::setDefault(QLocale(QLocale::Slovenian, QLocale::Slovenia));
     TSimSettings base = RandomAddresses();
+    base.BlockSize = 128;
     base.CacheAccessTime = "1,5"; // not a whole number: no average access time
-    TWindow w(base, {P::CacheSize, {"1 kb", "2 kb"}, P::BlockSize, {"16 b", "2 kb"}});
+    TWindow w(base, {P::CacheSize, {"1 kb", "2 kb"}, P::Associativity, {"8 setov", "16 setov"}});
     QVERIFY(w.RunToEnd());
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("primerjava.csv"));
@@ -455,7 +468,12 @@ private slots:
       const QStringList &cells = lines[static_cast<int>(row) + 1];
       QCOMPARE(cells[0], t.data(t.index(static_cast<int>(row), 0)).toString());
       if (t.State(row) == TState::Refused) {
+        // The reason has commas of its own: the field is quoted and read back whole.
+        QCOMPARE(
+            cells[first],
+            t.data(t.index(static_cast<int>(row), first), TComparisonTable::ExportRole).toString());
         QVERIFY(cells[first].startsWith(QStringLiteral("zavrnjeno: ")));
+        QVERIFY(cells[first].contains(u','));
         continue;
       }
       const TRunFigures &f = t.Outcome(row).Figures;
@@ -466,7 +484,7 @@ private slots:
       QCOMPARE(cells[first + TComparisonTable::fgTraffic].toLongLong(),
                f.MemoryAccesses * t.Row(row).Settings.BlockSize);
     }
-    QCOMPARE(t.State(1), TState::Refused); // 1 kb cache, 2 kb block
+    QCOMPARE(t.State(1), TState::Refused); // 16 sets of 8 blocks
   }
 
   void picturesAndUnwritableFiles() {
