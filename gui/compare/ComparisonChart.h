@@ -4,12 +4,15 @@
 // figures on every point. A size stands on a log-2 axis: each doubling one step to the right.
 
 #include "ComparisonMeasure.h"
+#include "ComparisonParameter.h"
 
 #include <QStringList>
 #include <QtCharts/QChartView>
 
 #include <vector>
 
+class QLineSeries;
+class QValueAxis;
 class QXYSeries;
 class TComparisonTable;
 
@@ -31,8 +34,22 @@ public:
   bool SaveSvg(const QString &path);
 
 private:
+  // What the axes and the curves are built for.
+  struct TChartShape {
+    TComparisonAxis X;
+    std::optional<TComparisonAxis> Curves;
+    TComparisonMeasure Measure;
+    bool operator==(const TChartShape &) const = default;
+  };
+  // The axes and a curve per value of the curve parameter, with no points yet.
+  void Build(const TChartShape &shape);
   void ShowToolTip(QXYSeries *series, QPointF point);
 
+  TChartShape Shape{
+      {TComparisonParameter::CacheSize, {}}, std::nullopt, TComparisonMeasure::HitRatio};
+  // The chart's curves and y axis, owned by the chart; Series is empty until the first Build.
+  std::vector<QLineSeries *> Series;
+  QValueAxis *YAxis = nullptr;
   // Per series, in the chart's order, the tool tip of each of its points.
   std::vector<QStringList> ToolTips;
 };

@@ -65,6 +65,7 @@ std::vector<std::size_t> OfferedValues(const TSimSettings &base, TComparisonPara
 struct TComparisonAxis {
   TComparisonParameter Parameter;
   std::vector<std::size_t> Values;
+  bool operator==(const TComparisonAxis &) const = default;
 };
 
 struct TComparisonRow {
