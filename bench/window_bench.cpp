@@ -1,21 +1,37 @@
 // Speed of the simulation window: one memory page drawn, one shown half-step, the animated run,
 // and a batch run of a million addresses against the engine's own loop over the same half-steps.
+// Speed of the comparison window: its sweep on 1 to 8 threads and through the window, and its
+// chart.
 // Run on a real display or Xvfb (scripts/with-display.sh), or offscreen.
 
 #include "AppWindows.h"
 #include "CacheModel.h"
+#include "Comparison.h"
+#include "ComparisonChart.h"
+#include "ComparisonRun.h"
+#include "ComparisonTable.h"
 #include "Random.h"
 #include "Simulation.h"
+#include "Sweep.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 TSimSettings Defaults(TRunMode mode) {
@@ -151,6 +167,111 @@ void BM_WindowBatchMillionAddresses(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_WindowBatchMillionAddresses)->Unit(benchmark::kMillisecond);
+// The comparison window's sweep: 11 cache sizes by 5 block sizes, a million random accesses each,
+// run by RunSweep on the given number of worker threads. One thread gives 55 times the time of
+// one configuration (on average); the target on N threads is that time / N x 1.3.
+std::vector<TSimSettings> CacheByBlockSweep() {
+  TSimSettings base;
+  base.AddressPattern = apRandom;
+  std::vector<TSimSettings> configurations;
+  for (std::uint32_t cache = 1024; cache <= 1048576; cache *= 2)
+    for (std::uint32_t block = 16; block <= 256; block *= 2) {
+      TSimSettings s = base;
+      s.CacheSize = cache;
+      s.BlockSize = block;
+      configurations.push_back(s);
+    }
+  return configurations;
+}
+
+void BM_CompareSweep55(benchmark::State &state) {
+  const std::vector<TSimSettings> configurations = CacheByBlockSweep();
+  const TRunStream stream{nullptr, 1, MillionAddresses};
+  for (auto _ : state) {
+    const auto outcomes = RunSweep(configurations, stream, static_cast<unsigned>(state.range(0)));
+    if (outcomes.size() != 55 || !outcomes.back().Completed) state.SkipWithError("not all ran");
+  }
+  state.counters["threads"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_CompareSweep55)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
+
+// The same sweep through the window, from the press on "Zaženi" to the end of the run with the
+// chart drawn, on a thread per core.
+TfrmPrimerjava *CompareWindowOnSweep() {
+  auto *window = new TfrmPrimerjava(CacheByBlockSweep().front(), {});
+  auto *x = window->findChild<QComboBox *>(QStringLiteral("cbOsX"));
+  x->setCurrentIndex(x->findData(static_cast<int>(TComparisonParameter::CacheSize)));
+  auto *curves = window->findChild<QComboBox *>(QStringLiteral("cbKrivulje"));
+  curves->setCurrentIndex(curves->findData(static_cast<int>(TComparisonParameter::BlockSize)));
+  auto *blocks = window->findChild<QListWidget *>(QStringLiteral("lstVrednostiKrivulj"));
+  for (int i = 0; i < blocks->count(); ++i)
+    blocks->item(i)->setCheckState(i < 5 ? Qt::Checked : Qt::Unchecked);
+  window->findChild<QLineEdit *>(QStringLiteral("edtSeme"))->setText(QStringLiteral("1"));
+  window->findChild<QSpinBox *>(QStringLiteral("spnDostopov"))->setValue(MillionAddresses);
+  window->show();
+  (void)QTest::qWaitForWindowExposed(window);
+  return window;
+}
+
+void BM_CompareWindowSweep55(benchmark::State &state) {
+  const QPointer<TfrmPrimerjava> window = CompareWindowOnSweep();
+  auto *start = window->findChild<QPushButton *>(QStringLiteral("btnZazeni"));
+  std::chrono::duration<double> lastResultToChart{0};
+  for (auto _ : state) {
+    QSignalSpy ended(window.data(), &TfrmPrimerjava::RunEnded);
+    start->click();
+    // The time of the last result is when the last row is filled in.
+    std::chrono::steady_clock::time_point lastResult;
+    const auto connection =
+        QObject::connect(&window->Table(), &QAbstractItemModel::dataChanged,
+                         [&] { lastResult = std::chrono::steady_clock::now(); });
+    (void)ended.wait(600000);
+    QCoreApplication::processEvents(); // and painted
+    lastResultToChart = std::max<std::chrono::duration<double>>(
+        lastResultToChart, std::chrono::steady_clock::now() - lastResult);
+    QObject::disconnect(connection);
+    if (window->Table().FinishedCount() != 55) state.SkipWithError("not all ran");
+  }
+  state.counters["ms from last result to chart"] = lastResultToChart.count() * 1000;
+  delete window.data();
+}
+BENCHMARK(BM_CompareWindowSweep55)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// Drawing the chart of the 55 rows, as the end of a run does it, with its painting.
+void BM_CompareChart55(benchmark::State &state) {
+  const QPointer<TfrmPrimerjava> window = CompareWindowOnSweep();
+  window->findChild<QSpinBox *>(QStringLiteral("spnDostopov"))->setValue(1000);
+  QSignalSpy ended(window.data(), &TfrmPrimerjava::RunEnded);
+  window->findChild<QPushButton *>(QStringLiteral("btnZazeni"))->click();
+  (void)ended.wait(60000);
+  for (auto _ : state) {
+    window->Chart().Show(window->Table(), TComparisonMeasure::HitRatio);
+    QCoreApplication::processEvents();
+  }
+  delete window.data();
+}
+BENCHMARK(BM_CompareChart55)->Unit(benchmark::kMillisecond)->UseRealTime();
+// From "Prekini" to the end of every worker: the sweep at a hundred million accesses each,
+// cancelled 50 ms after its start, then waited for as closing the window waits.
+void BM_CompareCancel(benchmark::State &state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto run =
+        std::make_unique<TComparisonRun>(CacheByBlockSweep(), TRunStream{nullptr, 1, 100000000});
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    state.ResumeTiming();
+    run->Cancel();
+    run.reset();
+  }
+}
+BENCHMARK(BM_CompareCancel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 } // namespace
 
 int main(int argc, char **argv) {

@@ -527,5 +527,78 @@ def main():
             return 1
 
 
+COMPARISON = "Primerjava konfiguracij"
+
+
+def app_node(d, **match):
+    """The first showing object anywhere in the program whose properties equal `match`."""
+    from desktop import Node
+
+    app = d.application()
+    if app is None:
+        return None
+    app.clear_cache()
+    stack = [app]
+    while stack:
+        acc = stack.pop()
+        if acc is None:
+            continue
+        node = Node(acc)
+        if node.showing and all(getattr(node, k) == v for k, v in match.items()):
+            return node
+        stack.extend(acc.get_child_at_index(i) for i in reversed(range(node.child_count)))
+    return None
+
+
+def flow_compare_sweep(d):
+    """The settings window's menu "Orodja" > "Primerjava konfiguracij ..." opens the comparison
+    window; eleven cache sizes at 1000 sequential accesses each run on "Zaženi" (Alt+Z) and the
+    first row of the table reads the smallest cache and its hit ratio, 874 hits of 1000 (a miss
+    at each new 16-byte block, the first holding 7 of the accesses), with the locale's decimal
+    separator; Esc closes the window and the program ends cleanly."""
+    settings, _ = open_settings(d)
+    d.click(d.find(SETTINGS, role="menu item", name="Orodja"), settings)
+    # The opened menu is a window of its own, with no title: looked for in the whole program.
+    item = d.wait_until(
+        lambda: app_node(d, role="menu item", name="Primerjava konfiguracij ..."),
+        10,
+        "the menu item Primerjava konfiguracij ... in the opened menu Orodja",
+    )
+    d.click(item)
+    comparison = d.wait_window(COMPARISON, timeout_s=10)
+    spins = [n for n in d.tree(COMPARISON) if n.showing and n.role == "spin button"]
+    expect(len(spins) == 1, f"the comparison window has {len(spins)} spin edits, not one")
+    d.click(spins[0], comparison)
+    d.keys(comparison, "ctrl+a")
+    d.type_text(comparison, "1000")
+    d.keys(comparison, "Tab")
+    d.wait_until(lambda: spins[0].acc.get_current_value() == 1000, 5, "1000 accesses to be set")
+    d.keys(comparison, "alt+z")
+
+    def finished():
+        return [n for n in d.tree(COMPARISON) if n.role == "label" and n.name.startswith("Končano")]
+
+    d.wait_until(finished, 30, "the comparison to end with its status reading Končano")
+
+    def first_row():
+        cells = [n for n in d.tree(COMPARISON) if n.showing and n.role == "table cell"]
+        if not cells:
+            return None
+        top = min(n.y for n in cells)
+        return [n.name for n in sorted((n for n in cells if n.y == top), key=lambda n: n.x)]
+
+    row = d.wait_until(first_row, 10, "the cells of the results table")
+    want = ["1 kb", f"0{DECIMAL_POINT[d.locale]}874"]
+    expect(row[:2] == want, f"the first row of the comparison reads {row}, expected it to start {want}")
+    expect(row[2].endswith(" ns"), f"the first row's average access time reads {row[2]!r}")
+
+    d.keys(comparison, "Escape")
+    d.wait_window_gone(COMPARISON, timeout_s=10)
+    end_program(d, settings)
+
+
+FLOWS["compare_sweep"] = flow_compare_sweep
+
+
 if __name__ == "__main__":
     sys.exit(main())

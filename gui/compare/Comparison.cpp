@@ -1,0 +1,488 @@
+#include "Comparison.h"
+
+#include "ComparisonChart.h"
+#include "ComparisonRun.h"
+#include "ComparisonTable.h"
+#include "Random.h"
+#include "Simulation.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QSortFilterProxyModel>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <set>
+
+namespace {
+
+constexpr int MinAccesses = 1000, MaxAccesses = 100000000, DefaultAccesses = 1000000;
+// How long the chart waits for more results before it is drawn again.
+constexpr int ChartRedrawMs = 40;
+
+template <typename T> T *Named(T *widget, const char *name) {
+  widget->setObjectName(QString::fromLatin1(name));
+  return widget;
+}
+
+// The parameters in a combo box, each with its enumeration value as data.
+void AddParameter(QComboBox &box, TComparisonParameter parameter) {
+  box.addItem(ParameterTitle(parameter), static_cast<int>(parameter));
+}
+
+std::vector<std::size_t> Ticked(const QListWidget &list) {
+  std::vector<std::size_t> values;
+  for (int i = 0; i < list.count(); ++i)
+    if (list.item(i)->checkState() == Qt::Checked)
+      values.push_back(list.item(i)->data(Qt::UserRole).value<std::size_t>());
+  return values;
+}
+
+// The offered values of parameter in list, ticked as they were; a value new to the list ticked.
+void FillList(QListWidget &list, const std::vector<std::size_t> &offered,
+              TComparisonParameter parameter, bool sameParameter) {
+  std::set<std::size_t> unticked;
+  if (sameParameter)
+    for (int i = 0; i < list.count(); ++i)
+      if (list.item(i)->checkState() != Qt::Checked)
+        unticked.insert(list.item(i)->data(Qt::UserRole).value<std::size_t>());
+  list.clear();
+  for (const std::size_t value : offered) {
+    auto *item = new QListWidgetItem(ParameterInfo(parameter).Values.at(value).Label, &list);
+    item->setData(Qt::UserRole, QVariant::fromValue(value));
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+    item->setCheckState(unticked.contains(value) ? Qt::Unchecked : Qt::Checked);
+  }
+  list.setProperty("parameter", static_cast<int>(parameter));
+}
+
+} // namespace
+
+TfrmPrimerjava::TfrmPrimerjava(const TSimSettings &base, TSimulationSource source, QWidget *parent)
+    : QWidget(parent, Qt::Window), Base(base), Source(std::move(source)) {
+  setObjectName(QStringLiteral("frmPrimerjava"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(QStringLiteral("Primerjava konfiguracij"));
+  Results = new TComparisonTable(this);
+  SortedResults = new QSortFilterProxyModel(this);
+  SortedResults->setSourceModel(Results);
+  SortedResults->setSortRole(TComparisonTable::SortRole);
+  tmrGraf = Named(new QTimer(this), "tmrGraf");
+  tmrGraf->setSingleShot(true);
+  tmrGraf->setInterval(ChartRedrawMs);
+  connect(tmrGraf, &QTimer::timeout, this, &TfrmPrimerjava::ShowChart);
+  CreateControls();
+  FillValues();
+  SetRunning(false);
+  CurrentRowChanged();
+  ShowChart();
+
+  const QRect free = screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 1024);
+  resize(std::min(1180, free.width() - 40), std::min(780, free.height() - 60));
+  auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(escape, &QShortcut::activated, this, &QWidget::close);
+}
+
+TfrmPrimerjava::~TfrmPrimerjava() {
+  Run.reset(); // cancels and waits for the worker before the table goes
+}
+
+void TfrmPrimerjava::CreateControls() {
+  auto *left = new QVBoxLayout;
+  left->addWidget(CreateParameterBox(), 1);
+  left->addWidget(CreateStreamBox());
+  btnZazeni = Named(new QPushButton(QStringLiteral("&Zaženi")), "btnZazeni");
+  btnPrekini = Named(new QPushButton(QStringLiteral("&Prekini")), "btnPrekini");
+  connect(btnZazeni, &QPushButton::clicked, this, &TfrmPrimerjava::btnZazeniClick);
+  connect(btnPrekini, &QPushButton::clicked, this, &TfrmPrimerjava::btnPrekiniClick);
+  auto *buttons = new QHBoxLayout;
+  buttons->addWidget(btnZazeni);
+  buttons->addWidget(btnPrekini);
+  left->addLayout(buttons);
+  pbNapredek = Named(new QProgressBar, "pbNapredek");
+  pbNapredek->setAccessibleName(QStringLiteral("Napredek primerjave"));
+  pbNapredek->setFormat(QStringLiteral("%v od %m"));
+  left->addWidget(pbNapredek);
+  lblStanje = Named(new QLabel, "lblStanje");
+  lblStanje->setWordWrap(true);
+  lblStanje->setMinimumHeight(lblStanje->fontMetrics().height() * 3);
+  lblStanje->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  left->addWidget(lblStanje);
+
+  auto *leftPart = new QWidget;
+  leftPart->setLayout(left);
+  leftPart->setMaximumWidth(340);
+  auto *all = new QHBoxLayout(this);
+  all->addWidget(leftPart);
+  all->addWidget(CreateResultsPart(), 1);
+}
+
+QWidget *TfrmPrimerjava::CreateParameterBox() {
+  auto *box = Named(new QGroupBox(QStringLiteral("Parametri")), "grbParametri");
+  auto *layout = new QVBoxLayout(box);
+  cbOsX = Named(new QComboBox, "cbOsX");
+  for (const TComparisonParameter parameter : ComparisonParameters)
+    AddParameter(*cbOsX, parameter);
+  auto *xLabel = new QLabel(QStringLiteral("Os &x:"));
+  xLabel->setBuddy(cbOsX);
+  lstVrednostiX = Named(new QListWidget, "lstVrednostiX");
+  lstVrednostiX->setAccessibleName(QStringLiteral("Vrednosti na osi x"));
+  cbKrivulje = Named(new QComboBox, "cbKrivulje");
+  auto *curveLabel = new QLabel(QStringLiteral("&Krivulje:"));
+  curveLabel->setBuddy(cbKrivulje);
+  lstVrednostiKrivulj = Named(new QListWidget, "lstVrednostiKrivulj");
+  lstVrednostiKrivulj->setAccessibleName(QStringLiteral("Vrednosti krivulj"));
+  for (QWidget *w : std::initializer_list<QWidget *>{xLabel, cbOsX, lstVrednostiX, curveLabel,
+                                                     cbKrivulje, lstVrednostiKrivulj})
+    layout->addWidget(w);
+  connect(cbOsX, &QComboBox::currentIndexChanged, this, &TfrmPrimerjava::cbOsXChange);
+  connect(cbKrivulje, &QComboBox::currentIndexChanged, this, &TfrmPrimerjava::cbKrivuljeChange);
+  // The curves offer every parameter but the one across.
+  cbOsXChange();
+  return box;
+}
+
+QWidget *TfrmPrimerjava::CreateStreamBox() {
+  auto *box = Named(new QGroupBox(QStringLiteral("Dostopi")), "grbDostopi");
+  auto *layout = new QFormLayout(box);
+  rbGenerator =
+      Named(new QRadioButton(QStringLiteral("&generator naslovov iz nastavitev")), "rbGenerator");
+  rbSled = Named(new QRadioButton(Source.Trace ? QStringLiteral("s&led: ") + Source.TraceName
+                                               : QStringLiteral("sled: ni naložena")),
+                 "rbSled");
+  rbSled->setEnabled(Source.Trace != nullptr);
+  (Source.Trace ? rbSled : rbGenerator)->setChecked(true);
+  layout->addRow(rbGenerator);
+  layout->addRow(rbSled);
+  edtSeme = Named(new QLineEdit(QString::number(Source.Seed.value_or(RandomState()))), "edtSeme");
+  edtSeme->setToolTip(QStringLiteral("Stanje generatorja naključnih števil pred prvim dostopom, "
+                                     "enako za vse konfiguracije: od 0 do 4294967295."));
+  layout->addRow(QStringLiteral("&seme:"), edtSeme);
+  spnDostopov = Named(new QSpinBox, "spnDostopov");
+  spnDostopov->setRange(MinAccesses, MaxAccesses);
+  spnDostopov->setSingleStep(1000);
+  spnDostopov->setGroupSeparatorShown(true);
+  spnDostopov->setValue(DefaultAccesses);
+  layout->addRow(QStringLiteral("število &dostopov:"), spnDostopov);
+  for (QWidget *w : {static_cast<QWidget *>(edtSeme), static_cast<QWidget *>(spnDostopov)})
+    if (auto *label = qobject_cast<QLabel *>(layout->labelForField(w))) label->setBuddy(w);
+  return box;
+}
+
+QWidget *TfrmPrimerjava::CreateResultsPart() {
+  cbOsY = Named(new QComboBox, "cbOsY");
+  for (const TComparisonMeasure measure : ComparisonMeasures)
+    cbOsY->addItem(MeasureName(measure), static_cast<int>(measure));
+  cbOsY->setItemData(static_cast<int>(TComparisonMeasure::Traffic), TrafficDefinition(),
+                     Qt::ToolTipRole);
+  connect(cbOsY, &QComboBox::currentIndexChanged, this, &TfrmPrimerjava::cbOsYChange);
+  auto *yLabel = new QLabel(QStringLiteral("Os &y:"));
+  yLabel->setBuddy(cbOsY);
+  auto *yRow = new QHBoxLayout;
+  yRow->addWidget(yLabel);
+  yRow->addWidget(cbOsY);
+  yRow->addStretch(1);
+
+  chrGraf = new TComparisonChart;
+  tblRezultati = Named(new QTableView, "tblRezultati");
+  tblRezultati->setAccessibleName(QStringLiteral("Rezultati primerjave"));
+  tblRezultati->setModel(SortedResults);
+  tblRezultati->setSortingEnabled(true);
+  tblRezultati->sortByColumn(-1, Qt::AscendingOrder); // the run's order until a header is clicked
+  tblRezultati->setSelectionBehavior(QAbstractItemView::SelectRows);
+  tblRezultati->setSelectionMode(QAbstractItemView::SingleSelection);
+  tblRezultati->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  tblRezultati->verticalHeader()->hide();
+  tblRezultati->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  connect(tblRezultati->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          &TfrmPrimerjava::CurrentRowChanged);
+  connect(tblRezultati, &QTableView::doubleClicked, this, [this] { btnOdpriVSimulacijiClick(); });
+
+  auto *splitter = new QSplitter(Qt::Vertical);
+  splitter->addWidget(chrGraf);
+  splitter->addWidget(tblRezultati);
+  splitter->setStretchFactor(0, 3);
+  splitter->setStretchFactor(1, 2);
+  splitter->setSizes({440, 260});
+
+  btnIzvoziCsv = Named(new QPushButton(QStringLiteral("Izvozi &tabelo (CSV) ...")), "btnIzvoziCsv");
+  btnIzvoziPng = Named(new QPushButton(QStringLiteral("Izvozi graf (P&NG) ...")), "btnIzvoziPng");
+  btnIzvoziSvg = Named(new QPushButton(QStringLiteral("Izvozi graf (S&VG) ...")), "btnIzvoziSvg");
+  btnOdpriVSimulaciji =
+      Named(new QPushButton(QStringLiteral("&Odpri v simulaciji")), "btnOdpriVSimulaciji");
+  btnOdpriVSimulaciji->setToolTip(
+      QStringLiteral("Odpre izbrano vrstico v oknu simulacije, z istimi dostopi."));
+  connect(btnIzvoziCsv, &QPushButton::clicked, this, &TfrmPrimerjava::btnIzvoziCsvClick);
+  connect(btnIzvoziPng, &QPushButton::clicked, this, &TfrmPrimerjava::btnIzvoziPngClick);
+  connect(btnIzvoziSvg, &QPushButton::clicked, this, &TfrmPrimerjava::btnIzvoziSvgClick);
+  connect(btnOdpriVSimulaciji, &QPushButton::clicked, this, [this] { btnOdpriVSimulacijiClick(); });
+  auto *exports = new QHBoxLayout;
+  for (QPushButton *b : {btnIzvoziCsv, btnIzvoziPng, btnIzvoziSvg})
+    exports->addWidget(b);
+  exports->addStretch(1);
+  exports->addWidget(btnOdpriVSimulaciji);
+
+  auto *part = new QWidget;
+  auto *layout = new QVBoxLayout(part);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addLayout(yRow);
+  layout->addWidget(splitter, 1);
+  layout->addLayout(exports);
+  return part;
+}
+
+std::optional<TComparisonParameter> TfrmPrimerjava::CurveParameter() const {
+  const QVariant chosen = cbKrivulje->currentData();
+  if (!chosen.isValid()) return std::nullopt;
+  return static_cast<TComparisonParameter>(chosen.toInt());
+}
+
+void TfrmPrimerjava::cbOsXChange() {
+  const auto x = static_cast<TComparisonParameter>(cbOsX->currentData().toInt());
+  const std::optional<TComparisonParameter> curve = CurveParameter();
+  const QSignalBlocker block(cbKrivulje);
+  cbKrivulje->clear();
+  cbKrivulje->addItem(QStringLiteral("(brez)"));
+  for (const TComparisonParameter parameter : ComparisonParameters)
+    if (parameter != x) AddParameter(*cbKrivulje, parameter);
+  if (curve && *curve != x)
+    cbKrivulje->setCurrentIndex(cbKrivulje->findData(static_cast<int>(*curve)));
+  FillValues();
+}
+
+void TfrmPrimerjava::cbKrivuljeChange() {
+  FillValues();
+}
+
+void TfrmPrimerjava::FillValues() {
+  if (!lstVrednostiX) return;
+  const auto x = static_cast<TComparisonParameter>(cbOsX->currentData().toInt());
+  const std::optional<TComparisonParameter> curve = CurveParameter();
+  const auto same = [](const QListWidget &list, TComparisonParameter parameter) {
+    return list.property("parameter").isValid() &&
+           list.property("parameter").toInt() == static_cast<int>(parameter);
+  };
+  FillList(*lstVrednostiX, OfferedValues(Base, x, curve), x, same(*lstVrednostiX, x));
+  if (curve)
+    FillList(*lstVrednostiKrivulj, OfferedValues(Base, *curve, x), *curve,
+             same(*lstVrednostiKrivulj, *curve));
+  else {
+    lstVrednostiKrivulj->clear();
+    lstVrednostiKrivulj->setProperty("parameter", QVariant());
+  }
+  lstVrednostiKrivulj->setEnabled(curve.has_value() && !IsRunning());
+}
+
+std::optional<TRunStream> TfrmPrimerjava::Stream() {
+  bool ok = false;
+  const std::uint32_t seed = edtSeme->text().trimmed().toUInt(&ok);
+  if (!ok) {
+    ShowStatus(
+        QStringLiteral("Seme »%1« ni celo število od 0 do 4294967295.").arg(edtSeme->text()));
+    edtSeme->setFocus();
+    return std::nullopt;
+  }
+  TRunStream stream;
+  if (rbSled->isChecked()) stream.Trace = Source.Trace;
+  stream.Seed = seed;
+  stream.Accesses = spnDostopov->value();
+  return stream;
+}
+
+bool TfrmPrimerjava::IsRunning() const {
+  return Run && Run->IsRunning() && !Run->IsCancelled();
+}
+
+void TfrmPrimerjava::btnZazeniClick() {
+  if (IsRunning()) return;
+  const TComparisonAxis x{static_cast<TComparisonParameter>(cbOsX->currentData().toInt()),
+                          Ticked(*lstVrednostiX)};
+  std::optional<TComparisonAxis> curves;
+  if (const std::optional<TComparisonParameter> curve = CurveParameter())
+    curves = TComparisonAxis{*curve, Ticked(*lstVrednostiKrivulj)};
+  if (x.Values.empty() || (curves && curves->Values.empty())) {
+    ShowStatus(QStringLiteral("Označite vsaj eno vrednost na osi x") +
+               (curves ? QStringLiteral(" in vsaj eno vrednost krivulj.") : QStringLiteral(".")));
+    return;
+  }
+  const std::optional<TRunStream> stream = Stream();
+  if (!stream) return;
+  auto rows = ComparisonRows(Base, x, curves);
+  if (const auto *error = std::get_if<TAssignmentError>(&rows)) {
+    ShowStatus(QString::fromStdString(error->Message));
+    return;
+  }
+  auto &list = std::get<std::vector<TComparisonRow>>(rows);
+  std::vector<TSimSettings> configurations;
+  configurations.reserve(list.size());
+  for (const TComparisonRow &row : list)
+    configurations.push_back(row.Settings);
+
+  Run.reset(); // a cancelled run still winding down is waited for here
+  ShownStream = *stream;
+  Results->Reset(x, curves, std::move(list));
+  tblRezultati->sortByColumn(-1, Qt::AscendingOrder);
+  Run = std::make_unique<TComparisonRun>(std::move(configurations), *stream);
+  connect(Run.get(), &TComparisonRun::Finished, this, &TfrmPrimerjava::RowFinished);
+  connect(Run.get(), &TComparisonRun::Ended, this, &TfrmPrimerjava::RunFinished);
+  pbNapredek->setRange(0, static_cast<int>(Results->RowCount()));
+  SetRunning(true);
+  ShowProgress();
+  ShowChart();
+}
+
+void TfrmPrimerjava::btnPrekiniClick() {
+  if (!IsRunning()) return;
+  Run->Cancel();
+  disconnect(Run.get(), nullptr, this, nullptr); // nothing of this run comes any more
+  RunFinished(true);
+}
+
+void TfrmPrimerjava::RowFinished(std::size_t index, const TRunOutcome &outcome) {
+  Results->SetOutcome(index, outcome);
+  ShowProgress();
+  if (!tmrGraf->isActive()) tmrGraf->start();
+  if (CurrentRow() == index) CurrentRowChanged();
+}
+
+void TfrmPrimerjava::RunFinished(bool cancelled) {
+  if (cancelled) Results->MarkCancelled();
+  SetRunning(false);
+  ShowProgress();
+  tmrGraf->stop();
+  ShowChart();
+  emit RunEnded();
+}
+
+void TfrmPrimerjava::SetRunning(bool running) {
+  btnZazeni->setEnabled(!running);
+  btnPrekini->setEnabled(running);
+  for (QWidget *w : std::initializer_list<QWidget *>{cbOsX, lstVrednostiX, cbKrivulje, rbGenerator,
+                                                     edtSeme, spnDostopov})
+    w->setEnabled(!running);
+  lstVrednostiKrivulj->setEnabled(!running && CurveParameter().has_value());
+  rbSled->setEnabled(!running && Source.Trace != nullptr);
+  for (QPushButton *b : {btnIzvoziCsv, btnIzvoziPng, btnIzvoziSvg})
+    b->setEnabled(!running && Results->RowCount() > 0);
+}
+
+void TfrmPrimerjava::ShowProgress() {
+  const auto done = static_cast<int>(Results->FinishedCount());
+  pbNapredek->setValue(done);
+  const QString count = QStringLiteral("%1 od %2").arg(done).arg(Results->RowCount());
+  if (IsRunning())
+    ShowStatus(QStringLiteral("Teče: opravljenih ") + count + QStringLiteral(" konfiguracij."));
+  else if (Run && Run->IsCancelled())
+    ShowStatus(QStringLiteral("Prekinjeno: opravljenih ") + count +
+               QStringLiteral(" konfiguracij; opravljene ostanejo v tabeli."));
+  else if (Run)
+    ShowStatus(QStringLiteral("Končano: opravljenih ") + count + QStringLiteral(" konfiguracij."));
+}
+
+void TfrmPrimerjava::ShowChart() {
+  chrGraf->Show(*Results, static_cast<TComparisonMeasure>(cbOsY->currentData().toInt()));
+}
+
+void TfrmPrimerjava::cbOsYChange() {
+  ShowChart();
+}
+
+void TfrmPrimerjava::ShowStatus(const QString &text) {
+  lblStanje->setText(text);
+}
+
+std::optional<std::size_t> TfrmPrimerjava::CurrentRow() const {
+  const QModelIndex current = tblRezultati->currentIndex();
+  if (!current.isValid()) return std::nullopt;
+  return static_cast<std::size_t>(SortedResults->mapToSource(current).row());
+}
+
+void TfrmPrimerjava::CurrentRowChanged() {
+  const std::optional<std::size_t> row = CurrentRow();
+  btnOdpriVSimulaciji->setEnabled(row &&
+                                  Results->State(*row) != TComparisonTable::TRowState::Refused);
+}
+
+TfrmSimulation *TfrmPrimerjava::btnOdpriVSimulacijiClick() {
+  const std::optional<std::size_t> row = CurrentRow();
+  if (!row || Results->State(*row) == TComparisonTable::TRowState::Refused) return nullptr;
+  // The simulation belongs to the window this one was opened from, so that it outlives this one.
+  auto *simulation = new TfrmSimulation(
+      Results->Row(*row).Settings, parentWidget(),
+      TSimulationSource{ShownStream.Trace, ShownStream.Trace ? Source.TraceName : QString(),
+                        ShownStream.Seed});
+  simulation->show();
+  return simulation;
+}
+
+bool TfrmPrimerjava::Exported(bool written, const QString &path, const QString &done,
+                              const QString &reason) {
+  ShowStatus(written ? done.arg(path)
+                     : QStringLiteral("Datoteke »%1« ni mogoče zapisati: %2").arg(path, reason));
+  return written;
+}
+
+bool TfrmPrimerjava::ExportCsv(const QString &path) {
+  QFile file(path);
+  const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                       file.write(Results->Csv()) >= 0 && file.flush();
+  return Exported(written, path, QStringLiteral("Tabela je zapisana v »%1«."), file.errorString());
+}
+
+bool TfrmPrimerjava::ExportPng(const QString &path) {
+  return Exported(chrGraf->SavePng(path), path, QStringLiteral("Graf je zapisan v »%1«."),
+                  QStringLiteral("slike PNG ni bilo mogoče shraniti."));
+}
+
+bool TfrmPrimerjava::ExportSvg(const QString &path) {
+  return Exported(chrGraf->SaveSvg(path), path, QStringLiteral("Graf je zapisan v »%1«."),
+                  QStringLiteral("slike SVG ni bilo mogoče shraniti."));
+}
+
+void TfrmPrimerjava::btnIzvoziCsvClick() {
+  if (const QString path =
+          SavePath(QStringLiteral("primerjava.csv"), QStringLiteral("Datoteke CSV (*.csv)"));
+      !path.isEmpty())
+    ExportCsv(path);
+}
+
+void TfrmPrimerjava::btnIzvoziPngClick() {
+  if (const QString path =
+          SavePath(QStringLiteral("primerjava.png"), QStringLiteral("Slike PNG (*.png)"));
+      !path.isEmpty())
+    ExportPng(path);
+}
+
+void TfrmPrimerjava::btnIzvoziSvgClick() {
+  if (const QString path =
+          SavePath(QStringLiteral("primerjava.svg"), QStringLiteral("Slike SVG (*.svg)"));
+      !path.isEmpty())
+    ExportSvg(path);
+}
+
+QString TfrmPrimerjava::SavePath(const QString &name, const QString &filter) {
+  return QFileDialog::getSaveFileName(this, QStringLiteral("Izvozi"), name, filter);
+}
+
+void TfrmPrimerjava::closeEvent(QCloseEvent *event) {
+  Run.reset(); // cancels, and waits for the worker: no result can come after the close
+  event->accept();
+}

@@ -1,0 +1,138 @@
+#pragma once
+// The comparison window "Primerjava konfiguracij": configurations that differ in one or two
+// settings, run side by side on one stream of accesses, their figures in a table and a chart.
+//
+//   settings + the x parameter's values (+ the curve parameter's) ──ComparisonRows──> rows
+//   rows ──TComparisonRun (RunSweep on a worker thread)──> an outcome per row, as each ends
+//          └─> TComparisonTable (the table, CSV) ──> TComparisonChart (one curve per curve value)
+//
+// The window stays responsive while a comparison runs; "Prekini" stops it and keeps the rows
+// that had finished; closing the window cancels the run and waits for its worker. A row opens in
+// a simulation window of its own.
+
+#include "ComparisonMeasure.h"
+#include "ComparisonParameter.h"
+#include "SimSettings.h"
+#include "SimulationSource.h"
+
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class QCloseEvent;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QSortFilterProxyModel;
+class QSpinBox;
+class QTableView;
+class QTimer;
+class TComparisonChart;
+class TComparisonRun;
+class TComparisonTable;
+class TfrmSimulation;
+
+class TfrmPrimerjava : public QWidget {
+  Q_OBJECT
+
+public:
+  // A top-level window that deletes itself when it closes. base gives every setting that the
+  // comparison does not vary; source the trace to run in place of the generator, when there is
+  // one, and the seed shown at first.
+  TfrmPrimerjava(const TSimSettings &base, TSimulationSource source, QWidget *parent = nullptr);
+  ~TfrmPrimerjava() override;
+
+  const TComparisonTable &Table() const { return *Results; }
+  TComparisonChart &Chart() const { return *chrGraf; }
+  bool IsRunning() const;
+  // The row of the table (in the run's order) under the table's current index; nothing when
+  // there is none.
+  std::optional<std::size_t> CurrentRow() const;
+
+  // The exports, to the given files; false, with the reason in the status line, when a file
+  // cannot be written.
+  bool ExportCsv(const QString &path);
+  bool ExportPng(const QString &path);
+  bool ExportSvg(const QString &path);
+
+  // Handlers of the controls.
+  void cbOsXChange();
+  void cbKrivuljeChange();
+  void cbOsYChange();
+  void btnZazeniClick();
+  void btnPrekiniClick();
+  void btnIzvoziCsvClick();
+  void btnIzvoziPngClick();
+  void btnIzvoziSvgClick();
+  // Opens the current row's configuration in a simulation window, on this comparison's stream;
+  // returns that window (null when the row cannot be simulated).
+  TfrmSimulation *btnOdpriVSimulacijiClick();
+
+signals:
+  // A run has ended: every row finished, or the run was cancelled.
+  void RunEnded();
+
+protected:
+  void closeEvent(QCloseEvent *event) override;
+
+private:
+  void CreateControls();
+  QWidget *CreateParameterBox();
+  QWidget *CreateStreamBox();
+  QWidget *CreateResultsPart();
+  // The values offered for the two parameters, keeping the ticks of values still offered.
+  void FillValues();
+  std::optional<TComparisonParameter> CurveParameter() const;
+  // The run's outcomes as they come, and its end.
+  void RowFinished(std::size_t index, const TRunOutcome &outcome);
+  void RunFinished(bool cancelled);
+  void SetRunning(bool running);
+  void ShowProgress();
+  void ShowChart();
+  void ShowStatus(const QString &text);
+  void CurrentRowChanged();
+  // What the runs read: the trace when it is chosen, the seed, the number of accesses; nothing
+  // (with the reason shown) when the seed is not a number.
+  std::optional<TRunStream> Stream();
+  // An export's outcome in the status line: done with the path in it, or why path was not
+  // written.
+  bool Exported(bool written, const QString &path, const QString &done, const QString &reason);
+  // The file to export to, chosen by the user; empty when none is.
+  QString SavePath(const QString &name, const QString &filter);
+
+  const TSimSettings Base;
+  const TSimulationSource Source;
+  // The stream of the rows shown, for opening one in a simulation.
+  TRunStream ShownStream;
+  std::unique_ptr<TComparisonRun> Run; // the current or last run; none before the first
+
+  QComboBox *cbOsX = nullptr;
+  QListWidget *lstVrednostiX = nullptr;
+  QComboBox *cbKrivulje = nullptr;
+  QListWidget *lstVrednostiKrivulj = nullptr;
+  QRadioButton *rbGenerator = nullptr;
+  QRadioButton *rbSled = nullptr;
+  QLineEdit *edtSeme = nullptr;
+  QSpinBox *spnDostopov = nullptr;
+  QPushButton *btnZazeni = nullptr;
+  QPushButton *btnPrekini = nullptr;
+  QProgressBar *pbNapredek = nullptr;
+  QLabel *lblStanje = nullptr;
+  QComboBox *cbOsY = nullptr;
+  TComparisonChart *chrGraf = nullptr;
+  QTableView *tblRezultati = nullptr;
+  QPushButton *btnIzvoziCsv = nullptr;
+  QPushButton *btnIzvoziPng = nullptr;
+  QPushButton *btnIzvoziSvg = nullptr;
+  QPushButton *btnOdpriVSimulaciji = nullptr;
+  // Redraws the chart at most every few tens of milliseconds while results come.
+  QTimer *tmrGraf = nullptr;
+  TComparisonTable *Results = nullptr; // owned by the window
+  QSortFilterProxyModel *SortedResults = nullptr;
+};

@@ -1,0 +1,176 @@
+#include "ComparisonChart.h"
+
+#include "ComparisonTable.h"
+
+#include <QCursor>
+#include <QImage>
+#include <QPainter>
+#include <QSvgGenerator>
+#include <QToolTip>
+#include <QtCharts/QCategoryAxis>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+bool IsRatio(TComparisonMeasure measure) {
+  return measure == TComparisonMeasure::HitRatio || measure == TComparisonMeasure::MissRatio;
+}
+} // namespace
+
+TComparisonChart::TComparisonChart(QWidget *parent) : QChartView(new QChart, parent) {
+  setObjectName(QStringLiteral("chrGraf"));
+  setAccessibleName(QStringLiteral("Graf primerjave"));
+  setRenderHint(QPainter::Antialiasing);
+  chart()->legend()->setAlignment(Qt::AlignBottom);
+  chart()->setLocalizeNumbers(true);
+  setMinimumSize(360, 260);
+}
+
+void TComparisonChart::Build(const TChartShape &shape) {
+  QChart *c = chart();
+  c->removeAllSeries();
+  for (QAbstractAxis *axis : c->axes()) {
+    c->removeAxis(axis);
+    delete axis; // the chart gives a removed axis back to its caller
+  }
+  Series.clear();
+  Shape = shape;
+
+  // Across: each value chosen for x at its position, labelled as the settings window writes it.
+  const TComparisonAxis &x = shape.X;
+  const TParameterInfo &xInfo = ParameterInfo(x.Parameter);
+  auto *xAxis = new QCategoryAxis;
+  xAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+  for (const std::size_t v : x.Values)
+    xAxis->append(xInfo.Values.at(v).Label, xInfo.Values.at(v).Position);
+  const double first = x.Values.empty() ? 0 : xInfo.Values.at(x.Values.front()).Position;
+  const double last = x.Values.empty() ? 1 : xInfo.Values.at(x.Values.back()).Position;
+  xAxis->setRange(first - 0.25, last + 0.25);
+  const QString xTitle = ParameterTitle(x.Parameter);
+  xAxis->setTitleText(xInfo.IsSize ? xTitle + QStringLiteral(" (logaritemska os)") : xTitle);
+  YAxis = new QValueAxis;
+  YAxis->setTitleText(MeasureName(shape.Measure));
+  YAxis->setLabelFormat(IsRatio(shape.Measure)                         ? QStringLiteral("%.2f")
+                        : shape.Measure == TComparisonMeasure::Traffic ? QStringLiteral("%.3g")
+                                                                       : QStringLiteral("%.0f"));
+  c->addAxis(xAxis, Qt::AlignBottom);
+  c->addAxis(YAxis, Qt::AlignLeft);
+
+  const std::size_t curveCount = shape.Curves ? shape.Curves->Values.size() : 1;
+  for (std::size_t i = 0; i < curveCount; ++i) {
+    auto *s = new QLineSeries;
+    s->setName(shape.Curves
+                   ? ParameterInfo(shape.Curves->Parameter).Values.at(shape.Curves->Values[i]).Label
+                   : MeasureName(shape.Measure));
+    s->setPointsVisible(true);
+    c->addSeries(s);
+    s->attachAxis(xAxis);
+    s->attachAxis(YAxis);
+    connect(s, &QXYSeries::hovered, this, [this, s](QPointF point, bool state) {
+      if (state) ShowToolTip(s, point);
+    });
+    Series.push_back(s);
+  }
+  c->legend()->setVisible(true);
+}
+
+void TComparisonChart::Show(const TComparisonTable &table, TComparisonMeasure measure) {
+  const TChartShape shape{table.XAxis(), table.CurveAxis(), measure};
+  // While a run goes on only the points change: the axes and curves stay.
+  if (Series.empty() || !(shape == Shape)) Build(shape);
+
+  const TComparisonAxis &x = table.XAxis();
+  const TParameterInfo &xInfo = ParameterInfo(x.Parameter);
+  const std::optional<TComparisonAxis> &curves = table.CurveAxis();
+  std::vector<QList<QPointF>> points(Series.size());
+  ToolTips.assign(Series.size(), QStringList());
+  const QLocale locale;
+  double low = 0, high = 0;
+  bool any = false;
+  for (std::size_t row = 0; row < table.RowCount(); ++row) {
+    if (table.State(row) != TComparisonTable::TRowState::Done) continue;
+    const TRunOutcome &outcome = table.Outcome(row);
+    const std::optional<double> value = MeasureValue(outcome, measure);
+    if (!value) continue;
+    const TComparisonRow &r = table.Row(row);
+    std::size_t curve = 0;
+    QString tip;
+    if (curves) {
+      const auto at = std::find(curves->Values.begin(), curves->Values.end(), *r.CurveValue);
+      curve = static_cast<std::size_t>(at - curves->Values.begin());
+      const TParameterInfo &info = ParameterInfo(curves->Parameter);
+      tip = info.Name + QStringLiteral(": ") + info.Values.at(*r.CurveValue).Label +
+            QLatin1Char('\n');
+    }
+    const TParameterValue &xValue = xInfo.Values.at(r.XValue);
+    tip += xInfo.Name + QStringLiteral(": ") + xValue.Label + QLatin1Char('\n') +
+           MeasureName(measure) + QStringLiteral(": ") + MeasureText(outcome, measure, locale);
+    if (IsRatio(measure)) {
+      const std::int64_t part = measure == TComparisonMeasure::HitRatio
+                                    ? outcome.Figures.Hits
+                                    : outcome.Figures.Addresses - outcome.Figures.Hits;
+      tip += QStringLiteral(" (") + locale.toString(qlonglong{part}) + QStringLiteral(" od ") +
+             locale.toString(qlonglong{outcome.Figures.Addresses}) + QLatin1Char(')');
+    }
+    points[curve].append({xValue.Position, *value});
+    ToolTips[curve].push_back(tip);
+    low = any ? std::min(low, *value) : *value;
+    high = any ? std::max(high, *value) : *value;
+    any = true;
+  }
+  for (std::size_t i = 0; i < Series.size(); ++i)
+    Series[i]->replace(points[i]);
+
+  // Up: the range of the figures, widened to round numbers; a ratio stays within 0 and 1, and the
+  // other measures start at 0 (or below, for negative times).
+  if (!any) {
+    YAxis->setRange(0, 1);
+  } else if (IsRatio(measure)) {
+    const double margin = std::max(0.01, (high - low) * 0.05);
+    YAxis->setRange(std::max(0.0, low - margin), std::min(1.0, high + margin));
+    YAxis->applyNiceNumbers();
+    YAxis->setRange(std::max(0.0, YAxis->min()), std::min(1.0, YAxis->max()));
+  } else {
+    YAxis->setRange(std::min(0.0, low), high > 0 ? high * 1.05 : 1);
+    YAxis->applyNiceNumbers();
+  }
+  chart()->setTitle(any ? MeasureName(measure) + QStringLiteral(" glede na ") + xInfo.Name
+                        : QStringLiteral("Ni še rezultatov"));
+}
+
+QString TComparisonChart::PointToolTip(int series, int point) const {
+  if (series < 0 || static_cast<std::size_t>(series) >= ToolTips.size()) return {};
+  return ToolTips[static_cast<std::size_t>(series)].value(point);
+}
+
+void TComparisonChart::ShowToolTip(QXYSeries *series, QPointF point) {
+  const QList<QAbstractSeries *> all = chart()->series();
+  const int index = static_cast<int>(all.indexOf(series));
+  // The point of the curve nearest across to where the pointer rests.
+  const QList<QPointF> points = series->points();
+  int nearest = -1;
+  for (int i = 0; i < points.size(); ++i)
+    if (nearest < 0 ||
+        std::abs(points[i].x() - point.x()) < std::abs(points[nearest].x() - point.x()))
+      nearest = i;
+  if (nearest >= 0) QToolTip::showText(QCursor::pos(), PointToolTip(index, nearest), this);
+}
+
+bool TComparisonChart::SavePng(const QString &path) {
+  return grab().save(path, "PNG");
+}
+
+bool TComparisonChart::SaveSvg(const QString &path) {
+  QSvgGenerator svg;
+  svg.setFileName(path);
+  svg.setSize(size());
+  svg.setViewBox(rect());
+  svg.setTitle(chart()->title());
+  QPainter painter;
+  if (!painter.begin(&svg)) return false;
+  render(&painter);
+  return painter.end();
+}

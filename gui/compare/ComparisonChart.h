@@ -1,0 +1,55 @@
+#pragma once
+// The comparison's chart: the x parameter across, the chosen measure up, one curve per value of
+// the second parameter (or one curve when there is none), a legend, and a tool tip with the exact
+// figures on every point. A size stands on a log-2 axis: each doubling one step to the right.
+
+#include "ComparisonMeasure.h"
+#include "ComparisonParameter.h"
+
+#include <QStringList>
+#include <QtCharts/QChartView>
+
+#include <vector>
+
+class QLineSeries;
+class QValueAxis;
+class QXYSeries;
+class TComparisonTable;
+
+class TComparisonChart : public QChartView {
+  Q_OBJECT
+
+public:
+  explicit TComparisonChart(QWidget *parent = nullptr);
+
+  // Draws the rows of table that have figures, replacing whatever was drawn.
+  void Show(const TComparisonTable &table, TComparisonMeasure measure);
+
+  // The tool tip of a point: the curve's and the x parameter's values and the measure's figure.
+  QString PointToolTip(int series, int point) const;
+
+  // The chart as a picture, at the size it has on the screen; false when the file cannot be
+  // written.
+  bool SavePng(const QString &path);
+  bool SaveSvg(const QString &path);
+
+private:
+  // What the axes and the curves are built for.
+  struct TChartShape {
+    TComparisonAxis X;
+    std::optional<TComparisonAxis> Curves;
+    TComparisonMeasure Measure;
+    bool operator==(const TChartShape &) const = default;
+  };
+  // The axes and a curve per value of the curve parameter, with no points yet.
+  void Build(const TChartShape &shape);
+  void ShowToolTip(QXYSeries *series, QPointF point);
+
+  TChartShape Shape{
+      {TComparisonParameter::CacheSize, {}}, std::nullopt, TComparisonMeasure::HitRatio};
+  // The chart's curves and y axis, owned by the chart; Series is empty until the first Build.
+  std::vector<QLineSeries *> Series;
+  QValueAxis *YAxis = nullptr;
+  // Per series, in the chart's order, the tool tip of each of its points.
+  std::vector<QStringList> ToolTips;
+};

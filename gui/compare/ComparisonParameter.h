@@ -1,0 +1,83 @@
+#pragma once
+// The settings a comparison can vary, each with the values it may take, and the configurations
+// that a choice of values gives. A value is one or more setting assignments (SettingAssignment.h):
+// a point of the associativity axis sets the organisation and, for a set-associative cache, the
+// number of sets.
+
+#include "SettingAssignment.h"
+#include "SimSettings.h"
+
+#include <QString>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+enum class TComparisonParameter : std::uint8_t {
+  CacheSize,
+  BlockSize,
+  Associativity, // direct, 2, 4, 8 or 16 sets, fully associative
+  Replacement,
+  LineWidth,
+  WordSize,
+  WriteHit,
+  WriteMiss,
+};
+
+inline constexpr std::array<TComparisonParameter, 8> ComparisonParameters = {
+    TComparisonParameter::CacheSize,     TComparisonParameter::BlockSize,
+    TComparisonParameter::Associativity, TComparisonParameter::Replacement,
+    TComparisonParameter::LineWidth,     TComparisonParameter::WordSize,
+    TComparisonParameter::WriteHit,      TComparisonParameter::WriteMiss,
+};
+
+struct TParameterValue {
+  QString Label; // as the settings window writes the value: "8 kb", "4 seti", "LRU"
+  // Where the value stands on the chart's x axis: log2 of the bytes for a size, the value's
+  // index otherwise.
+  double Position = 0;
+  std::vector<std::pair<std::string, std::string>> Assignments; // setting name, value
+};
+
+struct TParameterInfo {
+  QString Name; // as the settings window names the setting, in a sentence
+  bool IsSize;  // a size in bytes: its values are powers of two, on a log-2 axis
+  std::vector<TParameterValue> Values; // every value its setting's limits allow, in order
+};
+
+const TParameterInfo &ParameterInfo(TComparisonParameter parameter);
+// The name at the start of a sentence or as a heading: "Velikost predpomnilnika".
+QString ParameterTitle(TComparisonParameter parameter);
+
+// The indices of the values of parameter that some configuration can simulate: applied to base
+// alone, or together with a value of other, the second parameter, when there is one. Values that
+// no combination can simulate are not offered; a value offered may still be refused together with
+// some value of the other parameter.
+std::vector<std::size_t> OfferedValues(const TSimSettings &base, TComparisonParameter parameter,
+                                       std::optional<TComparisonParameter> other);
+
+// A parameter with the indices of the values chosen for it.
+struct TComparisonAxis {
+  TComparisonParameter Parameter;
+  std::vector<std::size_t> Values;
+  bool operator==(const TComparisonAxis &) const = default;
+};
+
+struct TComparisonRow {
+  TSimSettings Settings;
+  std::size_t XValue = 0;                // index into the x parameter's values
+  std::optional<std::size_t> CurveValue; // into the curve parameter's, when there is one
+};
+
+// Every combination of the chosen values applied to base, the x values varying slowest: one row
+// per configuration. An assignment refused outright (which the values offered never are) makes
+// the whole comparison an error; combinations whose settings do not fit together stay in, for
+// the run to report as refused.
+std::variant<std::vector<TComparisonRow>, TAssignmentError>
+ComparisonRows(const TSimSettings &base, const TComparisonAxis &x,
+               const std::optional<TComparisonAxis> &curves);

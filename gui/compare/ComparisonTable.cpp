@@ -1,0 +1,255 @@
+#include "ComparisonTable.h"
+
+#include "ComparisonMeasure.h"
+#include "SettingsFaultText.h"
+
+#include <limits>
+
+namespace {
+
+using TFigure = TComparisonTable::TFigure;
+
+// Sorted below every figure: rows without one.
+constexpr double NoFigure = std::numeric_limits<double>::lowest();
+
+QString FigureHeader(TFigure figure) {
+  switch (figure) {
+  case TComparisonTable::fgHitRatio:
+    return QStringLiteral("Verjetnost zadetka");
+  case TComparisonTable::fgAverageAccessTime:
+    return QStringLiteral("Povprečen čas dostopa");
+  case TComparisonTable::fgCompulsoryMisses:
+    return QStringLiteral("Obvezne zgrešitve");
+  case TComparisonTable::fgCapacityMisses:
+    return QStringLiteral("Kapacitetne zgrešitve");
+  case TComparisonTable::fgConflictMisses:
+    return QStringLiteral("Konfliktne zgrešitve");
+  case TComparisonTable::fgEvictions:
+    return QStringLiteral("Izrinjeni bloki");
+  case TComparisonTable::fgWriteBacks:
+    return QStringLiteral("Pisanja nazaj");
+  case TComparisonTable::fgTraffic:
+    return QStringLiteral("Promet s pomnilnikom (B)");
+  case TComparisonTable::FigureCount:
+    break;
+  }
+  return {};
+}
+
+QString FigureHeaderTip(TFigure figure) {
+  switch (figure) {
+  case TComparisonTable::fgHitRatio:
+    return QStringLiteral("Število zadetkov, deljeno s številom naslovov.");
+  case TComparisonTable::fgAverageAccessTime:
+    return QStringLiteral("Kot ga kaže simulacija: dostopi do predpomnilnika in pomnilnika, "
+                          "uteženi s časoma dostopa iz nastavitev.");
+  case TComparisonTable::fgCompulsoryMisses:
+    return QStringLiteral("Zgrešitve ob prvem dostopu do bloka.");
+  case TComparisonTable::fgCapacityMisses:
+    return QStringLiteral("Zgrešitve, ki bi jih imel tudi polno asociativni predpomnilnik enake "
+                          "velikosti, ki zamenja najdlje neuporabljeni blok.");
+  case TComparisonTable::fgConflictMisses:
+    return QStringLiteral("Druge zgrešitve: blok je izrinila preslikava v set ali blok ali "
+                          "zamenjalna strategija.");
+  case TComparisonTable::fgEvictions:
+    return QStringLiteral("Veljavni bloki, ki jih je zamenjal drug blok.");
+  case TComparisonTable::fgWriteBacks:
+    return QStringLiteral("Spremenjeni bloki, zapisani nazaj v pomnilnik.");
+  case TComparisonTable::fgTraffic:
+    return TrafficDefinition();
+  case TComparisonTable::FigureCount:
+    break;
+  }
+  return {};
+}
+
+std::int64_t Count(const TRunFigures &f, TFigure figure) {
+  switch (figure) {
+  case TComparisonTable::fgCompulsoryMisses:
+    return f.CompulsoryMisses;
+  case TComparisonTable::fgCapacityMisses:
+    return f.CapacityMisses;
+  case TComparisonTable::fgConflictMisses:
+    return f.ConflictMisses;
+  case TComparisonTable::fgEvictions:
+    return f.Evictions;
+  case TComparisonTable::fgWriteBacks:
+    return f.WriteBacks;
+  default:
+    return 0;
+  }
+}
+
+// The measure a figure column shows, for the three that are measures.
+std::optional<TComparisonMeasure> MeasureOf(TFigure figure) {
+  switch (figure) {
+  case TComparisonTable::fgHitRatio:
+    return TComparisonMeasure::HitRatio;
+  case TComparisonTable::fgAverageAccessTime:
+    return TComparisonMeasure::AverageAccessTime;
+  case TComparisonTable::fgTraffic:
+    return TComparisonMeasure::Traffic;
+  default:
+    return std::nullopt;
+  }
+}
+
+} // namespace
+
+TComparisonTable::TComparisonTable(QObject *parent)
+    : QAbstractTableModel(parent), CsvLocale(QLocale::c()) {
+  CsvLocale.setNumberOptions(QLocale::OmitGroupSeparator);
+}
+
+void TComparisonTable::Reset(const TComparisonAxis &x, const std::optional<TComparisonAxis> &curves,
+                             std::vector<TComparisonRow> rows) {
+  beginResetModel();
+  X = x;
+  Curves = curves;
+  Rows = std::move(rows);
+  States.assign(Rows.size(), TRowState::Waiting);
+  Outcomes.assign(Rows.size(), TRunOutcome{});
+  Finished = 0;
+  endResetModel();
+}
+
+void TComparisonTable::SetOutcome(std::size_t index, const TRunOutcome &outcome) {
+  if (index >= Rows.size() || States[index] == TRowState::Done ||
+      States[index] == TRowState::Refused)
+    return;
+  Outcomes[index] = outcome;
+  States[index] = outcome.Refused ? TRowState::Refused : TRowState::Done;
+  ++Finished;
+  const int row = static_cast<int>(index);
+  emit dataChanged(this->index(row, 0), this->index(row, columnCount() - 1));
+}
+
+void TComparisonTable::MarkCancelled() {
+  for (std::size_t i = 0; i < States.size(); ++i)
+    if (States[i] == TRowState::Waiting) {
+      States[i] = TRowState::Cancelled;
+      const int row = static_cast<int>(i);
+      emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    }
+}
+
+int TComparisonTable::rowCount(const QModelIndex &parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(Rows.size());
+}
+
+int TComparisonTable::columnCount(const QModelIndex &parent) const {
+  return parent.isValid() ? 0 : SettingColumns() + FigureCount;
+}
+
+QVariant TComparisonTable::data(const QModelIndex &index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount()) return {};
+  const auto row = static_cast<std::size_t>(index.row());
+  if (index.column() < SettingColumns()) return SettingCell(row, index.column(), role);
+  return FigureCell(row, static_cast<TFigure>(index.column() - SettingColumns()), role);
+}
+
+QVariant TComparisonTable::SettingCell(std::size_t row, int column, int role) const {
+  const TComparisonRow &r = Rows[row];
+  const TComparisonParameter parameter = column == 0 ? X.Parameter : Curves->Parameter;
+  const std::size_t value = column == 0 ? r.XValue : *r.CurveValue;
+  const TParameterValue &v = ParameterInfo(parameter).Values.at(value);
+  switch (role) {
+  case Qt::DisplayRole:
+  case ExportRole:
+    return v.Label;
+  case SortRole:
+    return v.Position;
+  default:
+    return {};
+  }
+}
+
+QString TComparisonTable::FigureText(std::size_t row, TFigure figure, const QLocale &locale) const {
+  switch (States[row]) {
+  case TRowState::Waiting:
+    return figure == fgHitRatio ? QStringLiteral("čaka") : QString();
+  case TRowState::Cancelled:
+    return figure == fgHitRatio ? QStringLiteral("prekinjeno") : QString();
+  case TRowState::Refused:
+    return figure == fgHitRatio
+               ? QStringLiteral("zavrnjeno: ") + QString::fromStdString(SettingsFaultText(
+                                                     Rows[row].Settings, *Outcomes[row].Refused))
+               : QString();
+  case TRowState::Done:
+    break;
+  }
+  if (const auto measure = MeasureOf(figure)) {
+    const QString text = MeasureText(Outcomes[row], *measure, locale);
+    return text.isEmpty() ? QStringLiteral("—") : text;
+  }
+  return locale.toString(qlonglong{Count(Outcomes[row].Figures, figure)});
+}
+
+QVariant TComparisonTable::FigureCell(std::size_t row, TFigure figure, int role) const {
+  switch (role) {
+  case Qt::DisplayRole:
+    return FigureText(row, figure, QLocale());
+  case ExportRole: {
+    const QString text = FigureText(row, figure, CsvLocale);
+    // Without the unit, so that other programs read the time as a number.
+    return figure == fgAverageAccessTime ? QString(text).remove(QStringLiteral(" ns")) : text;
+  }
+  case SortRole:
+    if (States[row] != TRowState::Done) return NoFigure;
+    if (const auto measure = MeasureOf(figure))
+      return MeasureValue(Outcomes[row], *measure).value_or(NoFigure);
+    return static_cast<double>(Count(Outcomes[row].Figures, figure));
+  case Qt::ToolTipRole:
+    if (States[row] == TRowState::Refused && figure == fgHitRatio)
+      return FigureText(row, figure, QLocale());
+    if (figure == fgTraffic) return TrafficDefinition();
+    if (figure == fgAverageAccessTime && States[row] == TRowState::Done &&
+        !Outcomes[row].Figures.AverageAccessTimeNs)
+      return QStringLiteral("Vsaj eden od časov dostopa v nastavitvah ni celo število nanosekund.");
+    return {};
+  case Qt::TextAlignmentRole:
+    return States[row] == TRowState::Done ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                                          : QVariant();
+  default:
+    return {};
+  }
+}
+
+QVariant TComparisonTable::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
+  if (section < SettingColumns()) {
+    const TComparisonParameter parameter = section == 0 ? X.Parameter : Curves->Parameter;
+    if (role == Qt::DisplayRole || role == ExportRole) return ParameterTitle(parameter);
+    return {};
+  }
+  const auto figure = static_cast<TFigure>(section - SettingColumns());
+  if (role == Qt::DisplayRole || role == ExportRole) return FigureHeader(figure);
+  if (role == Qt::ToolTipRole) return FigureHeaderTip(figure);
+  return {};
+}
+
+namespace {
+QByteArray CsvField(const QString &text) {
+  QByteArray field = text.toUtf8();
+  if (field.contains(',') || field.contains('"') || field.contains('\n') || field.contains('\r')) {
+    field.replace("\"", "\"\"");
+    field = '"' + field + '"';
+  }
+  return field;
+}
+} // namespace
+
+QByteArray TComparisonTable::Csv() const {
+  QByteArray csv;
+  auto line = [&](auto cell) {
+    for (int column = 0; column < columnCount(); ++column) {
+      if (column > 0) csv += ',';
+      csv += CsvField(cell(column));
+    }
+    csv += "\r\n";
+  };
+  line([&](int column) { return headerData(column, Qt::Horizontal, ExportRole).toString(); });
+  for (int row = 0; row < rowCount(); ++row)
+    line([&](int column) { return data(index(row, column), ExportRole).toString(); });
+  return csv;
+}

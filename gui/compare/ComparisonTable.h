@@ -1,0 +1,80 @@
+#pragma once
+// The comparison's results as a table model: one row per configuration, its values of the varied
+// settings, then the figures of its run, or why it was refused, or that it waits or was cut
+// short. Cells are computed when asked for.
+
+#include "ComparisonParameter.h"
+#include "Sweep.h"
+
+#include <QAbstractTableModel>
+#include <QLocale>
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+class TComparisonTable : public QAbstractTableModel {
+  Q_OBJECT
+
+public:
+  // Beside the display texts: a number for sorting, and the text a CSV file holds.
+  enum TRole { SortRole = Qt::UserRole, ExportRole };
+  // The figure columns, after the one or two setting columns.
+  enum TFigure : int {
+    fgHitRatio,
+    fgAverageAccessTime,
+    fgCompulsoryMisses,
+    fgCapacityMisses,
+    fgConflictMisses,
+    fgEvictions,
+    fgWriteBacks,
+    fgTraffic,
+    FigureCount
+  };
+  enum class TRowState : std::uint8_t { Waiting, Done, Refused, Cancelled };
+
+  explicit TComparisonTable(QObject *parent = nullptr);
+
+  // A new comparison: its rows waiting for their runs.
+  void Reset(const TComparisonAxis &x, const std::optional<TComparisonAxis> &curves,
+             std::vector<TComparisonRow> rows);
+  // The outcome of row index: its figures, or its refusal.
+  void SetOutcome(std::size_t index, const TRunOutcome &outcome);
+  // The run was cancelled: the rows still waiting say so.
+  void MarkCancelled();
+
+  const TComparisonAxis &XAxis() const { return X; }
+  const std::optional<TComparisonAxis> &CurveAxis() const { return Curves; }
+  const TComparisonRow &Row(std::size_t index) const { return Rows.at(index); }
+  std::size_t RowCount() const { return Rows.size(); }
+  TRowState State(std::size_t index) const { return States.at(index); }
+  // Meaningful once State is Done or Refused.
+  const TRunOutcome &Outcome(std::size_t index) const { return Outcomes.at(index); }
+  int SettingColumns() const { return Curves ? 2 : 1; }
+  std::size_t FinishedCount() const { return Finished; }
+
+  // The table as CSV: a header line and a line per row, fields separated by commas and quoted
+  // where they hold a comma, a quote or a line break; numbers without group separators and with
+  // a decimal point. UTF-8.
+  QByteArray Csv() const;
+
+  int rowCount(const QModelIndex &parent = {}) const override;
+  int columnCount(const QModelIndex &parent = {}) const override;
+  QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation,
+                      int role = Qt::DisplayRole) const override;
+
+private:
+  QVariant SettingCell(std::size_t row, int column, int role) const;
+  QVariant FigureCell(std::size_t row, TFigure figure, int role) const;
+  QString FigureText(std::size_t row, TFigure figure, const QLocale &locale) const;
+
+  TComparisonAxis X{TComparisonParameter::CacheSize, {}};
+  std::optional<TComparisonAxis> Curves;
+  // Rows, States and Outcomes have one entry per configuration, in the order of the run.
+  std::vector<TComparisonRow> Rows;
+  std::vector<TRowState> States;
+  std::vector<TRunOutcome> Outcomes;
+  std::size_t Finished = 0; // rows Done or Refused
+  QLocale CsvLocale;        // the C locale, without group separators
+};

@@ -1,0 +1,546 @@
+// The comparison window: the values offered for each parameter and the rows they give, refused
+// combinations in the table, figures equal to a run of the same configuration alone, cancel and
+// close during a run, the chart's curves, the CSV file read back, the pictures, and a row opened
+// in a simulation window.
+
+#include "Comparison.h"
+#include "ComparisonChart.h"
+#include "ComparisonRun.h"
+#include "ComparisonTable.h"
+#include "Results.h"
+#include "Simulation.h"
+#include "Sweep.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtCharts/QCategoryAxis>
+#include <QtCharts/QLineSeries>
+#include <QtTest>
+
+#include <chrono>
+#include <cmath>
+#include <optional>
+#include <thread>
+
+Q_DECLARE_METATYPE(TSimSettings)
+
+namespace {
+
+using P = TComparisonParameter;
+using TState = TComparisonTable::TRowState;
+
+QStringList Labels(P parameter, const std::vector<std::size_t> &values) {
+  QStringList labels;
+  for (const std::size_t v : values)
+    labels << ParameterInfo(parameter).Values.at(v).Label;
+  return labels;
+}
+
+std::size_t ValueNamed(P parameter, const QString &label) {
+  const auto &values = ParameterInfo(parameter).Values;
+  for (std::size_t i = 0; i < values.size(); ++i)
+    if (values[i].Label == label) return i;
+  qFatal("no value %s", qPrintable(label));
+}
+
+// What a test chooses in the window: the parameters and the labels of the values ticked.
+struct TChoice {
+  P X;
+  QStringList XValues;
+  std::optional<P> Curve;
+  QStringList CurveValues;
+};
+
+void Tick(QListWidget &list, const QStringList &labels) {
+  for (int i = 0; i < list.count(); ++i)
+    list.item(i)->setCheckState(labels.contains(list.item(i)->text()) ? Qt::Checked
+                                                                      : Qt::Unchecked);
+}
+
+QStringList Offered(const QListWidget &list) {
+  QStringList labels;
+  for (int i = 0; i < list.count(); ++i)
+    labels << list.item(i)->text();
+  return labels;
+}
+
+// A shown window with the choice made, on seed and accesses; deleted at the end unless closed.
+struct TWindow {
+  QPointer<TfrmPrimerjava> W;
+  TWindow(const TSimSettings &base, const TChoice &choice, std::uint32_t seed = 7,
+          int accesses = 1000, TSimulationSource source = {}) {
+    W = new TfrmPrimerjava(base, std::move(source));
+    W->show();
+    (void)QTest::qWaitForWindowExposed(W);
+    auto *x = W->findChild<QComboBox *>(QStringLiteral("cbOsX"));
+    x->setCurrentIndex(x->findData(static_cast<int>(choice.X)));
+    auto *curves = W->findChild<QComboBox *>(QStringLiteral("cbKrivulje"));
+    curves->setCurrentIndex(choice.Curve ? curves->findData(static_cast<int>(*choice.Curve)) : 0);
+    Tick(*W->findChild<QListWidget *>(QStringLiteral("lstVrednostiX")), choice.XValues);
+    Tick(*W->findChild<QListWidget *>(QStringLiteral("lstVrednostiKrivulj")), choice.CurveValues);
+    W->findChild<QLineEdit *>(QStringLiteral("edtSeme"))->setText(QString::number(seed));
+    W->findChild<QSpinBox *>(QStringLiteral("spnDostopov"))->setValue(accesses);
+  }
+  ~TWindow() { delete W.data(); }
+  TWindow(const TWindow &) = delete;
+  TWindow &operator=(const TWindow &) = delete;
+  TfrmPrimerjava *operator->() const { return W; }
+  QPushButton *Button(const char *name) const {
+    return W->findChild<QPushButton *>(QString::fromLatin1(name));
+  }
+  QString Status() const { return W->findChild<QLabel *>(QStringLiteral("lblStanje"))->text(); }
+  // Zaženi, and every row finished.
+  bool RunToEnd() const {
+    QSignalSpy ended(W.data(), &TfrmPrimerjava::RunEnded);
+    Button("btnZazeni")->click();
+    return ended.wait(60000) || ended.count() == 1;
+  }
+  QString Cell(std::size_t row, int column) const {
+    const TComparisonTable &t = W->Table();
+    return t.data(t.index(static_cast<int>(row), column)).toString();
+  }
+  QString HitRatioCell(std::size_t row) const {
+    return Cell(row, W->Table().SettingColumns() + TComparisonTable::fgHitRatio);
+  }
+};
+
+TSimSettings RandomAddresses() {
+  TSimSettings s;
+  s.AddressPattern = apRandom;
+  s.MemorySize = 262144;
+  s.RunMode = rmStep;
+  return s;
+}
+
+// A small CSV reader: fields split at commas, quoted fields with doubled quotes, CRLF lines.
+QList<QStringList> ReadCsv(const QByteArray &bytes) {
+  const QString text = QString::fromUtf8(bytes);
+  QList<QStringList> lines{{}};
+  QString field;
+  bool quoted = false;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (quoted) {
+      if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"') {
+        field += c;
+        ++i;
+      } else if (c == u'"') {
+        quoted = false;
+      } else {
+        field += c;
+      }
+    } else if (c == u'"') {
+      quoted = true;
+    } else if (c == u',') {
+      lines.back() << field;
+      field.clear();
+    } else if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+      lines.back() << field;
+      field.clear();
+      lines.append(QStringList{});
+      ++i;
+    } else {
+      field += c;
+    }
+  }
+  if (lines.back().isEmpty()) lines.removeLast();
+  return lines;
+}
+
+} // namespace
+
+class TestCompare : public QObject {
+  Q_OBJECT
+
+private slots:
+  void offeredValues_data() {
+    QTest::addColumn<TSimSettings>("base");
+    QTest::addColumn<int>("parameter");
+    QTest::addColumn<int>("other"); // -1: no second parameter
+    QTest::addColumn<QStringList>("offered");
+    const TSimSettings defaults;
+    TSimSettings smallMemory;
+    smallMemory.MemorySize = 262144;
+    TSimSettings eightBlocks;
+    eightBlocks.CacheSize = 1024;
+    eightBlocks.BlockSize = 128;
+    const QStringList allCaches{"1 kb",  "2 kb",   "4 kb",   "8 kb",   "16 kb", "32 kb",
+                                "64 kb", "128 kb", "256 kb", "512 kb", "1 Mb"};
+    QTest::newRow("every cache size") << defaults << int(P::CacheSize) << -1 << allCaches;
+    QTest::newRow("no cache larger than the memory")
+        << smallMemory << int(P::CacheSize) << -1 << allCaches.mid(0, 9);
+    QTest::newRow("blocks up to the cache")
+        << defaults << int(P::BlockSize) << -1
+        << QStringList{"16 b", "32 b", "64 b", "128 b", "256 b", "512 b", "1 kb", "2 kb"};
+    QTest::newRow("every block, with the cache size varied")
+        << defaults << int(P::BlockSize) << int(P::CacheSize)
+        << QStringList{"16 b", "32 b", "64 b", "128 b", "256 b", "512 b",
+                       "1 kb", "2 kb", "4 kb", "8 kb",  "16 kb"};
+    QTest::newRow("bus up to the block")
+        << defaults << int(P::LineWidth) << -1 << QStringList{"1 b", "2 b", "4 b", "8 b", "16 b"};
+    QTest::newRow("word up to the block")
+        << defaults << int(P::WordSize) << -1
+        << QStringList{"8 bit", "16 bit", "32 bit", "64 bit", "128 bit"};
+    QTest::newRow("no more sets than blocks")
+        << eightBlocks << int(P::Associativity) << -1
+        << QStringList{"direktni", "2 seta", "4 seti", "8 setov", "asociativni"};
+    QTest::newRow("sets, with the block size varied")
+        << eightBlocks << int(P::Associativity) << int(P::BlockSize)
+        << QStringList{"direktni", "2 seta", "4 seti", "8 setov", "16 setov", "asociativni"};
+    QTest::newRow("policies") << defaults << int(P::Replacement) << -1
+                              << QStringList{"naključna", "FIFO", "LRU"};
+  }
+  void offeredValues() {
+    QFETCH(TSimSettings, base);
+    QFETCH(int, parameter);
+    QFETCH(int, other);
+    QFETCH(QStringList, offered);
+    const std::optional<P> second =
+        other < 0 ? std::nullopt : std::optional<P>(static_cast<P>(other));
+    QCOMPARE(
+        Labels(static_cast<P>(parameter), OfferedValues(base, static_cast<P>(parameter), second)),
+        offered);
+  }
+
+  void windowOffersValuesOfTheChosenAxes() {
+    TSimSettings base;
+    base.MemorySize = 262144;
+    TWindow w(base, {P::CacheSize, {}, std::nullopt, {}});
+    auto *xValues = w->findChild<QListWidget *>(QStringLiteral("lstVrednostiX"));
+    auto *curveValues = w->findChild<QListWidget *>(QStringLiteral("lstVrednostiKrivulj"));
+    auto *curves = w->findChild<QComboBox *>(QStringLiteral("cbKrivulje"));
+    QCOMPARE(Offered(*xValues).size(), 9); // 1 kb to the 256 kb memory
+    QVERIFY(!curveValues->isEnabled());
+    QCOMPARE(curves->findData(static_cast<int>(P::CacheSize)), -1); // not across and along
+    // Across, the block sizes up to the 2 kb cache; with the cache size along, every block size
+    // that some cache holds.
+    auto *x = w->findChild<QComboBox *>(QStringLiteral("cbOsX"));
+    x->setCurrentIndex(x->findData(static_cast<int>(P::BlockSize)));
+    QCOMPARE(Offered(*xValues).size(), 8);
+    QCOMPARE(Offered(*xValues).last(), QStringLiteral("2 kb"));
+    Tick(*xValues, {"16 b", "32 b"});
+    curves->setCurrentIndex(curves->findData(static_cast<int>(P::CacheSize)));
+    QCOMPARE(Offered(*xValues).size(), 11);
+    QCOMPARE(Offered(*xValues).last(), QStringLiteral("16 kb"));
+    QCOMPARE(xValues->item(0)->checkState(), Qt::Checked); // the ticks stay
+    QCOMPARE(xValues->item(2)->checkState(), Qt::Unchecked);
+    QCOMPARE(xValues->item(10)->checkState(), Qt::Checked); // new to the list
+    QVERIFY(curveValues->isEnabled());
+    QCOMPARE(Offered(*curveValues).size(), 9);
+  }
+
+  void rowsCombineTheValuesXSlowest() {
+    TSimSettings base;
+    base.Sets = 8;
+    const TComparisonAxis x{P::Associativity,
+                            {ValueNamed(P::Associativity, "direktni"),
+                             ValueNamed(P::Associativity, "4 seti"),
+                             ValueNamed(P::Associativity, "asociativni")}};
+    const TComparisonAxis curves{P::Replacement, {1, 2}};
+    auto rows = ComparisonRows(base, x, curves);
+    QVERIFY(std::holds_alternative<std::vector<TComparisonRow>>(rows));
+    const auto &list = std::get<std::vector<TComparisonRow>>(rows);
+    QCOMPARE(list.size(), 6u);
+    const std::tuple<TOrganization, std::uint32_t, TReplacement> want[] = {
+        {orDirect, 8, rpFIFO},        {orDirect, 8, rpLRU},       {orSetAssociative, 4, rpFIFO},
+        {orSetAssociative, 4, rpLRU}, {orAssociative, 8, rpFIFO}, {orAssociative, 8, rpLRU}};
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const auto &[organization, sets, replacement] = want[i];
+      QCOMPARE(list[i].Settings.Organization, organization);
+      QCOMPARE(list[i].Settings.Sets, sets);
+      QCOMPARE(list[i].Settings.Replacement, replacement);
+      QCOMPARE(list[i].XValue, x.Values[i / 2]);
+      QCOMPARE(*list[i].CurveValue, curves.Values[i % 2]);
+      QCOMPARE(list[i].Settings.CacheSize, base.CacheSize); // the rest as in base
+    }
+  }
+
+  void refusedCombinationsAreRows() {
+    TSimSettings base;
+    base.CacheSize = 1024;
+    base.BlockSize = 128;
+    TWindow w(base, {P::CacheSize, {"1 kb", "2 kb"}, P::Associativity, {"8 setov", "16 setov"}});
+    QVERIFY(w.RunToEnd());
+    const TComparisonTable &t = w->Table();
+    QCOMPARE(t.RowCount(), 4u);
+    // 1 kb holds 8 blocks of 128 bytes: 8 sets fit, 16 do not; 2 kb holds 16.
+    const TState want[] = {TState::Done, TState::Refused, TState::Done, TState::Done};
+    for (std::size_t row = 0; row < 4; ++row) {
+      QCOMPARE(t.State(row), want[row]);
+      if (want[row] == TState::Refused)
+        QVERIFY2(w.HitRatioCell(row).startsWith(QStringLiteral("zavrnjeno: ")),
+                 qPrintable(w.HitRatioCell(row)));
+    }
+    QCOMPARE(t.Outcome(1).Refused->Fault, TSettingsFault::MoreSetsThanBlocks);
+    QVERIFY(w.Status().startsWith(QStringLiteral("Končano")));
+    // A refused row cannot be simulated.
+    auto *table = w->findChild<QTableView *>(QStringLiteral("tblRezultati"));
+    table->setCurrentIndex(table->model()->index(1, 0));
+    QVERIFY(!w.Button("btnOdpriVSimulaciji")->isEnabled());
+    QCOMPARE(w->btnOdpriVSimulacijiClick(), nullptr);
+  }
+
+  void cleanup() { QLocale::setDefault(QLocale::c()); }
+
+  void figuresEqualARunAlone_data() {
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("point");
+    QTest::newRow("C") << QLocale::c() << QStringLiteral(".");
+    QTest::newRow("Slovenian") << QLocale(QLocale::Slovenian, QLocale::Slovenia)
+                               << QStringLiteral(",");
+  }
+  void figuresEqualARunAlone() {
+    QFETCH(QLocale, locale);
+    QFETCH(QString, point);
+    QLocale::setDefault(locale);
+    TWindow w(RandomAddresses(),
+              {P::CacheSize, {"1 kb", "4 kb", "16 kb"}, P::Replacement, {"naključna", "LRU"}},
+              12345, 5000);
+    QVERIFY(w.RunToEnd());
+    const TComparisonTable &t = w->Table();
+    QCOMPARE(t.RowCount(), 6u);
+    const TRunStream stream{nullptr, 12345, 5000};
+    for (std::size_t row = 0; row < t.RowCount(); ++row) {
+      const TRunOutcome alone = RunConfiguration(t.Row(row).Settings, stream);
+      QCOMPARE(t.Outcome(row).Figures, alone.Figures);
+      const TRunFigures &f = alone.Figures;
+      QCOMPARE(w.HitRatioCell(row),
+               QString::fromStdString(FormatHitRatio(f.Hits, f.Addresses, point.toStdString())));
+      const int figures = t.SettingColumns();
+      QCOMPARE(w.Cell(row, figures + TComparisonTable::fgAverageAccessTime),
+               QLocale().toString(qlonglong{*f.AverageAccessTimeNs}) + QStringLiteral(" ns"));
+      QCOMPARE(w.Cell(row, figures + TComparisonTable::fgTraffic),
+               QLocale().toString(qlonglong{f.MemoryAccesses * t.Row(row).Settings.BlockSize}));
+      QCOMPARE(w.Cell(row, figures + TComparisonTable::fgConflictMisses),
+               QLocale().toString(qlonglong{f.ConflictMisses}));
+    }
+    // Different configurations do differ: the figures are not all one run's.
+    QVERIFY(t.Outcome(0).Figures.Hits != t.Outcome(4).Figures.Hits);
+    QCOMPARE(w.Cell(0, 0), QStringLiteral("1 kb"));
+    QCOMPARE(w.Cell(1, 1), QStringLiteral("LRU"));
+  }
+
+  void sortingByAColumn() {
+    TWindow w(RandomAddresses(),
+              {P::CacheSize, {"1 kb", "4 kb", "16 kb", "64 kb"}, std::nullopt, {}}, 5, 100000);
+    QVERIFY(w.RunToEnd());
+    auto *table = w->findChild<QTableView *>(QStringLiteral("tblRezultati"));
+    const int column = w->Table().SettingColumns() + TComparisonTable::fgHitRatio;
+    table->sortByColumn(column, Qt::DescendingOrder);
+    QAbstractItemModel *shown = table->model();
+    for (int row = 1; row < shown->rowCount(); ++row)
+      QVERIFY(shown->index(row - 1, column).data(TComparisonTable::SortRole).toDouble() >=
+              shown->index(row, column).data(TComparisonTable::SortRole).toDouble());
+    QCOMPARE(shown->index(0, 0).data().toString(), QStringLiteral("64 kb"));
+  }
+
+  void cancelledRunDeliversNothing() {
+    // Refused configurations end at once: their results are on their way when Cancel comes.
+    TSimSettings refused;
+    refused.BlockSize = 4096; // larger than the 2 kb cache
+    TComparisonRun run(std::vector<TSimSettings>(200, refused), TRunStream{nullptr, 0, 1000}, 2);
+    QSignalSpy finished(&run, &TComparisonRun::Finished);
+    QSignalSpy ended(&run, &TComparisonRun::Ended);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // no event is handled meanwhile
+    run.Cancel();
+    QVERIFY(ended.wait(10000) || ended.count() == 1);
+    QCOMPARE(finished.count(), 0);
+    QCOMPARE(ended.first().first().toBool(), true);
+  }
+
+  void cancelStopsTheWorkers() {
+    // A hundred million accesses each would take many seconds; a cancel ends them in a few
+    // thousand accesses.
+    TComparisonRun run(std::vector<TSimSettings>(4, TSimSettings{}),
+                       TRunStream{nullptr, 0, 100000000}, 4);
+    QSignalSpy ended(&run, &TComparisonRun::Ended);
+    QTest::qWait(20);
+    run.Cancel();
+    QVERIFY(ended.wait(10000) || ended.count() == 1);
+    QVERIFY(!run.IsRunning());
+  }
+
+  void cancelKeepsTheFinishedRows() {
+    // The refused row ends at once; the others run for a hundred million accesses.
+    TWindow w(TSimSettings{}, {P::CacheSize, {"1 kb", "2 kb"}, P::BlockSize, {"16 b", "2 kb"}}, 3,
+              100000000);
+    QSignalSpy ended(w.W.data(), &TfrmPrimerjava::RunEnded);
+    w.Button("btnZazeni")->click();
+    QVERIFY(w->IsRunning());
+    QVERIFY(!w.Button("btnZazeni")->isEnabled());
+    QTRY_COMPARE(w->Table().FinishedCount(), 1u);
+    QCOMPARE(w->Table().State(1), TState::Refused);
+    w.Button("btnPrekini")->click();
+    QCOMPARE(ended.count(), 1);
+    QVERIFY(!w->IsRunning());
+    QVERIFY(w.Button("btnZazeni")->isEnabled());
+    QVERIFY(!w.Button("btnPrekini")->isEnabled());
+    QTest::qWait(300);
+    const TComparisonTable &t = w->Table();
+    QCOMPARE(t.FinishedCount(), 1u);
+    for (const std::size_t row : {0u, 2u, 3u}) {
+      QCOMPARE(t.State(row), TState::Cancelled);
+      QCOMPARE(w.HitRatioCell(row), QStringLiteral("prekinjeno"));
+    }
+    QCOMPARE(t.State(1), TState::Refused);
+    QVERIFY(w.Status().startsWith(QStringLiteral("Prekinjeno")));
+    QCOMPARE(ended.count(), 1);
+    // A new run starts cleanly behind the cancelled one.
+    w->findChild<QSpinBox *>(QStringLiteral("spnDostopov"))->setValue(1000);
+    QVERIFY(w.RunToEnd());
+    QCOMPARE(w->Table().FinishedCount(), 4u);
+  }
+
+  void closingDuringARun() {
+    auto *w = new TWindow(TSimSettings{},
+                          {P::CacheSize, {"1 kb", "2 kb", "4 kb"}, std::nullopt, {}}, 1, 100000000);
+    QPointer<TfrmPrimerjava> window = w->W;
+    w->Button("btnZazeni")->click();
+    QVERIFY(window->IsRunning());
+    QTest::qWait(20);
+    window->close(); // cancels and waits for the worker; the window deletes itself
+    QTRY_VERIFY(window.isNull());
+    delete w;
+  }
+
+  void chartHasACurvePerValue() {
+    TWindow w(RandomAddresses(),
+              {P::CacheSize, {"1 kb", "4 kb", "16 kb"}, P::BlockSize, {"16 b", "32 b", "2 kb"}});
+    QVERIFY(w.RunToEnd());
+    const QChart *chart = w->Chart().chart();
+    const QList<QAbstractSeries *> series = chart->series();
+    QCOMPARE(series.size(), 3);
+    QCOMPARE(series[0]->name(), QStringLiteral("16 b"));
+    QCOMPARE(series[2]->name(), QStringLiteral("2 kb"));
+    // 2 kb blocks fit only the 4 kb and 16 kb caches: 1 kb is refused and has no point.
+    const auto *big = qobject_cast<QLineSeries *>(series[2]);
+    QCOMPARE(big->count(), 2);
+    QCOMPARE(big->at(0).x(), 12.0); // log2 of 4096
+    const TComparisonTable &t = w->Table();
+    const TRunFigures &f = t.Outcome(5).Figures; // 4 kb, 2 kb blocks
+    QCOMPARE(big->at(0).y(), static_cast<double>(f.Hits) / static_cast<double>(f.Addresses));
+    QVERIFY(w->Chart().PointToolTip(2, 0).contains(QString::fromStdString(
+        FormatHitRatio(f.Hits, f.Addresses, QLocale().decimalPoint().toStdString()))));
+    auto *axis = qobject_cast<QCategoryAxis *>(chart->axes(Qt::Horizontal).first());
+    QVERIFY(axis);
+    QCOMPARE(axis->categoriesLabels(), (QStringList{"1 kb", "4 kb", "16 kb"}));
+    QVERIFY(chart->legend()->isVisible());
+    // Up: the traffic in bytes.
+    auto *y = w->findChild<QComboBox *>(QStringLiteral("cbOsY"));
+    y->setCurrentIndex(y->findData(static_cast<int>(TComparisonMeasure::Traffic)));
+    const auto *traffic = qobject_cast<QLineSeries *>(w->Chart().chart()->series()[2]);
+    QCOMPARE(traffic->at(0).y(), static_cast<double>(f.MemoryAccesses * 2048));
+  }
+
+  void csvReadBack() {
+    // Whatever the user's locale: a decimal point and no group separators.
+    QLocale::setDefault(QLocale(QLocale::Slovenian, QLocale::Slovenia));
+    TSimSettings base = RandomAddresses();
+    base.BlockSize = 128;
+    base.CacheAccessTime = "1,5"; // not a whole number: no average access time
+    TWindow w(base, {P::CacheSize, {"1 kb", "2 kb"}, P::Associativity, {"8 setov", "16 setov"}});
+    QVERIFY(w.RunToEnd());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("primerjava.csv"));
+    QVERIFY(w->ExportCsv(path));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QStringList> lines = ReadCsv(file.readAll());
+    const TComparisonTable &t = w->Table();
+    QCOMPARE(lines.size(), 1 + static_cast<int>(t.RowCount()));
+    QCOMPARE(lines[0].size(), t.columnCount());
+    QCOMPARE(lines[0][0], QStringLiteral("Velikost predpomnilnika"));
+    QCOMPARE(lines[0][3], QStringLiteral("Povprečen čas dostopa"));
+    const int first = t.SettingColumns();
+    for (std::size_t row = 0; row < t.RowCount(); ++row) {
+      const QStringList &cells = lines[static_cast<int>(row) + 1];
+      QCOMPARE(cells[0], t.data(t.index(static_cast<int>(row), 0)).toString());
+      if (t.State(row) == TState::Refused) {
+        // The reason has commas of its own: the field is quoted and read back whole.
+        QCOMPARE(
+            cells[first],
+            t.data(t.index(static_cast<int>(row), first), TComparisonTable::ExportRole).toString());
+        QVERIFY(cells[first].startsWith(QStringLiteral("zavrnjeno: ")));
+        QVERIFY(cells[first].contains(u','));
+        continue;
+      }
+      const TRunFigures &f = t.Outcome(row).Figures;
+      QCOMPARE(cells[first], QString::fromStdString(FormatHitRatio(f.Hits, f.Addresses, ".")));
+      QCOMPARE(cells[first + TComparisonTable::fgAverageAccessTime], QStringLiteral("—"));
+      QCOMPARE(cells[first + TComparisonTable::fgCompulsoryMisses].toLongLong(),
+               f.CompulsoryMisses);
+      QCOMPARE(cells[first + TComparisonTable::fgTraffic].toLongLong(),
+               f.MemoryAccesses * t.Row(row).Settings.BlockSize);
+    }
+    QCOMPARE(t.State(1), TState::Refused); // 16 sets of 8 blocks
+  }
+
+  void picturesAndUnwritableFiles() {
+    TWindow w(RandomAddresses(),
+              {P::CacheSize, {"1 kb", "2 kb"}, P::WriteHit, {"pisanje skozi", "pisanje nazaj"}});
+    QVERIFY(w.RunToEnd());
+    QTemporaryDir dir;
+    QVERIFY(w->ExportPng(dir.filePath(QStringLiteral("graf.png"))));
+    QVERIFY(!QImage(dir.filePath(QStringLiteral("graf.png"))).isNull());
+    QVERIFY(w->ExportSvg(dir.filePath(QStringLiteral("graf.svg"))));
+    QFile svg(dir.filePath(QStringLiteral("graf.svg")));
+    QVERIFY(svg.open(QIODevice::ReadOnly));
+    const QByteArray text = svg.readAll();
+    QVERIFY(text.contains("<svg"));
+    QVERIFY(text.contains("<path")); // drawn, not an empty picture
+    const QString nowhere = dir.filePath(QStringLiteral("ni/mape.csv"));
+    QVERIFY(!w->ExportCsv(nowhere));
+    QVERIFY(w.Status().contains(QStringLiteral("ni mogoče zapisati")));
+    QVERIFY(!w->ExportPng(dir.filePath(QStringLiteral("ni/mape.png"))));
+  }
+
+  void badSeedIsRefused() {
+    TWindow w(TSimSettings{}, {P::CacheSize, {"1 kb"}, std::nullopt, {}});
+    w->findChild<QLineEdit *>(QStringLiteral("edtSeme"))->setText(QStringLiteral("-1"));
+    w.Button("btnZazeni")->click();
+    QVERIFY(!w->IsRunning());
+    QCOMPARE(w->Table().RowCount(), 0u);
+    QVERIFY(w.Status().contains(QStringLiteral("Seme")));
+    Tick(*w->findChild<QListWidget *>(QStringLiteral("lstVrednostiX")), {});
+    w->findChild<QLineEdit *>(QStringLiteral("edtSeme"))->setText(QStringLiteral("1"));
+    w.Button("btnZazeni")->click();
+    QVERIFY(w.Status().contains(QStringLiteral("vsaj eno vrednost")));
+  }
+
+  void rowOpensInASimulation() {
+    TSimSettings base = RandomAddresses();
+    auto trace = std::make_shared<TTrace>();
+    trace->Accesses = {{0x100, false}, {0x104, true}, {0x2000, false}};
+    TWindow w(base, {P::Associativity, {"direktni", "4 seti"}, std::nullopt, {}}, 99, 1000,
+              TSimulationSource{trace, QStringLiteral("kratka.trace"), std::nullopt});
+    QVERIFY(w->findChild<QRadioButton *>(QStringLiteral("rbSled"))->isChecked());
+    QVERIFY(w.RunToEnd());
+    QCOMPARE(w->Table().Outcome(0).Figures.Addresses, 3); // the trace's accesses, then its end
+    auto *table = w->findChild<QTableView *>(QStringLiteral("tblRezultati"));
+    table->setCurrentIndex(table->model()->index(1, 0));
+    QVERIFY(w.Button("btnOdpriVSimulaciji")->isEnabled());
+    QPointer<TfrmSimulation> simulation = w->btnOdpriVSimulacijiClick();
+    QVERIFY(simulation);
+    QVERIFY(simulation->isVisible());
+    QVERIFY(simulation->HasModel());
+    QCOMPARE(simulation->Model().Settings, w->Table().Row(1).Settings);
+    QCOMPARE(simulation->Model().Settings.Sets, 4u);
+    simulation->close();
+    QTRY_VERIFY(simulation.isNull());
+  }
+};
+
+QTEST_MAIN(TestCompare)
+#include "tst_compare.moc"
