@@ -726,13 +726,8 @@ void TfrmMain::OpenSimulation() {
          QString::fromStdString(SettingsFaultText(Settings, *error)));
     return;
   }
-  TSimulationSource source{.Trace = nullptr, .TraceName = {}, .Seed = Seed};
-  if (TraceChosen()) {
-    if (!TraceReadyForSimulation()) return;
-    source.Trace = FTrace->Trace;
-    source.TraceName = FTrace->Name();
-  }
-  frmSimulation = new TfrmSimulation(Settings, this, std::move(source));
+  if (TraceChosen() && !TraceReadyForSimulation()) return;
+  frmSimulation = new TfrmSimulation(Settings, this, SimulationSource());
   frmSimulation->exec();
   ReturnFromModal();
 }

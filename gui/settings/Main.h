@@ -11,6 +11,7 @@
 #include "LoadedTrace.h"
 #include "SettingsRules.h"
 #include "SimSettings.h"
+#include "SimulationSource.h"
 
 #include <QDialog>
 #include <QMessageBox>
@@ -109,6 +110,9 @@ public:
   bool TraceChosen() const;
   // The random source's state before a simulation's first draw, when a settings file fixed one.
   std::optional<std::uint32_t> Seed;
+  // What a simulation opened now runs beyond the settings: the trace when it is chosen, and the
+  // seed.
+  TSimulationSource SimulationSource() const;
 
   // The texts of the value labels.
   static QString MegaKiloText(std::uint32_t bytes);                              // " Mb" or " kb"

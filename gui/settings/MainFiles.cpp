@@ -71,6 +71,11 @@ bool TfrmMain::TraceChosen() const {
   return FTrace && rbIzSledi->isChecked();
 }
 
+TSimulationSource TfrmMain::SimulationSource() const {
+  if (!TraceChosen()) return {.Trace = nullptr, .TraceName = {}, .Seed = Seed};
+  return {.Trace = FTrace->Trace, .TraceName = FTrace->Name(), .Seed = Seed};
+}
+
 void TfrmMain::Tell(QMessageBox::Icon icon, const char *name, const QString &text,
                     const QString &informative) {
   const QScopedValueRollback<bool> modal(ModalOpen, true);

@@ -5,31 +5,48 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 
+#include <chrono>
+#include <future>
 #include <string>
+#include <thread>
 
 namespace {
 // A read shorter than this shows no progress window, which would only flicker.
 constexpr int QuietReadMs = 300;
+// How often the window looks whether the read has ended.
+constexpr int PollMs = 15;
 } // namespace
 
 std::optional<TTraceResult> ReadTraceWithProgress(QWidget *parent, const QString &path,
                                                   const TTraceOptions &options) {
-  const std::string file = QFile::encodeName(path).toStdString();
-  QFutureWatcher<TTraceResult> watcher;
-  QEventLoop quiet;
-  QObject::connect(&watcher, &QFutureWatcherBase::finished, &quiet, &QEventLoop::quit);
-  watcher.setFuture(QtConcurrent::run([file, options] { return ReadTraceFile(file, options); }));
-  if (!watcher.isFinished()) {
+  // The worker shares nothing with the window but the task's result. A cancelled read is left
+  // to itself, detached: it may wait for ever (a pipe that nobody writes to), and must keep
+  // neither the window nor the program's end waiting.
+  std::packaged_task<TTraceResult()> task([file = QFile::encodeName(path).toStdString(), options] {
+    return ReadTraceFile(file, options);
+  });
+  std::future<TTraceResult> result = task.get_future();
+  std::thread worker(std::move(task));
+  const auto finished = [&result] {
+    return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  };
+
+  QTimer poll;
+  poll.setInterval(PollMs);
+  poll.start();
+  {
+    QEventLoop quiet;
+    QObject::connect(&poll, &QTimer::timeout, &quiet, [&] {
+      if (finished()) quiet.quit();
+    });
     QTimer::singleShot(QuietReadMs, &quiet, &QEventLoop::quit);
-    quiet.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!finished()) quiet.exec(QEventLoop::ExcludeUserInputEvents);
   }
-  if (!watcher.isFinished()) {
+  if (!finished()) {
     QProgressDialog progress(parent);
     progress.setObjectName(QStringLiteral("dlgBranjeSledi"));
     progress.setWindowTitle(parent ? parent->windowTitle() : QString());
@@ -41,9 +58,15 @@ std::optional<TTraceResult> ReadTraceWithProgress(QWidget *parent, const QString
     progress.setMinimumDuration(0);
     progress.setAutoReset(false);
     progress.setWindowModality(Qt::ApplicationModal);
-    QObject::connect(&watcher, &QFutureWatcherBase::finished, &progress, &QProgressDialog::accept);
-    if (!watcher.isFinished()) progress.exec();
-    if (!watcher.isFinished()) return std::nullopt;
+    QObject::connect(&poll, &QTimer::timeout, &progress, [&] {
+      if (finished()) progress.accept();
+    });
+    progress.exec();
   }
-  return watcher.result();
+  if (!finished()) {
+    worker.detach();
+    return std::nullopt;
+  }
+  worker.join();
+  return result.get();
 }
