@@ -55,9 +55,10 @@ QRect EditRect(int row) {
   return {188, RowTop(row) - 4, 45, 21};
 }
 
-// With a trace loaded the address group holds six rows in the room of five, 22 pixels apart.
+// With a trace loaded the address group holds six rows in the room of five, 21 pixels apart and
+// as far from the frame above as below.
 constexpr int TracedRowTop(int row) {
-  return 20 + 22 * (row - 1);
+  return 23 + 21 * (row - 1);
 }
 // A control's design moved from its row to another row of the group with a trace.
 QRect ToTracedRow(const QRect &plain, int plainRow, int tracedRow) {

@@ -191,7 +191,7 @@ private:
   struct TAddressRow {
     QWidget *Widget;
     QRect Plain;  // without a trace: the design's rows, 24 pixels apart
-    QRect Traced; // with the trace's choice as a fifth row: rows 22 pixels apart
+    QRect Traced; // with the trace's choice as a fifth row: rows 21 pixels apart
   };
   std::vector<TAddressRow> AddressRows;
 

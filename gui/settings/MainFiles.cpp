@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QSaveFile>
 #include <QScopedValueRollback>
+#include <QSortFilterProxyModel>
 
 #include <filesystem>
 #include <string>
@@ -24,12 +25,27 @@
 
 namespace {
 
+// The file list's column captions in Slovenian; Qt's own are in English.
+class TSlovenianColumns : public QSortFilterProxyModel {
+public:
+  using QSortFilterProxyModel::QSortFilterProxyModel;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    static const QStringList captions{QStringLiteral("Ime"), QStringLiteral("Velikost"),
+                                      QStringLiteral("Vrsta"), QStringLiteral("Spremenjeno")};
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < captions.size())
+      return captions.at(section);
+    return QSortFilterProxyModel::headerData(section, orientation, role);
+  }
+};
+
 // Qt's own file dialog, the same on every desktop, with its main texts in Slovenian.
 QString ChooseFile(QWidget *parent, const char *name, const QString &title, const QString &filter,
                    QFileDialog::AcceptMode mode) {
   QFileDialog dialog(parent, title, QString(), filter);
   dialog.setObjectName(QLatin1String(name));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setProxyModel(new TSlovenianColumns(&dialog)); // owned by the dialog
   dialog.setAcceptMode(mode);
   const bool saving = mode == QFileDialog::AcceptSave;
   dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
