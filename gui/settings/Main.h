@@ -163,8 +163,9 @@ private:
   // heading given); nothing on a cancel or a failure.
   std::optional<TLoadedTrace> ReadTrace(const QString &path, std::uint32_t memorySize,
                                         const QString &failureHeading);
-  // Makes loaded the trace of the fourth choice and chooses it.
-  void SetTrace(TLoadedTrace loaded);
+  // Makes loaded the trace of the fourth choice and chooses it, then tells its note (TraceNote)
+  // under the heading given, if it has one.
+  void SetTrace(TLoadedTrace loaded, const QString &noteHeading, bool withTruncation);
   // The address group's rows: the three patterns and the segment bound, then the trace's choice
   // when a trace is loaded, then the share of writes.
   void ArrangeAddressGroup();
@@ -172,6 +173,9 @@ private:
   void WriteTraceCaption();
   // Before a simulation of the chosen trace: read again if the memory size has changed since.
   bool TraceReadyForSimulation();
+  // A tools menu item: asks for a file (to save to, or to open), then hands it to use.
+  void ChooseFileFor(const char *dialogName, const QString &title, const QString &filter,
+                     bool saving, bool (TfrmMain::*use)(const QString &));
   // A message box of this window; informative may be empty.
   void Tell(QMessageBox::Icon icon, const char *name, const QString &text,
             const QString &informative = {});

@@ -60,7 +60,7 @@ QString ChooseFile(QWidget *parent, const char *name, const QString &title, cons
                       saving ? QStringLiteral("Shrani") : QStringLiteral("Odpri"));
   dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Prekliči"));
   while (dialog.exec() == QDialog::Accepted) {
-    const QString path = dialog.selectedFiles().value(0);
+    QString path = dialog.selectedFiles().value(0);
     if (!saving || !QFileInfo::exists(path)) return path;
     QMessageBox ask(QMessageBox::Question, parent->windowTitle(),
                     QStringLiteral("Datoteka »%1« že obstaja. Jo želite zamenjati?")
@@ -73,6 +73,11 @@ QString ChooseFile(QWidget *parent, const char *name, const QString &title, cons
     if (ask.clickedButton() == replace) return path;
   }
   return {};
+}
+
+// The heading of the note told when a trace has been loaded.
+QString LoadedHeading(const QString &name) {
+  return QStringLiteral("Sled »%1« je naložena.").arg(name);
 }
 
 const QString SettingsFilter = QStringLiteral("Nastavitve (*.json);;Vse datoteke (*)");
@@ -128,7 +133,8 @@ std::optional<TLoadedTrace> TfrmMain::ReadTrace(const QString &path, std::uint32
                       QFileInfo(path).absoluteFilePath(), memorySize};
 }
 
-void TfrmMain::SetTrace(TLoadedTrace loaded) {
+void TfrmMain::SetTrace(TLoadedTrace loaded, const QString &noteHeading, bool withTruncation) {
+  const QString note = TraceNote(loaded, withTruncation);
   FTrace = std::move(loaded);
   rbIzSledi->show();
   ArrangeAddressGroup();
@@ -136,6 +142,7 @@ void TfrmMain::SetTrace(TLoadedTrace loaded) {
   rbIzSledi->setToolTip(TraceSummary(*FTrace));
   rbIzSledi->setChecked(true);
   ApplyEnabling(); // also when it was chosen already
+  if (!note.isEmpty()) Tell(QMessageBox::Information, "msgTraceNote", noteHeading, note);
 }
 
 void TfrmMain::ArrangeAddressGroup() {
@@ -160,11 +167,8 @@ bool TfrmMain::OpenTrace(const QString &path) {
   std::optional<TLoadedTrace> loaded =
       ReadTrace(path, Settings.MemorySize, QStringLiteral("Sledi ni mogoče naložiti."));
   if (!loaded) return false;
-  SetTrace(std::move(*loaded));
-  const QString note = TraceNote(*FTrace, true);
-  if (!note.isEmpty())
-    Tell(QMessageBox::Information, "msgTraceNote",
-         QStringLiteral("Sled »%1« je naložena.").arg(FTrace->Name()), note);
+  const QString heading = LoadedHeading(loaded->Name()); // before the trace is moved
+  SetTrace(std::move(*loaded), heading, true);
   return true;
 }
 
@@ -176,13 +180,10 @@ bool TfrmMain::TraceReadyForSimulation() {
       FTrace->Path, Settings.MemorySize,
       QStringLiteral("Sledi »%1« ni mogoče znova prebrati za novo velikost pomnilnika.").arg(name));
   if (!again) return false;
-  SetTrace(std::move(*again));
-  const QString note = TraceNote(*FTrace, false);
-  if (!note.isEmpty())
-    Tell(QMessageBox::Information, "msgTraceNote",
-         QStringLiteral("Sled »%1« je prebrana za pomnilnik %2.")
-             .arg(name, MegaKiloText(Settings.MemorySize)),
-         note);
+  SetTrace(std::move(*again),
+           QStringLiteral("Sled »%1« je prebrana za pomnilnik %2.")
+               .arg(name, MegaKiloText(Settings.MemorySize)),
+           false);
   return true;
 }
 
@@ -222,11 +223,8 @@ bool TfrmMain::OpenSettings(const QString &path) {
   Seed = file.RandomSeed;
   ShowSeed();
   if (trace) {
-    SetTrace(std::move(*trace));
-    const QString note = TraceNote(*FTrace, true);
-    if (!note.isEmpty())
-      Tell(QMessageBox::Information, "msgTraceNote",
-           QStringLiteral("Sled »%1« je naložena.").arg(FTrace->Name()), note);
+    const QString heading = LoadedHeading(trace->Name()); // before the trace is moved
+    SetTrace(std::move(*trace), heading, true);
   }
   return true;
 }
@@ -252,33 +250,33 @@ bool TfrmMain::SaveSettings(const QString &path) {
 
 // The tools menu.
 
-void TfrmMain::mnuOdpriSledClick() {
+void TfrmMain::ChooseFileFor(const char *dialogName, const QString &title, const QString &filter,
+                             bool saving, bool (TfrmMain::*use)(const QString &)) {
   if (ModalOpen) return;
-  const QScopedValueRollback<bool> modal(ModalOpen, true);
-  const QString path =
-      ChooseFile(this, "dlgOdpriSled", QStringLiteral("Odpri sled"),
-                 QStringLiteral("Sledi (*.trace *.txt *.din *.out *.log);;Vse datoteke (*)"),
-                 QFileDialog::AcceptOpen);
-  ReturnFromModal();
-  if (!path.isEmpty()) OpenTrace(path);
+  QString path;
+  {
+    const QScopedValueRollback<bool> modal(ModalOpen, true);
+    path = ChooseFile(this, dialogName, title, filter,
+                      saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    ReturnFromModal();
+  }
+  if (!path.isEmpty()) (this->*use)(path);
+}
+
+void TfrmMain::mnuOdpriSledClick() {
+  ChooseFileFor("dlgOdpriSled", QStringLiteral("Odpri sled"),
+                QStringLiteral("Sledi (*.trace *.txt *.din *.out *.log);;Vse datoteke (*)"), false,
+                &TfrmMain::OpenTrace);
 }
 
 void TfrmMain::mnuOdpriNastavitveClick() {
-  if (ModalOpen) return;
-  const QScopedValueRollback<bool> modal(ModalOpen, true);
-  const QString path = ChooseFile(this, "dlgOdpriNastavitve", QStringLiteral("Odpri nastavitve"),
-                                  SettingsFilter, QFileDialog::AcceptOpen);
-  ReturnFromModal();
-  if (!path.isEmpty()) OpenSettings(path);
+  ChooseFileFor("dlgOdpriNastavitve", QStringLiteral("Odpri nastavitve"), SettingsFilter, false,
+                &TfrmMain::OpenSettings);
 }
 
 void TfrmMain::mnuShraniNastavitveClick() {
-  if (ModalOpen) return;
-  const QScopedValueRollback<bool> modal(ModalOpen, true);
-  const QString path = ChooseFile(this, "dlgShraniNastavitve", QStringLiteral("Shrani nastavitve"),
-                                  SettingsFilter, QFileDialog::AcceptSave);
-  ReturnFromModal();
-  if (!path.isEmpty()) SaveSettings(path);
+  ChooseFileFor("dlgShraniNastavitve", QStringLiteral("Shrani nastavitve"), SettingsFilter, true,
+                &TfrmMain::SaveSettings);
 }
 
 void TfrmMain::mnuPrimerjavaClick() {

@@ -4,8 +4,8 @@
 #include "ArrowButton.h"
 #include "LoadedTrace.h"
 #include "Main.h"
-#include "ModalTestSupport.h"
 #include "SettingsFile.h"
+#include "SettingsWindowTestSupport.h"
 #include "Simulation.h"
 #include "SpinEdit.h"
 #include "TraceReader.h"
@@ -114,14 +114,9 @@ class TestSettingsFiles : public QObject {
     if (!child) qFatal("no control named %s", name);
     return child;
   }
-  void Click(const char *name) const {
-    auto *widget = Child<QWidget>(name);
-    const QPoint at = qobject_cast<QRadioButton *>(widget) ? QPoint(6, widget->height() / 2)
-                                                           : widget->rect().center();
-    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
-  }
+  void Click(const char *name) const { ClickControl(Child<QWidget>(name)); }
   QString Write(const QString &name, const QByteArray &content) const {
-    const QString path = Dir->filePath(name);
+    QString path = Dir->filePath(name);
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())

@@ -4,8 +4,8 @@
 #include "AppWindows.h"
 #include "LinkLabel.h"
 #include "Main.h"
-#include "ModalTestSupport.h"
 #include "SettingsFaultText.h"
+#include "SettingsWindowTestSupport.h"
 #include "Simulation.h"
 #include "SpinEdit.h"
 #include "Vizitka.h"
@@ -62,12 +62,7 @@ class TestProgramWindows : public QObject {
     if (!child) qFatal("no control named %s", name);
     return child;
   }
-  void Click(const char *name) const {
-    auto *widget = Child<QWidget>(name);
-    const QPoint at = qobject_cast<QRadioButton *>(widget) ? QPoint(6, widget->height() / 2)
-                                                           : widget->rect().center();
-    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
-  }
+  void Click(const char *name) const { ClickControl(Child<QWidget>(name)); }
   // A key as the window system delivers it to the settings window: subject to modality.
   void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) const {
     QTest::keyClick(Window->windowHandle(), key, modifiers);

@@ -1,16 +1,26 @@
 #pragma once
-// Reaching the modal windows that a call opens and waits for: an action posted before the call
-// runs on the window once it is shown, from inside the window's own event loop.
+// Helpers of the settings window's tests: a click on a control where the user aims, and reaching
+// the modal windows that a call opens and waits for (an action posted before the call runs on
+// the window once it is shown, from inside the window's own event loop).
 
 #include "AppWindows.h"
 #include "Main.h"
 
 #include <QApplication>
 #include <QPointer>
+#include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
+
+// A click where the user aims: on the indicator of a radio button, in the middle of a button.
+inline void ClickControl(QWidget *widget) {
+  const QPoint at = qobject_cast<QRadioButton *>(widget) ? QPoint(6, widget->height() / 2)
+                                                         : widget->rect().center();
+  QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+}
 
 // The window a test waits for: the modal window if it is a T, else any shown top-level T other
 // than the settings window (so that a window that should have been modal is found too, and the
