@@ -41,8 +41,8 @@ public:
   ~TfrmMain() override;
 
   // The settings record. Every handler below keeps it within the limits of the settings, with
-  // WordSize <= LineWidth; only Sets may exceed the number of cache blocks (a simulation is then
-  // refused with a message).
+  // WordSize <= LineWidth (a settings file that breaks it is refused); only Sets may exceed the
+  // number of cache blocks (a simulation is then refused with a message).
   TSimSettings Settings;
 
   // Shows the record in the controls: the selected radio buttons, the value labels, the spin
@@ -106,7 +106,8 @@ public:
 
   // The trace loaded, if any; it stays loaded while another pattern is chosen.
   const std::optional<TLoadedTrace> &Trace() const { return FTrace; }
-  // The trace is loaded and chosen: a simulation runs it.
+  // The trace is loaded and chosen: a simulation runs it. Settings.AddressPattern keeps the
+  // pattern chosen last meanwhile, and the simulation decides by the source it is given.
   bool TraceChosen() const;
   // The random source's state before a simulation's first draw, when a settings file fixed one.
   std::optional<std::uint32_t> Seed;
