@@ -1,4 +1,9 @@
 // The program: the settings window is its main window, and the program ends when it closes.
+//
+//   predpomnilnik [SETTINGS-FILE]
+//
+// A settings file given opens in the settings window before it shows; a file refused is told, and
+// the window starts from the defaults.
 
 #include "Main.h"
 
@@ -14,6 +19,8 @@ int main(int argc, char *argv[]) {
   // before it is delivered would cancel it.
   QObject::connect(&settingsWindow, &TfrmMain::Closed, &application,
                    [] { QCoreApplication::exit(0); });
+  if (const QStringList arguments = QCoreApplication::arguments(); arguments.size() > 1)
+    settingsWindow.OpenSettings(arguments.at(1));
   settingsWindow.show();
   return application.exec();
 }

@@ -55,6 +55,16 @@ QRect EditRect(int row) {
   return {188, RowTop(row) - 4, 45, 21};
 }
 
+// With a trace loaded the address group holds six rows in the room of five, 21 pixels apart and
+// as far from the frame above as below.
+constexpr int TracedRowTop(int row) {
+  return 23 + 21 * (row - 1);
+}
+// A control's design moved from its row to another row of the group with a trace.
+QRect ToTracedRow(const QRect &plain, int plainRow, int tracedRow) {
+  return plain.translated(0, TracedRowTop(tracedRow) - RowTop(plainRow));
+}
+
 // Every text a value label can show that is wider than its others, so that the layout leaves room.
 const QStringList SizeTexts{QStringLiteral("512 kb"), QStringLiteral("256 Mb")};
 const QStringList BlockTexts{QStringLiteral("512 b"), QStringLiteral("16 kb")};
@@ -146,23 +156,23 @@ TfrmMain::TfrmMain(QWidget *parent)
   CreateMenu();
   Client = new QWidget(this);
   Client->setObjectName(QStringLiteral("Client"));
-  TFixedLayout layout;
-  CreateOrganisationGroup(layout);
-  CreateReplacementGroup(layout);
-  CreateWritePolicyGroup(layout);
-  CreateTimesGroup(layout);
-  CreateSizesGroup(layout);
-  CreateAddressGroup(layout);
-  CreateRunModeGroup(layout);
-  CreateButtons(layout);
+  CreateOrganisationGroup(Layout);
+  CreateReplacementGroup(Layout);
+  CreateWritePolicyGroup(Layout);
+  CreateTimesGroup(Layout);
+  CreateSizesGroup(Layout);
+  CreateAddressGroup(Layout);
+  CreateRunModeGroup(Layout);
+  CreateButtons(Layout);
   FormCreate(); // the value labels have their texts before the layout measures them
-  layout.Apply();
+  Layout.Apply();
+  ArrangeAddressGroup();
   ConnectControls();
   SetTabOrder();
   TabToSelectedRadio(this);
 
   const int menuHeight = mnuGlavni->sizeHint().height();
-  const QSize client = layout.Scaled(ClientDesign);
+  const QSize client = Layout.Scaled(ClientDesign);
   mnuGlavni->setGeometry(0, 0, client.width(), menuHeight);
   Client->setGeometry(0, menuHeight, client.width(), client.height());
   setMinimumSize(client.width(), menuHeight + client.height());
@@ -208,6 +218,27 @@ void TfrmMain::CreateMenu() {
   miVizitka = mnuGlavni->addAction(QStringLiteral("&Vizitka"));
   miVizitka->setObjectName(QStringLiteral("miVizitka"));
   miVizitka->setShortcut(Qt::Key_F1);
+
+  // Its letters are its own: the window's are S (Simulacija), V (Vizitka) and K (Konec).
+  mnuOrodja = mnuGlavni->addMenu(QStringLiteral("&Orodja"));
+  mnuOrodja->setObjectName(QStringLiteral("mnuOrodja"));
+  const auto item = [this](const char *name, const QString &text) {
+    QAction *action = mnuOrodja->addAction(text);
+    action->setObjectName(QLatin1String(name));
+    return action;
+  };
+  mnuOdpriSled = item("mnuOdpriSled", QStringLiteral("Odpri &sled ..."));
+  mnuOdpriNastavitve = item("mnuOdpriNastavitve", QStringLiteral("Odpri &nastavitve ..."));
+  mnuShraniNastavitve = item("mnuShraniNastavitve", QStringLiteral("Sh&rani nastavitve ..."));
+  mnuOrodja->addSeparator();
+  mnuPrimerjava = item("mnuPrimerjava", QStringLiteral("&Primerjava konfiguracij ..."));
+  QAction *seedSeparator = mnuOrodja->addSeparator();
+  mnuSeme = item("mnuSeme", {});
+  mnuSeme->setEnabled(false);
+  // Shown together with the seed.
+  connect(mnuSeme, &QAction::visibleChanged, seedSeparator,
+          [this, seedSeparator] { seedSeparator->setVisible(mnuSeme->isVisible()); });
+  ShowSeed();
 }
 
 void TfrmMain::CreateOrganisationGroup(TFixedLayout &layout) {
@@ -337,27 +368,41 @@ void TfrmMain::CreateAddressGroup(TFixedLayout &layout) {
   rbDelnoZaporedno = NewRadio("rbDelnoZaporedno", QStringLiteral("zaporedno v naključnem segmentu"),
                               grbGeneriranje);
   QRadioButton *const radios[] = {rbNakljucno, rbZaporedno, rbDelnoZaporedno};
+  // Each control's row without a trace and with one.
+  const auto place = [&](QWidget *widget, const QRect &design, int plainRow, int tracedRow,
+                         const QStringList &laterTexts = {}) {
+    layout.Place(widget, design, laterTexts);
+    AddressRows.push_back({widget, design, ToTracedRow(design, plainRow, tracedRow)});
+  };
   for (int row = 1; row <= 3; ++row)
-    layout.Place(radios[row - 1], RadioRect(20, row, 297));
+    place(radios[row - 1], RadioRect(20, row, 297), row, row);
 
   lblMaxSegSize_Text = NewLabel("lblMaxSegSize_Text",
                                 QStringLiteral("Maksimalna velikost segmenta:"), grbGeneriranje);
   lblMaxSegSize = NewValueLabel("lblMaxSegSize", grbGeneriranje);
   NewArrowPair(sbMaxSegSize1, sbMaxSegSize2, "sbMaxSegSize1", "sbMaxSegSize2",
                QStringLiteral("maksimalno velikost segmenta"), grbGeneriranje);
-  layout.Place(lblMaxSegSize_Text, LabelRect(40, 4, 150));
-  layout.Place(lblMaxSegSize, ValueRect(234, 4, 42), SegTexts);
-  PlaceArrowPair(layout, sbMaxSegSize1, sbMaxSegSize2, 248, 4);
+  place(lblMaxSegSize_Text, LabelRect(40, 4, 150), 4, 4);
+  place(lblMaxSegSize, ValueRect(234, 4, 42), 4, 4, SegTexts);
+  place(sbMaxSegSize1, ArrowRect(248, 4), 4, 4);
+  place(sbMaxSegSize2, ArrowRect(262, 4), 4, 4);
 
-  QLabel *label14 = NewLabel("Label14", QStringLiteral("Delež pisalnih dostopov:"), grbGeneriranje);
+  // Its caption, the file's name, is written when a trace is loaded; the layout does not measure
+  // it, as the name is elided to the room the row gives.
+  rbIzSledi = NewRadio("rbIzSledi", {}, grbGeneriranje);
+  rbIzSledi->hide();
+  const QRect traceRow = RadioRect(20, 1, 297);
+  AddressRows.push_back({rbIzSledi, traceRow, ToTracedRow(traceRow, 1, 5)});
+
+  Label14 = NewLabel("Label14", QStringLiteral("Delež pisalnih dostopov:"), grbGeneriranje);
   spnWritePercent = NewSpin("spnWritePercent", L::MinWritePercent, L::MaxWritePercent, 10,
                             QStringLiteral("Delež pisalnih dostopov v odstotkih"), grbGeneriranje);
-  label14->setBuddy(spnWritePercent);
-  layout.Place(label14, LabelRect(20, 5, 184));
-  layout.Place(spnWritePercent, SpinRect(57, 5));
-  QLabel *label15 = NewLabel("Label15", QStringLiteral("%"), grbGeneriranje);
-  label15->setAccessibleName(QStringLiteral("odstotkov"));
-  layout.Place(label15, LabelRect(272, 5, 40));
+  Label14->setBuddy(spnWritePercent);
+  place(Label14, LabelRect(20, 5, 184), 5, 6);
+  place(spnWritePercent, SpinRect(57, 5), 5, 6);
+  Label15 = NewLabel("Label15", QStringLiteral("%"), grbGeneriranje);
+  Label15->setAccessibleName(QStringLiteral("odstotkov"));
+  place(Label15, LabelRect(272, 5, 40), 5, 6);
 }
 
 void TfrmMain::CreateRunModeGroup(TFixedLayout &layout) {
@@ -421,6 +466,7 @@ void TfrmMain::ConnectControls() {
   onSelect(rbNakljucno, [](TfrmMain *w) { w->rbNakljucnoClick(); });
   onSelect(rbZaporedno, [](TfrmMain *w) { w->rbZaporednoClick(); });
   onSelect(rbDelnoZaporedno, [](TfrmMain *w) { w->rbDelnoZaporednoClick(); });
+  onSelect(rbIzSledi, [](TfrmMain *w) { w->rbIzSlediClick(); });
   onSelect(rbKoracno, [](TfrmMain *w) { w->rbKoracnoClick(); });
   onSelect(rbAvtkoracno, [](TfrmMain *w) { w->rbAvtkoracnoClick(); });
   onSelect(rbAvtomatskoAnim, [](TfrmMain *w) { w->rbAvtomatskoAnimClick(); });
@@ -456,19 +502,24 @@ void TfrmMain::ConnectControls() {
   connect(btnClose, &QPushButton::clicked, this, &TfrmMain::btnCloseClick);
   connect(miSimulacija, &QAction::triggered, this, &TfrmMain::miSimulacijaClick);
   connect(miVizitka, &QAction::triggered, this, &TfrmMain::miVizitkaClick);
+  connect(mnuOdpriSled, &QAction::triggered, this, &TfrmMain::mnuOdpriSledClick);
+  connect(mnuOdpriNastavitve, &QAction::triggered, this, &TfrmMain::mnuOdpriNastavitveClick);
+  connect(mnuShraniNastavitve, &QAction::triggered, this, &TfrmMain::mnuShraniNastavitveClick);
+  connect(mnuPrimerjava, &QAction::triggered, this, &TfrmMain::mnuPrimerjavaClick);
 }
 
 void TfrmMain::SetTabOrder() {
-  // The group boxes in the order of their rows, each from its first row to its last.
+  // The group boxes in the order of their rows, each from its first row to its last; the trace's
+  // choice goes with the other patterns, as Tab visits only the selected one of them.
   QWidget *const order[] = {
       rbDirect,           rbAssociative,    rbSetAssociative, sbSets1,           sbSets2,
       rbRP_Random,        rbRP_FIFO,        rbRP_LRU,         rbMP_WriteThrough, rbMP_WriteBack,
       rbMP_WriteAllocate, rbMP_WriteAround, edtDostopPom,     edtDostopPredP,    sbCacheSize1,
       sbCacheSize2,       sbMemorySize1,    sbMemorySize2,    sbBlockSize1,      sbBlockSize2,
       sbWordSize1,        sbWordSize2,      sbLineWidth1,     sbLineWidth2,      rbNakljucno,
-      rbZaporedno,        rbDelnoZaporedno, sbMaxSegSize1,    sbMaxSegSize2,     spnWritePercent,
-      rbKoracno,          rbAvtkoracno,     spnKorak,         rbAvtomatskoAnim,  rbAvtomatsko,
-      spnNaslovov,        btnSimulation,    btnClose,
+      rbZaporedno,        rbDelnoZaporedno, rbIzSledi,        sbMaxSegSize1,     sbMaxSegSize2,
+      spnWritePercent,    rbKoracno,        rbAvtkoracno,     spnKorak,          rbAvtomatskoAnim,
+      rbAvtomatsko,       spnNaslovov,      btnSimulation,    btnClose,
   };
   for (std::size_t i = 1; i < std::size(order); ++i)
     setTabOrder(order[i - 1], order[i]);
@@ -592,9 +643,14 @@ void TfrmMain::WriteValueLabel(TSettingsField field) {
 
 void TfrmMain::ApplyEnabling() {
   const TEnabledControls enabled = EnabledControls(Settings);
+  // A trace says where and what it writes: neither the segment bound nor the share of writes
+  // plays a part in it.
+  const bool traced = TraceChosen();
   SetEnabled(enabled.Sets, lblSets_Text, lblSets, sbSets1, sbSets2);
   SetEnabled(enabled.Replacement, rbRP_Random, rbRP_FIFO, rbRP_LRU);
-  SetEnabled(enabled.MaxSegSize, lblMaxSegSize_Text, lblMaxSegSize, sbMaxSegSize1, sbMaxSegSize2);
+  SetEnabled(enabled.MaxSegSize && !traced, lblMaxSegSize_Text, lblMaxSegSize, sbMaxSegSize1,
+             sbMaxSegSize2);
+  SetEnabled(!traced, Label14, spnWritePercent, Label15);
   SetEnabled(enabled.StepInterval, spnKorak);
   SetEnabled(enabled.AddressCount, spnNaslovov);
 }
@@ -626,6 +682,10 @@ void TfrmMain::rbZaporednoClick() {
 
 void TfrmMain::rbDelnoZaporednoClick() {
   Settings.AddressPattern = apSegment;
+  ApplyEnabling();
+}
+
+void TfrmMain::rbIzSlediClick() {
   ApplyEnabling();
 }
 
@@ -663,14 +723,12 @@ void TfrmMain::OpenSimulation() {
   const QScopedValueRollback<bool> modal(ModalOpen, true);
   CommitSpinEdits();
   if (const std::optional<TSettingsError> error = CheckSettings(Settings)) {
-    QMessageBox message(QMessageBox::Warning, windowTitle(),
-                        QString::fromStdString(SettingsFaultText(Settings, *error)),
-                        QMessageBox::Ok, this);
-    message.setObjectName(QStringLiteral("msgSettingsProblem"));
-    message.exec();
+    Tell(QMessageBox::Warning, "msgSettingsProblem",
+         QString::fromStdString(SettingsFaultText(Settings, *error)));
     return;
   }
-  frmSimulation = new TfrmSimulation(Settings, this);
+  if (TraceChosen() && !TraceReadyForSimulation()) return;
+  frmSimulation = new TfrmSimulation(Settings, this, SimulationSource());
   frmSimulation->exec();
   ReturnFromModal();
 }

@@ -4,20 +4,28 @@
 // with a pair of arrow buttons for each size (left halves, right doubles, each refusing a step
 // that would leave the limits or break a relation to another size), spin edits for the three
 // numbers and edit boxes for the two access times. From here the simulation and about windows
-// open, modally.
+// open, modally. Its tools menu loads a trace to run in place of the generated addresses, and
+// reads and writes settings files (MainFiles.cpp).
 
+#include "FixedLayout.h"
+#include "LoadedTrace.h"
 #include "SettingsRules.h"
 #include "SimSettings.h"
+#include "SimulationSource.h"
 
 #include <QDialog>
+#include <QMessageBox>
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 class QAction;
 class QCloseEvent;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QMenuBar;
 class QPushButton;
 class QRadioButton;
@@ -33,8 +41,8 @@ public:
   ~TfrmMain() override;
 
   // The settings record. Every handler below keeps it within the limits of the settings, with
-  // WordSize <= LineWidth; only Sets may exceed the number of cache blocks (a simulation is then
-  // refused with a message).
+  // WordSize <= LineWidth (a settings file that breaks it is refused); only Sets may exceed the
+  // number of cache blocks (a simulation is then refused with a message).
   TSimSettings Settings;
 
   // Shows the record in the controls: the selected radio buttons, the value labels, the spin
@@ -70,11 +78,42 @@ public:
   void rbAvtomatskoAnimClick();
   void rbAvtomatskoClick();
 
+  // The loaded trace chosen in place of the three address patterns.
+  void rbIzSlediClick();
+
   // Opening and closing windows.
   void btnSimulationClick();
   void miSimulacijaClick();
   void miVizitkaClick();
   void btnCloseClick();
+
+  // The tools menu: each item asks for a file, then does what the method of the same name does.
+  void mnuOdpriSledClick();
+  void mnuOdpriNastavitveClick();
+  void mnuShraniNastavitveClick();
+  void mnuPrimerjavaClick();
+
+  // Loads the trace at path for the memory size in the settings and chooses it, or tells in a
+  // message box why it cannot and changes nothing. A trace loaded before is replaced.
+  bool OpenTrace(const QString &path);
+  // Reads a settings file into the controls, as if the user had set each one, with the trace it
+  // names (relative to the file's folder) and its seed. A refused file is told in a message box
+  // and changes nothing; a trace that fails to load is told, and the settings are kept.
+  bool OpenSettings(const QString &path);
+  // Writes every setting, the loaded trace's path (relative to the file's folder) and the seed
+  // if one is fixed; a failure is told in a message box.
+  bool SaveSettings(const QString &path);
+
+  // The trace loaded, if any; it stays loaded while another pattern is chosen.
+  const std::optional<TLoadedTrace> &Trace() const { return FTrace; }
+  // The trace is loaded and chosen: a simulation runs it. Settings.AddressPattern keeps the
+  // pattern chosen last meanwhile, and the simulation decides by the source it is given.
+  bool TraceChosen() const;
+  // The random source's state before a simulation's first draw, when a settings file fixed one.
+  std::optional<std::uint32_t> Seed;
+  // What a simulation opened now runs beyond the settings: the trace when it is chosen, and the
+  // seed.
+  TSimulationSource SimulationSource() const;
 
   // The texts of the value labels.
   static QString MegaKiloText(std::uint32_t bytes);                              // " Mb" or " kb"
@@ -86,6 +125,8 @@ public:
 signals:
   // The window has closed, which ends the program.
   void Closed();
+  // "Primerjava konfiguracij ..." was chosen.
+  void ComparisonRequested();
 
 public slots:
   // Esc presses the cancel button: the window closes and the program ends.
@@ -119,14 +160,55 @@ private:
   // Every dependent control enabled or disabled as the record's choices call for.
   void ApplyEnabling();
 
+  // The trace loaded for the memory size given, or why not (told in a message box, under the
+  // heading given); nothing on a cancel or a failure.
+  std::optional<TLoadedTrace> ReadTrace(const QString &path, std::uint32_t memorySize,
+                                        const QString &failureHeading);
+  // Makes loaded the trace of the fourth choice and chooses it, then tells its note (TraceNote)
+  // under the heading given, if it has one.
+  void SetTrace(TLoadedTrace loaded, const QString &noteHeading, bool withTruncation);
+  // The address group's rows: the three patterns and the segment bound, then the trace's choice
+  // when a trace is loaded, then the share of writes.
+  void ArrangeAddressGroup();
+  // The choice's caption "iz sledi: NAME", the name elided to the choice's width.
+  void WriteTraceCaption();
+  // Before a simulation of the chosen trace: read again if the memory size has changed since.
+  bool TraceReadyForSimulation();
+  // A tools menu item: asks for a file (to save to, or to open), then hands it to use.
+  void ChooseFileFor(const char *dialogName, const QString &title, const QString &filter,
+                     bool saving, bool (TfrmMain::*use)(const QString &));
+  // A message box of this window; informative may be empty.
+  void Tell(QMessageBox::Icon icon, const char *name, const QString &text,
+            const QString &informative = {});
+  // Shows the fixed seed in the tools menu.
+  void ShowSeed();
+
   // A window opened from here (simulation, about, message box) is still open: until it has
   // returned, Enter, Esc and F1 do nothing here. Modality turns away the keys that arrive while
   // it is shown; this also turns away those handed over late, after their window had changed.
   bool ModalOpen = false;
 
+  std::optional<TLoadedTrace> FTrace;
+
+  // The design's geometry, scaled to the font; the address group is arranged again from it when a
+  // trace is loaded.
+  TFixedLayout Layout;
+  struct TAddressRow {
+    QWidget *Widget;
+    QRect Plain;  // without a trace: the design's rows, 24 pixels apart
+    QRect Traced; // with the trace's choice as a fifth row: rows 21 pixels apart
+  };
+  std::vector<TAddressRow> AddressRows;
+
   QMenuBar *mnuGlavni = nullptr;
   QAction *miSimulacija = nullptr;
   QAction *miVizitka = nullptr;
+  QMenu *mnuOrodja = nullptr;
+  QAction *mnuOdpriSled = nullptr;
+  QAction *mnuOdpriNastavitve = nullptr;
+  QAction *mnuShraniNastavitve = nullptr;
+  QAction *mnuPrimerjava = nullptr;
+  QAction *mnuSeme = nullptr; // the fixed seed, shown only while there is one
   QWidget *Client = nullptr;
 
   QGroupBox *grbAsociativnost = nullptr;
@@ -178,7 +260,10 @@ private:
   QLabel *lblMaxSegSize = nullptr;
   TArrowButton *sbMaxSegSize1 = nullptr;
   TArrowButton *sbMaxSegSize2 = nullptr;
+  QRadioButton *rbIzSledi = nullptr; // shown only while a trace is loaded
+  QLabel *Label14 = nullptr;
   TSpinEdit *spnWritePercent = nullptr;
+  QLabel *Label15 = nullptr;
 
   QGroupBox *grbIzvajanje = nullptr;
   QRadioButton *rbKoracno = nullptr;

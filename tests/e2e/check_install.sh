@@ -30,7 +30,7 @@ for f in "$desktop" "$icon" "$metainfo" "$copyright" "$runner_manual"; do
   [ -s "$f" ] || fail "not installed: ${f#"$prefix"/}"
 done
 if [ "$failures" -eq 0 ]; then
-  grep -qx "Exec=predpomnilnik" "$desktop" || fail "the desktop entry does not start predpomnilnik"
+  grep -qx "Exec=predpomnilnik %f" "$desktop" || fail "the desktop entry does not start predpomnilnik with the file given"
   grep -qx "Icon=$app_id" "$desktop" || fail "the desktop entry does not name the icon $app_id"
   grep -qx "Name=Predpomnilnik" "$desktop" || fail "the desktop entry does not carry the name Predpomnilnik"
   grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" ||

@@ -466,6 +466,66 @@ def flow_step_back(d):
     end_program(d, settings)
 
 
+def start_with_arguments(d, *arguments):
+    """Starts the program with arguments, through a script that execs it, so that the process
+    (and its accessible application, found by process id) is the program's own."""
+    import shlex
+
+    script = os.path.join(d.tmp, "with-arguments.sh")
+    with open(script, "w") as f:
+        f.write("#!/bin/sh\nexec " + " ".join(shlex.quote(a) for a in (d.program, *arguments)) + "\n")
+    os.chmod(script, 0o700)
+    program, d.program = d.program, script
+    try:
+        d.start_program()
+    finally:
+        d.program = program
+    return d.wait_window(SETTINGS, timeout_s=10)
+
+
+def flow_settings_file_argument(d):
+    """A settings file named on the command line opens in the settings window: its values are in
+    the controls as a screen reader reads them."""
+    path = os.path.join(d.tmp, "vaja.json")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write('{"format": "predpomnilnik-nastavitve", "version": 1, '
+                '"settings": {"CacheSize": 8192, "RunMode": "rmStep", "MemAccessTime": "120"}}')
+    settings = start_with_arguments(d, path)
+    d.find(SETTINGS, role="label", name="Velikost predpomnilnika: 8 kb")
+    d.wait_until(lambda: d.find(SETTINGS, role="radio button", name=RUN_STEP).checked, 5,
+                 f"{RUN_STEP!r} selected as the file says")
+    edit = d.find(SETTINGS, name="Čas dostopa do pomnilnika v ns")
+    text = edit.acc.get_text(0, -1)
+    expect(text == "120", f"the memory access time reads {text!r}, not the file's 120")
+    end_program(d, settings)
+
+
+def flow_trace_through_menu(d):
+    """Alt+O and S open the trace dialog; the path typed into it loads the trace, which becomes the
+    fourth, selected choice of the address group and disables the share of writes."""
+    path = os.path.join(d.tmp, "vaja.trace")
+    with open(path, "w") as f:
+        f.write("0 10\n1 20\n0 30\n")
+    settings, _ = open_settings(d)
+    d.keys(settings, "alt+o")
+    d.sync()
+    d.keys(settings, "s")
+    dialog = d.wait_window("Odpri sled", timeout_s=10)
+    d.type_text(dialog, path)
+    d.keys(dialog, "Return")
+    try:
+        d.wait_window_gone("Odpri sled", timeout_s=3)
+    except Failure:
+        # The file name's completion list took the first Enter.
+        d.keys(dialog, "Return")
+        d.wait_window_gone("Odpri sled", timeout_s=10)
+    choice = d.find(SETTINGS, role="radio button", name="iz sledi: vaja.trace")
+    expect(choice.checked, "the trace's choice is not selected once the trace is loaded")
+    share = d.find(SETTINGS, name="Delež pisalnih dostopov v odstotkih")
+    expect(not share.enabled, "the share of writes is still enabled with a trace chosen")
+    end_program(d, settings)
+
+
 FLOWS = {
     "step_defaults": flow_step_defaults,
     "animated_run": flow_animated_run,
@@ -476,6 +536,8 @@ FLOWS = {
     "startup": flow_startup,
     "key_storm": flow_key_storm,
     "step_back": flow_step_back,
+    "settings_file_argument": flow_settings_file_argument,
+    "trace_through_menu": flow_trace_through_menu,
 }
 
 

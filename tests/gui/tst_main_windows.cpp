@@ -5,6 +5,7 @@
 #include "LinkLabel.h"
 #include "Main.h"
 #include "SettingsFaultText.h"
+#include "SettingsWindowTestSupport.h"
 #include "Simulation.h"
 #include "SpinEdit.h"
 #include "Vizitka.h"
@@ -27,49 +28,11 @@
 
 namespace {
 
-// The window a test waits for: the modal window if it is a T, else any shown top-level T other
-// than the settings window (so that a window that should have been modal is found too, and the
-// test can say so).
-template <class T> T *ShownWindow() {
-  if (auto *modal = qobject_cast<T *>(QApplication::activeModalWidget())) return modal;
-  for (QWidget *widget : QApplication::topLevelWidgets())
-    if (auto *window = qobject_cast<T *>(widget);
-        window && window->isVisible() && widget != frmMain.data())
-      return window;
-  return nullptr;
-}
-
-// Runs an action on the first window of type T that is shown, then closes that window if the
-// action left it open, so that the nested event loop of a modal window ends.
-class TWhenShown {
-public:
-  template <class T> explicit TWhenShown(std::function<void(T *)> action) {
-    Poll.setInterval(10);
-    QObject::connect(&Poll, &QTimer::timeout, [this, action] {
-      QPointer<T> window = ShownWindow<T>();
-      if (!window) return;
-      Poll.stop();
-      Ran = true;
-      action(window);
-      if (window && window->isVisible()) window->close();
-    });
-    Poll.start();
-  }
-  bool Ran = false;
-
-private:
-  QTimer Poll;
-};
-
 int Count(const char *className) {
   int count = 0;
   for (QWidget *widget : QApplication::allWidgets())
     if (widget->inherits(className)) ++count;
   return count;
-}
-
-void DeleteLeftovers() {
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QList<TfrmSimulation *> ShownSimulations() {
@@ -99,12 +62,7 @@ class TestProgramWindows : public QObject {
     if (!child) qFatal("no control named %s", name);
     return child;
   }
-  void Click(const char *name) const {
-    auto *widget = Child<QWidget>(name);
-    const QPoint at = qobject_cast<QRadioButton *>(widget) ? QPoint(6, widget->height() / 2)
-                                                           : widget->rect().center();
-    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
-  }
+  void Click(const char *name) const { ClickControl(Child<QWidget>(name)); }
   // A key as the window system delivers it to the settings window: subject to modality.
   void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) const {
     QTest::keyClick(Window->windowHandle(), key, modifiers);

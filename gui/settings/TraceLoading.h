@@ -1,0 +1,17 @@
+#pragma once
+// Reads a trace file on a thread of its own, so that a large file does not freeze the windows. The
+// caller waits as for a modal window: a read that takes longer than a moment shows a progress
+// window that can cancel it, and until then input waits.
+
+#include "Trace.h"
+
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+// The reader's result, or nothing when the user cancelled. A cancelled read runs on to its end
+// (which MaxAccesses bounds) on its thread, or to the program's, and its result is dropped.
+std::optional<TTraceResult> ReadTraceWithProgress(QWidget *parent, const QString &path,
+                                                  const TTraceOptions &options);
