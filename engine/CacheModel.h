@@ -145,6 +145,12 @@ public:
 
   // Performs the half-step that Phase and the flags call for. Precondition: !TraceEnded().
   TStepResult HalfStep();
+  // The next count half-steps, or as many as there are before a trace ends, exactly as count
+  // calls of HalfStep would take them, for runs that need no result; returns how many ran.
+  std::int64_t RunHalfSteps(std::int64_t count);
+  // Completes the access under way, if any, then performs count whole accesses (each up to the
+  // next look-up), stopping early where a trace ends; returns how many accesses it began.
+  std::int64_t RunAccesses(std::int64_t count);
   // A trace runs out: every access of it has been completed, so no look-up is left to make.
   bool TraceEnded() const {
     return Trace && Phase == 1 && static_cast<std::size_t>(Addresses) >= Trace->Accesses.size();
@@ -210,6 +216,8 @@ private:
   TQueueNode *&QueueTailOf(const TRange &range) {
     return Settings.Organization == orSetAssociative ? SetQueueTails[range.Index] : QueueTail;
   }
+  // The half-step of HalfStep; without Report it fills no result (RunHalfSteps, RunAccesses).
+  template <bool Report> void Step(TStepResult &result);
   // The half-step's result completed with the access as the model now holds it.
   void Complete(TStepResult &result) const;
   // Files the access under way in History, with the slot it used.
