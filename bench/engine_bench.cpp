@@ -85,8 +85,8 @@ void EngineLoop(benchmark::State &state, const std::string &name, const TSimSett
     SetRandomState(0);
     auto model = std::make_unique<TCacheModel>(settings, TModelOptions{.Explanation = explanation});
     state.ResumeTiming();
-    const double ms = withResults ? TimePasses(*model, EnginePasses)
-                                  : TimeBatchPasses(*model, EnginePasses);
+    const double ms =
+        withResults ? TimePasses(*model, EnginePasses) : TimeBatchPasses(*model, EnginePasses);
     if (explanation == TExplanation::Full && !withResults) EngineMilliseconds()[name] = ms;
     state.PauseTiming();
     model.reset();

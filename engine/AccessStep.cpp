@@ -48,6 +48,9 @@ template <bool Report> void TCacheModel::Step(TStepResult &result) {
       SegmentUndos.push_back(segmentBefore);
       CurAccess.Flags |= TStoredAccess::FNewSegment;
     }
+    // The real cache's look-up and the classifier's are independent: start their memory reads
+    // together.
+    Prefetch(static_cast<std::uint32_t>(CurAddress));
     ++Addresses;
     IsWrite = IsWriteAccess();
     if (IsWrite) ++WriteAccesses;

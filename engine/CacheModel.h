@@ -216,6 +216,16 @@ private:
   TQueueNode *&QueueTailOf(const TRange &range) {
     return Settings.Organization == orSetAssociative ? SetQueueTails[range.Index] : QueueTail;
   }
+  // Asks the processor to fetch what the look-up of address reads: the mapped slot or the index
+  // bucket, and the classifier's entries. Changes nothing.
+  void Prefetch(std::uint32_t address) const {
+    const std::uint32_t blockNumber = address >> BlockBits;
+    if (Settings.Organization == orDirect)
+      __builtin_prefetch(&BlockTable[blockNumber & (BlockCount - 1)]);
+    else
+      Index.Prefetch(blockNumber << BlockBits);
+    if (Classifier) Classifier->Prefetch(blockNumber);
+  }
   // The half-step of HalfStep; without Report it fills no result (RunHalfSteps, RunAccesses).
   template <bool Report> void Step(TStepResult &result);
   // The half-step's result completed with the access as the model now holds it.
