@@ -13,8 +13,8 @@
 //
 // Open addressing with linear probing over a power-of-two table at most 1 / bucketsPerSlot full.
 // The emptier the table, the more look-ups end in their home bucket and the less an erase moves:
-// at an eighth full a look-up costs about one memory read and few unpredictable branches, at half
-// full twice the time. Invariants:
+// at a quarter full a look-up costs about one memory read and few unpredictable branches, at half
+// full nearly twice the time. Invariants:
 // every Valid slot of the cache has exactly one entry, under its block address; no other entries;
 // an entry is reachable from its home bucket without crossing an empty bucket (kept on erase by
 // shifting later entries back). Each bucket holds its key beside the slot, so a probe reads one
