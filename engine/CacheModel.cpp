@@ -41,6 +41,8 @@ TCacheModel::TCacheModel(const TSimSettings &settings, TModelOptions options)
       BlockBits(Log2(Settings.BlockSize)), WordBits(Log2(Settings.WordSize)),
       TransfersPerBlock(static_cast<std::int32_t>(
           RoundHalfEven(static_cast<double>(Settings.BlockSize) / Settings.LineWidth))),
+      WayBits(Log2(Settings.Organization == orSetAssociative ? BlockCount / Settings.Sets
+                                                             : BlockCount)),
       History(std::max<std::size_t>(1, options.HistoryChunks)), BlockTable(BlockCount),
       Index(IndexFor(Settings, BlockCount)) {
   if (Settings.Replacement == rpLRU && Settings.Organization != orDirect)
@@ -56,10 +58,6 @@ TCacheModel::~TCacheModel() {
   ClearQueue(QueueHead);
   for (auto &head : SetQueueHeads)
     ClearQueue(head);
-}
-
-std::uint32_t TCacheModel::WaysPerSet() const {
-  return BlockCount / Settings.Sets;
 }
 
 void TCacheModel::ClearBlocks() {

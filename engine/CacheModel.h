@@ -190,7 +190,7 @@ public:
   void SetUsesForTest(std::uint32_t slot, std::uint32_t uses);
 
 private:
-  std::uint32_t WaysPerSet() const;
+  std::uint32_t WaysPerSet() const { return std::uint32_t{1} << WayBits; }
   // The range of slots that a block may take in the two associative organisations: the whole
   // cache, range 0, or the block's set. Sets are aligned runs of WaysPerSet() slots.
   struct TRange {
@@ -203,7 +203,7 @@ private:
   }
   TRange RangeOfSlot(std::uint32_t slot) const {
     if (Settings.Organization != orSetAssociative) return {0, 0, BlockCount};
-    const std::uint32_t set = slot / WaysPerSet();
+    const std::uint32_t set = slot >> WayBits;
     return {set, set * WaysPerSet(), WaysPerSet()};
   }
   // The FIFO queue of a range.
@@ -248,6 +248,10 @@ private:
   };
   TAccessBefore AccessBeforeCurrent() const;
   static TAccessBefore AccessBefore(const TStoredAccess &access);
+
+  // log2 of the slots per set in the set-associative organisation (BlockCount / Sets, both powers
+  // of two); log2 BlockCount otherwise. Found once: a set's range is needed at every placement.
+  const std::uint8_t WayBits;
 
   // The access under way: its look-up starts it, its placement adds what it displaced and
   // overwrote, its last half-step files it in History.

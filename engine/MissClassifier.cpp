@@ -53,8 +53,10 @@ void TMissClassifier::LinkAfter(std::uint32_t node, std::uint32_t before) {
   Nodes[after].Prev = node;
 }
 
-void TMissClassifier::Log(std::uint32_t block, TShadowChange change, std::uint32_t payload,
-                          bool newlyReferenced) {
+// Inlined: it runs for every reference.
+[[gnu::always_inline]] inline void TMissClassifier::Log(std::uint32_t block, TShadowChange change,
+                                                        std::uint32_t payload,
+                                                        bool newlyReferenced) {
   if (!KeepJournal) return;
   Journal.push_back(std::uint64_t{block} | std::uint64_t{payload} << PayloadShift |
                     std::uint64_t{change} << ChangeShift |
