@@ -10,7 +10,8 @@
 //                                        └─> TStepResult + counters ──> HitRatio, AverageAccessTime
 //
 // The window calls HalfStep, draws what the TStepResult and the model's fields say, and shows the
-// counters. Nothing here draws, and nothing here uses Qt.
+// counters; batch runs and sweeps call RunHalfSteps / RunAccesses, the same half-steps without a
+// result. Nothing here draws, and nothing here uses Qt.
 
 #include "AccessHistory.h"
 #include "AccessRecord.h"
