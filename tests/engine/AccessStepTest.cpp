@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -309,19 +310,14 @@ namespace {
 
 // Everything a half-step changes that the model shows.
 void ExpectSameState(const TCacheModel &a, const TCacheModel &b) {
-  EXPECT_EQ(a.Addresses, b.Addresses);
-  EXPECT_EQ(a.WriteAccesses, b.WriteAccesses);
-  EXPECT_EQ(a.Hits, b.Hits);
-  EXPECT_EQ(a.MemAccesses, b.MemAccesses);
-  EXPECT_EQ(a.Evictions, b.Evictions);
-  EXPECT_EQ(a.WriteBacks, b.WriteBacks);
-  EXPECT_EQ(a.CompulsoryMisses, b.CompulsoryMisses);
-  EXPECT_EQ(a.CapacityMisses, b.CapacityMisses);
-  EXPECT_EQ(a.ConflictMisses, b.ConflictMisses);
-  EXPECT_EQ(a.Phase, b.Phase);
-  EXPECT_EQ(a.CurAddress, b.CurAddress);
-  EXPECT_EQ(a.CurBlock, b.CurBlock);
-  EXPECT_EQ(a.FetchPending, b.FetchPending);
+  using Counter = std::int64_t TCacheModel::*;
+  for (const Counter counter :
+       {&TCacheModel::Addresses, &TCacheModel::WriteAccesses, &TCacheModel::Hits,
+        &TCacheModel::MemAccesses, &TCacheModel::Evictions, &TCacheModel::WriteBacks,
+        &TCacheModel::CompulsoryMisses, &TCacheModel::CapacityMisses, &TCacheModel::ConflictMisses})
+    EXPECT_EQ(a.*counter, b.*counter);
+  EXPECT_EQ(std::tuple(a.Phase, a.CurAddress, a.CurBlock, a.FetchPending),
+            std::tuple(b.Phase, b.CurAddress, b.CurBlock, b.FetchPending));
   EXPECT_EQ(a.UndoableHalfSteps(), b.UndoableHalfSteps());
   EXPECT_EQ(a.LastStep(), b.LastStep());
   ASSERT_EQ(a.AccessRecordCount(), b.AccessRecordCount());

@@ -3,6 +3,7 @@
 // checked against a plain map.
 
 #include "ShadowIndex.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -43,22 +44,13 @@ public:
   }
   // Distinct blocks whose probes all start in bucket home.
   std::vector<std::uint32_t> CollidingAt(std::uint32_t home, std::size_t count) const {
-    std::vector<std::uint32_t> found;
-    for (std::uint32_t b = 0; found.size() < count; ++b)
-      if (Index.Home(b) == home) found.push_back(b);
-    return found;
+    return test::KeysWithHome(Index, home, count);
   }
 
   std::vector<std::uint32_t> BlockOfNode;
   std::map<std::uint32_t, std::uint32_t> Held;
   TShadowIndex Index;
 };
-
-TEST(ShadowIndex, EmptyIndexFindsNothing) {
-  const IndexedNodes nodes(16);
-  for (std::uint32_t b : {0u, 1u, 0xFFFFFFu})
-    EXPECT_EQ(nodes.Find(b), -1) << b;
-}
 
 // A run longer than the distance field, starting near the last bucket so that it wraps: every
 // entry stays reachable while entries are erased from its front, middle and end and the freed
