@@ -67,7 +67,8 @@ TEST(ShadowIndex, LongRunsAcrossTheLastBucket) {
   // Each replacement erases from the run and appends to its end, so entries move up again and
   // again: the front, then nodes in a scattered order.
   for (std::uint32_t i = 0; i < 3 * runLength; ++i) {
-    const auto node = static_cast<std::uint32_t>(i < runLength ? i : i * 7 % runLength);
+    const auto node =
+        static_cast<std::uint32_t>(i < runLength ? i : std::size_t{i} * 7 % runLength);
     SCOPED_TRACE(i);
     nodes.Replace(node, blocks[runLength + i]);
     nodes.ExpectAgreesWithMap();
