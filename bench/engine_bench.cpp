@@ -1,5 +1,6 @@
-// Speed of the engine on the batch run's loop (two half-steps per pass, a million passes), the
-// same loop on the literal model of the tests for comparison, the memory a model of the largest
+// Speed of the engine on the batch run's loop (two half-steps per pass, a million passes), and
+// with a result per half-step as the animated run takes them, the same loop on the literal model
+// of the tests for comparison, the memory a model of the largest
 // cache takes, the miss classifier's time per reference and memory at the largest cache, and the
 // trace reader's lines and megabytes per second.
 
@@ -51,27 +52,41 @@ std::map<std::string, double> &EngineMilliseconds() {
   return figures;
 }
 
+double MillisecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
+}
+
+// The literal model, and the engine as the window's animation drives it: a result per half-step.
 template <class Model> double TimePasses(Model &model, int passes) {
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < passes; ++i) {
     benchmark::DoNotOptimize(model.HalfStep());
     benchmark::DoNotOptimize(model.HalfStep());
   }
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-      .count();
+  return MillisecondsSince(start);
+}
+
+// The engine as batch runs and sweeps drive it: the same half-steps, no result filled.
+double TimeBatchPasses(TCacheModel &model, int passes) {
+  const auto start = std::chrono::steady_clock::now();
+  benchmark::DoNotOptimize(model.RunHalfSteps(std::int64_t{2} * passes));
+  return MillisecondsSince(start);
 }
 
 // The engine as the windows use it (everything kept), and for comparison with the miss classes
 // alone and with nothing beyond the specified simulation.
+// withResults: through HalfStep, one result per half-step, as the animated run takes them.
 void EngineLoop(benchmark::State &state, const std::string &name, const TSimSettings &settings,
-                TExplanation explanation) {
+                TExplanation explanation, bool withResults) {
   for (auto _ : state) {
     state.PauseTiming();
     SetRandomState(0);
     auto model = std::make_unique<TCacheModel>(settings, TModelOptions{.Explanation = explanation});
     state.ResumeTiming();
-    const double ms = TimePasses(*model, EnginePasses);
-    if (explanation == TExplanation::Full) EngineMilliseconds()[name] = ms;
+    const double ms =
+        withResults ? TimePasses(*model, EnginePasses) : TimeBatchPasses(*model, EnginePasses);
+    if (explanation == TExplanation::Full && !withResults) EngineMilliseconds()[name] = ms;
     state.PauseTiming();
     model.reset();
     state.ResumeTiming();
@@ -267,9 +282,14 @@ const bool Registered = [] {
   for (const auto &[prefix, explanation] : explanations)
     for (const Case &c : Cases)
       benchmark::RegisterBenchmark((std::string(prefix) + c.name).c_str(), EngineLoop, c.name,
-                                   c.settings, explanation)
+                                   c.settings, explanation, false)
           ->Iterations(1)
           ->Unit(benchmark::kMillisecond);
+  for (const Case &c : Cases)
+    benchmark::RegisterBenchmark((std::string("engine_results/") + c.name).c_str(), EngineLoop,
+                                 c.name, c.settings, TExplanation::Full, true)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
   for (const Case &c : Cases)
     benchmark::RegisterBenchmark((std::string("literal/") + c.name).c_str(), LiteralLoop, c.name,
                                  c.settings, c.literalPasses)

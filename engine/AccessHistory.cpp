@@ -1,12 +1,8 @@
 #include "AccessHistory.h"
 
-#include <cassert>
-#include <cstdlib>
-#include <new>
+#include "HugePages.h"
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
+#include <cassert>
 
 static_assert(sizeof(TStoredAccess) == 16);
 
@@ -38,17 +34,9 @@ TStoredAccess TAccessHistory::PopBack() {
 }
 
 TAccessHistory::TChunk TAccessHistory::NewChunk() {
-  constexpr std::size_t alignment = std::size_t{2} << 20;
-  constexpr std::size_t bytes =
-      (ChunkSize * sizeof(TStoredAccess) + alignment - 1) / alignment * alignment;
-  void *memory = std::aligned_alloc(alignment, bytes);
-  if (!memory) throw std::bad_alloc();
-#if defined(MADV_HUGEPAGE)
-  madvise(memory, bytes, MADV_HUGEPAGE); // a hint: without huge pages the chunk works the same
-#endif
-  return TChunk(static_cast<TStoredAccess *>(memory));
+  return TChunk(static_cast<TStoredAccess *>(AllocateLarge(ChunkBytes)));
 }
 
 void TAccessHistory::TChunkFree::operator()(TStoredAccess *chunk) const {
-  std::free(chunk);
+  FreeLarge(chunk, ChunkBytes);
 }

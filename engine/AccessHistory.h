@@ -91,8 +91,9 @@ private:
   TStoredAccess *Next = nullptr;
   TStoredAccess *ChunkEnd = nullptr;
   std::size_t MaxChunks;
-  // A chunk's memory, aligned to 2 MiB and marked for huge pages where the system has them: a
-  // history fills fresh memory at full speed, and small pages would cost a fault per 4 KiB.
+  // A chunk's memory, huge-page backed where the system has them (HugePages.h): a history fills
+  // fresh memory at full speed, and small pages would cost a fault per 4 KiB.
+  static constexpr std::size_t ChunkBytes = ChunkSize * sizeof(TStoredAccess);
   struct TChunkFree {
     void operator()(TStoredAccess *chunk) const;
   };

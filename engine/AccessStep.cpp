@@ -8,18 +8,49 @@
 TStepResult TCacheModel::HalfStep() {
   assert(!TraceEnded());
   TStepResult result;
+  Step<true>(result);
+  return result;
+}
+
+std::int64_t TCacheModel::RunHalfSteps(std::int64_t count) {
+  TStepResult unused;
+  std::int64_t done = 0;
+  for (; done < count && !TraceEnded(); ++done)
+    Step<false>(unused);
+  return done;
+}
+
+std::int64_t TCacheModel::RunAccesses(std::int64_t count) {
+  TStepResult unused;
+  std::int64_t begun = 0;
+  while (!TraceEnded() && (Phase == 2 || begun < count)) {
+    if (Phase == 1) ++begun;
+    Step<false>(unused);
+  }
+  return begun;
+}
+
+// One half-step. With Report the result says what it did; without, result is left as it was and
+// only the model changes, exactly as with Report.
+template <bool Report> void TCacheModel::Step(TStepResult &result) {
   if (Explanation == TExplanation::Full) ++UndoableCount;
   if (Phase == 1) {
-    result.Kind = skLookup;
-    result.PrevAddress = static_cast<std::uint32_t>(CurAddress);
-    result.PrevSlot = CurBlock;
+    if constexpr (Report) {
+      result.Kind = skLookup;
+      result.PrevAddress = static_cast<std::uint32_t>(CurAddress);
+      result.PrevSlot = CurBlock;
+    }
     CurAccess = TStoredAccess{};
     const TSegmentUndo segmentBefore{SegCursor, RandomState(), SegStart, SegSize};
-    result.NewSegment = NextAddress();
-    if (result.NewSegment) {
+    const bool newSegment = NextAddress();
+    if constexpr (Report) result.NewSegment = newSegment;
+    if (newSegment) {
       SegmentUndos.push_back(segmentBefore);
       CurAccess.Flags |= TStoredAccess::FNewSegment;
     }
+    // The real cache's look-up and the classifier's are independent: start their memory reads
+    // together.
+    Prefetch(static_cast<std::uint32_t>(CurAddress));
     ++Addresses;
     IsWrite = IsWriteAccess();
     if (IsWrite) ++WriteAccesses;
@@ -40,8 +71,8 @@ TStepResult TCacheModel::HalfStep() {
     CurAccess.Flags |= static_cast<std::uint8_t>((IsWrite ? TStoredAccess::FWrite : 0) |
                                                  (IsHit ? TStoredAccess::FHit : 0));
     Phase = 2;
-    Complete(result);
-    return result;
+    if constexpr (Report) Complete(result);
+    return;
   }
 
   if (IsHit) {
@@ -52,10 +83,12 @@ TStepResult TCacheModel::HalfStep() {
       if (Settings.WriteHit == mpWriteThrough) ++MemAccesses; // the word goes on to memory
     }
     Phase = 1;
-    result.Kind = skHitTransfer;
     FileAccess();
-    Complete(result);
-    return result;
+    if constexpr (Report) {
+      result.Kind = skHitTransfer;
+      Complete(result);
+    }
+    return;
   }
 
   if (FetchPending) {
@@ -71,19 +104,22 @@ TStepResult TCacheModel::HalfStep() {
       CurBlock = PlaceBlock(static_cast<std::uint32_t>(CurAddress), CurSet, victimAddress);
       if (Settings.WriteHit == mpWriteBack && VictimDirty) {
         FetchPending = true;
-        result.Kind = skWriteBack;
-        result.VictimAddress = victimAddress;
-        Complete(result);
-        return result;
+        if constexpr (Report) {
+          result.Kind = skWriteBack;
+          result.VictimAddress = victimAddress;
+          Complete(result);
+        }
+        return;
       }
     }
   }
   ++MemAccesses; // the block fetched, or under write-around the word written to memory
   Phase = 1;
-  result.Kind = skMissTransfer;
   FileAccess();
-  Complete(result);
-  return result;
+  if constexpr (Report) {
+    result.Kind = skMissTransfer;
+    Complete(result);
+  }
 }
 
 // Fills in what the half-step did from its kind and the state it left; HalfStep and LastStep give

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HugePages.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -9,14 +11,18 @@
 // block is placed only after its look-up failed, so at most one Valid slot holds any block address,
 // and the first match of the scan is the only match: exactly the slot this index returns.
 //
-// Open addressing with linear probing over a power-of-two table at most half full. Invariants:
+// Open addressing with linear probing over a power-of-two table at most 1 / bucketsPerSlot full.
+// The emptier the table, the more look-ups end in their home bucket and the less an erase moves:
+// at a quarter full a look-up costs about one memory read and few unpredictable branches, at half
+// full nearly twice the time. Invariants:
 // every Valid slot of the cache has exactly one entry, under its block address; no other entries;
 // an entry is reachable from its home bucket without crossing an empty bucket (kept on erase by
 // shifting later entries back). Each bucket holds its key beside the slot, so a probe reads one
 // bucket and not also the block table.
 class TBlockIndex {
 public:
-  explicit TBlockIndex(std::uint32_t slotCount);
+  // bucketsPerSlot: a power of two, at least 2; the table is at most 1 / bucketsPerSlot full.
+  explicit TBlockIndex(std::uint32_t slotCount, std::uint32_t bucketsPerSlot = 2);
 
   // The slot holding blockAddress, or -1.
   std::int32_t Find(std::uint32_t blockAddress) const {
@@ -25,6 +31,12 @@ public:
       if (bucket.Slot < 0) return -1;
       if (bucket.Key == blockAddress) return bucket.Slot;
     }
+  }
+
+  // Asks the processor to fetch the bucket where Find(blockAddress) starts, so that the look-up
+  // overlaps the ones issued beside it. Changes nothing.
+  void Prefetch(std::uint32_t blockAddress) const {
+    __builtin_prefetch(&Buckets[Home(blockAddress)]);
   }
 
   // Precondition: blockAddress has no entry.
@@ -48,7 +60,7 @@ private:
     std::uint32_t Key = 0;  // the block address; meaningless in an empty bucket
     std::int32_t Slot = -1; // -1 for an empty bucket
   };
-  std::vector<TBucket> Buckets;
+  std::vector<TBucket, THugePageAllocator<TBucket>> Buckets;
   std::uint32_t Mask;
   std::uint32_t Shift;
 };

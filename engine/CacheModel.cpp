@@ -22,9 +22,12 @@ std::uint8_t Log2(std::uint32_t powerOfTwo) {
 // when its count lies below it.
 constexpr std::uint32_t FewestUsesStart = std::numeric_limits<std::int32_t>::max();
 
-// The direct organisation finds a block in its mapped slot and keeps no index.
-std::uint32_t IndexSlotsFor(const TSimSettings &settings, std::uint32_t blockCount) {
-  return settings.Organization == orDirect ? 1 : blockCount;
+// The direct organisation finds a block in its mapped slot and keeps no index. The others look
+// a block up on every access: an index a quarter full answers nearly every look-up from its home
+// bucket (2 MiB at the largest cache; emptier, it would crowd the processor's caches).
+TBlockIndex IndexFor(const TSimSettings &settings, std::uint32_t blockCount) {
+  constexpr std::uint32_t bucketsPerSlot = 4;
+  return TBlockIndex(settings.Organization == orDirect ? 1 : blockCount, bucketsPerSlot);
 }
 
 } // namespace
@@ -38,8 +41,10 @@ TCacheModel::TCacheModel(const TSimSettings &settings, TModelOptions options)
       BlockBits(Log2(Settings.BlockSize)), WordBits(Log2(Settings.WordSize)),
       TransfersPerBlock(static_cast<std::int32_t>(
           RoundHalfEven(static_cast<double>(Settings.BlockSize) / Settings.LineWidth))),
+      WayBits(Log2(Settings.Organization == orSetAssociative ? BlockCount / Settings.Sets
+                                                             : BlockCount)),
       History(std::max<std::size_t>(1, options.HistoryChunks)), BlockTable(BlockCount),
-      Index(IndexSlotsFor(Settings, BlockCount)) {
+      Index(IndexFor(Settings, BlockCount)) {
   if (Settings.Replacement == rpLRU && Settings.Organization != orDirect)
     UseTree.emplace(BlockCount);
   if (Settings.Replacement == rpFIFO && Settings.Organization != orDirect)
@@ -55,10 +60,6 @@ TCacheModel::~TCacheModel() {
     ClearQueue(head);
 }
 
-std::uint32_t TCacheModel::WaysPerSet() const {
-  return BlockCount / Settings.Sets;
-}
-
 void TCacheModel::ClearBlocks() {
   for (auto &block : BlockTable) {
     block.Valid = false;
@@ -67,7 +68,7 @@ void TCacheModel::ClearBlocks() {
   }
   // The structures kept for speed follow the table: nothing indexed, nothing filled, no use
   // counted, nothing queued.
-  Index = TBlockIndex(IndexSlotsFor(Settings, BlockCount));
+  Index = IndexFor(Settings, BlockCount);
   FilledSlots.fill(0);
   if (UseTree) *UseTree = TMinTree(BlockCount);
   ClearQueue(QueueHead);

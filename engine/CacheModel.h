@@ -10,7 +10,8 @@
 //                                        └─> TStepResult + counters ──> HitRatio, AverageAccessTime
 //
 // The window calls HalfStep, draws what the TStepResult and the model's fields say, and shows the
-// counters. Nothing here draws, and nothing here uses Qt.
+// counters; batch runs and sweeps call RunHalfSteps / RunAccesses, the same half-steps without a
+// result. Nothing here draws, and nothing here uses Qt.
 
 #include "AccessHistory.h"
 #include "AccessRecord.h"
@@ -145,6 +146,12 @@ public:
 
   // Performs the half-step that Phase and the flags call for. Precondition: !TraceEnded().
   TStepResult HalfStep();
+  // The next count half-steps, or as many as there are before a trace ends, exactly as count
+  // calls of HalfStep would take them, for runs that need no result; returns how many ran.
+  std::int64_t RunHalfSteps(std::int64_t count);
+  // Completes the access under way, if any, then performs count whole accesses (each up to the
+  // next look-up), stopping early where a trace ends; returns how many accesses it began.
+  std::int64_t RunAccesses(std::int64_t count);
   // A trace runs out: every access of it has been completed, so no look-up is left to make.
   bool TraceEnded() const {
     return Trace && Phase == 1 && static_cast<std::size_t>(Addresses) >= Trace->Accesses.size();
@@ -184,7 +191,7 @@ public:
   void SetUsesForTest(std::uint32_t slot, std::uint32_t uses);
 
 private:
-  std::uint32_t WaysPerSet() const;
+  std::uint32_t WaysPerSet() const { return std::uint32_t{1} << WayBits; }
   // The range of slots that a block may take in the two associative organisations: the whole
   // cache, range 0, or the block's set. Sets are aligned runs of WaysPerSet() slots.
   struct TRange {
@@ -197,7 +204,7 @@ private:
   }
   TRange RangeOfSlot(std::uint32_t slot) const {
     if (Settings.Organization != orSetAssociative) return {0, 0, BlockCount};
-    const std::uint32_t set = slot / WaysPerSet();
+    const std::uint32_t set = slot >> WayBits;
     return {set, set * WaysPerSet(), WaysPerSet()};
   }
   // The FIFO queue of a range.
@@ -210,6 +217,18 @@ private:
   TQueueNode *&QueueTailOf(const TRange &range) {
     return Settings.Organization == orSetAssociative ? SetQueueTails[range.Index] : QueueTail;
   }
+  // Asks the processor to fetch what the look-up of address reads: the mapped slot or the index
+  // bucket, and the classifier's entries. Changes nothing.
+  void Prefetch(std::uint32_t address) const {
+    const std::uint32_t blockNumber = address >> BlockBits;
+    if (Settings.Organization == orDirect)
+      __builtin_prefetch(&BlockTable[blockNumber & (BlockCount - 1)]);
+    else
+      Index.Prefetch(blockNumber << BlockBits);
+    if (Classifier) Classifier->Prefetch(blockNumber);
+  }
+  // The half-step of HalfStep; without Report it fills no result (RunHalfSteps, RunAccesses).
+  template <bool Report> void Step(TStepResult &result);
   // The half-step's result completed with the access as the model now holds it.
   void Complete(TStepResult &result) const;
   // Files the access under way in History, with the slot it used.
@@ -230,6 +249,10 @@ private:
   };
   TAccessBefore AccessBeforeCurrent() const;
   static TAccessBefore AccessBefore(const TStoredAccess &access);
+
+  // log2 of the slots per set in the set-associative organisation (BlockCount / Sets, both powers
+  // of two); log2 BlockCount otherwise. Found once: a set's range is needed at every placement.
+  const std::uint8_t WayBits;
 
   // The access under way: its look-up starts it, its placement adds what it displaced and
   // overwrote, its last half-step files it in History.

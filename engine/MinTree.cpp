@@ -24,7 +24,8 @@ std::size_t TMinTree::NodeOfRange(std::uint32_t first, std::uint32_t count) cons
   assert(std::has_single_bit(count) && first % count == 0 && first + count <= LeafCount);
   // The node whose leaves are first .. first + count - 1 sits LeafCount / count nodes into its
   // level.
-  return LeafCount / count + first / count;
+  const auto countBits = static_cast<unsigned>(std::countr_zero(count)); // shifts, not divisions
+  return (LeafCount >> countBits) + (first >> countBits);
 }
 
 std::uint32_t TMinTree::LeftmostMinimum(std::uint32_t first, std::uint32_t count) const {

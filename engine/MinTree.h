@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HugePages.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -25,6 +27,6 @@ public:
 private:
   std::size_t NodeOfRange(std::uint32_t first, std::uint32_t count) const;
 
-  std::vector<std::uint32_t> Nodes; // index 0 unused
+  std::vector<std::uint32_t, THugePageAllocator<std::uint32_t>> Nodes; // index 0 unused
   std::size_t LeafCount;
 };

@@ -37,7 +37,7 @@ TMissClassifier::TMissClassifier(std::uint32_t slotCount, std::uint32_t memoryBl
 }
 
 std::int32_t TMissClassifier::NodeOf(std::uint32_t block) const {
-  return Index.Find(block);
+  return Index.Find(block, BlockOf());
 }
 
 void TMissClassifier::Unlink(std::uint32_t node) {
@@ -53,10 +53,12 @@ void TMissClassifier::LinkAfter(std::uint32_t node, std::uint32_t before) {
   Nodes[after].Prev = node;
 }
 
-void TMissClassifier::Log(std::uint32_t block, TShadowChange change, std::uint32_t payload,
-                          bool newlyReferenced) {
+// Inlined: it runs for every reference.
+[[gnu::always_inline]] inline void TMissClassifier::Log(std::uint32_t block, TShadowChange change,
+                                                        std::uint32_t payload,
+                                                        bool newlyReferenced) {
   if (!KeepJournal) return;
-  UndoLog.push_back(std::uint64_t{block} | std::uint64_t{payload} << PayloadShift |
+  Journal.push_back(std::uint64_t{block} | std::uint64_t{payload} << PayloadShift |
                     std::uint64_t{change} << ChangeShift |
                     std::uint64_t{newlyReferenced} << NewlyReferencedShift);
 }
@@ -65,11 +67,21 @@ TMissClass TMissClassifier::Reference(std::uint32_t block, bool realHit, bool al
   if (block >= MemoryBlockCount)
     throw std::out_of_range("memory block " + std::to_string(block) + " lies beyond the " +
                             std::to_string(MemoryBlockCount) + " blocks of the memory");
-  std::uint64_t &word = ReferencedBits[block / 64];
-  const bool newlyReferenced = (word & Bit(block)) == 0;
-  word |= Bit(block);
-
+  // The most recent block, referenced again: nothing moves (the commonest case of a program
+  // stepping through a block).
+  if (UsedNodes > 0 && Nodes[MostRecent()].Block == block) {
+    Log(block, scNone, 0, false);
+    return realHit ? mcNone : mcConflict;
+  }
   const std::int32_t found = NodeOf(block);
+  // Only referenced blocks enter the shadow, so a block it holds is not newly referenced; the
+  // bitmap is read only for the others.
+  bool newlyReferenced = false;
+  if (found < 0) {
+    std::uint64_t &word = ReferencedBits[block / 64];
+    newlyReferenced = (word & Bit(block)) == 0;
+    word |= Bit(block);
+  }
   if (found >= 0) {
     const auto node = static_cast<std::uint32_t>(found);
     const std::uint32_t before = Nodes[node].Prev;
@@ -85,17 +97,22 @@ TMissClass TMissClassifier::Reference(std::uint32_t block, bool realHit, bool al
       const std::uint32_t node = UsedNodes++;
       Nodes[node].Block = block;
       LinkAfter(node, Sentinel());
-      Index.Insert(block, static_cast<std::int32_t>(node));
+      Index.Insert(block, node);
       Log(block, scFilled, 0, newlyReferenced);
     } else {
       const std::uint32_t node = LeastRecent();
       const std::uint32_t replaced = Nodes[node].Block;
-      Index.Erase(replaced);
+      Index.Erase(replaced, node, BlockOf());
       Nodes[node].Block = block;
-      Index.Insert(block, static_cast<std::int32_t>(node));
+      Index.Insert(block, node);
       Unlink(node);
       LinkAfter(node, Sentinel());
       Log(block, scReplaced, replaced, newlyReferenced);
+      // The next replacement takes the new least recent node: fetch its index entry and the node
+      // before it now, while this reference's own misses are still outstanding.
+      const std::uint32_t next = LeastRecent();
+      Index.Prefetch(Nodes[next].Block);
+      __builtin_prefetch(&Nodes[Nodes[next].Prev]);
     }
   } else {
     Log(block, scNone, 0, newlyReferenced);
@@ -107,14 +124,19 @@ TMissClass TMissClassifier::Reference(std::uint32_t block, bool realHit, bool al
 }
 
 void TMissClassifier::ForgetOldest(std::size_t count) {
-  UndoLog.erase(UndoLog.begin(),
-                UndoLog.begin() + static_cast<std::ptrdiff_t>(std::min(count, UndoLog.size())));
+  ForgottenRecords += std::min(count, UndoDepth());
+  // Moving the records that stay to the front once half are forgotten moves each record at most
+  // once on average.
+  if (ForgottenRecords >= Journal.size() / 2) {
+    Journal.erase(Journal.begin(), Journal.begin() + static_cast<std::ptrdiff_t>(ForgottenRecords));
+    ForgottenRecords = 0;
+  }
 }
 
 bool TMissClassifier::UndoReference() {
-  if (UndoLog.empty()) return false;
-  const TUndoRecord record = UndoLog.back();
-  UndoLog.pop_back();
+  if (UndoDepth() == 0) return false;
+  const TUndoRecord record = Journal.back();
+  Journal.pop_back();
   const auto block = static_cast<std::uint32_t>(record & FieldMask);
   const auto payload = static_cast<std::uint32_t>(record >> PayloadShift & FieldMask);
   const auto change = static_cast<TShadowChange>(record >> ChangeShift & 3);
@@ -130,14 +152,14 @@ bool TMissClassifier::UndoReference() {
     LinkAfter(node, payload);
     break;
   case scFilled:
-    Index.Erase(block);
+    Index.Erase(block, node, BlockOf());
     Unlink(node);
     --UsedNodes; // the node taken last, so the used nodes stay a prefix
     break;
   case scReplaced:
-    Index.Erase(block);
+    Index.Erase(block, node, BlockOf());
     Nodes[node].Block = payload;
-    Index.Insert(payload, static_cast<std::int32_t>(node));
+    Index.Insert(payload, node);
     Unlink(node);
     LinkAfter(node, LeastRecent()); // it was the least recent when it was replaced
     break;
@@ -166,5 +188,6 @@ std::vector<std::uint32_t> TMissClassifier::ShadowOrder() const {
 
 std::size_t TMissClassifier::MemoryBytes() const {
   return Nodes.capacity() * sizeof(TNode) + Index.MemoryBytes() +
-         ReferencedBits.capacity() * sizeof(std::uint64_t) + UndoLog.size() * sizeof(TUndoRecord);
+         ReferencedBits.capacity() * sizeof(std::uint64_t) +
+         Journal.capacity() * sizeof(TUndoRecord);
 }

@@ -20,11 +20,11 @@
 // One Reference per access, at its look-up: whether a miss will place its block is known then, as
 // every miss does except a write under write-around. Undo takes accesses back in reverse order.
 
-#include "BlockIndex.h"
+#include "HugePages.h"
+#include "ShadowIndex.h"
 #include "SimSettings.h"
 
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 enum TMissClass : std::uint8_t {
@@ -53,6 +53,13 @@ public:
   // Returns the class of a miss, mcNone for a hit. Throws std::out_of_range, changing nothing,
   // when block >= the memory block count.
   TMissClass Reference(std::uint32_t block, bool realHit, bool allocates);
+  // Asks the processor to fetch what Reference(block, ...) reads first, so that its cache misses
+  // overlap those of the real cache's look-up. Changes nothing.
+  void Prefetch(std::uint32_t block) const {
+    if (block >= MemoryBlockCount) return;
+    __builtin_prefetch(&ReferencedBits[block / 64]);
+    Index.Prefetch(block);
+  }
 
   // Undoes the last Reference not yet undone, exactly: the shadow's contents and recency order and
   // the record of referenced blocks are as they were before it. Any depth, last in first out.
@@ -60,7 +67,7 @@ public:
   bool UndoReference();
 
   // References that UndoReference can still take back.
-  std::size_t UndoDepth() const { return UndoLog.size(); }
+  std::size_t UndoDepth() const { return Journal.size() - ForgottenRecords; }
   // The oldest count references (at most UndoDepth()) can no longer be taken back; their
   // effects stay.
   void ForgetOldest(std::size_t count);
@@ -114,18 +121,23 @@ private:
   // - the used nodes and the sentinel form one circular doubly linked list, the most recently
   //   used block right after the sentinel and the least recently used right before it;
   // - no two used nodes hold the same block;
-  // - Index holds exactly one entry per used node, keyed by its block; so a block is in the
-  //   shadow exactly when NodeOf finds it, which is what a scan of the used nodes would answer.
-  std::vector<TNode> Nodes;
+  // - Index holds exactly one entry per used node, for its block; so a block is in the shadow
+  //   exactly when NodeOf finds it, which is what a scan of the used nodes would answer.
+  std::vector<TNode, THugePageAllocator<TNode>> Nodes;
   std::uint32_t UsedNodes = 0;
-  TBlockIndex Index;
+  TShadowIndex Index;
+  auto BlockOf() const {
+    return [this](std::uint32_t node) { return Nodes[node].Block; };
+  }
 
   // Bit b is set exactly when block b has been referenced and that reference not undone.
-  std::vector<std::uint64_t> ReferencedBits;
+  std::vector<std::uint64_t, THugePageAllocator<std::uint64_t>> ReferencedBits;
 
-  // One record per reference not undone, the last reference last. Undoing the records from the
-  // end restores every earlier state: each record describes its change relative to the state
-  // its own reference left, which is the state that undoing all later records restores.
-  // A deque, so that the oldest records can be forgotten cheaply.
-  std::deque<TUndoRecord> UndoLog;
+  // One record per reference not undone, the last reference last, after ForgottenRecords records
+  // of references that can no longer be undone (dropped in bulk by ForgetOldest). Undoing the
+  // records from the end restores every earlier state: each record describes its change relative
+  // to the state its own reference left, which is the state that undoing all later records
+  // restores.
+  std::vector<TUndoRecord, THugePageAllocator<TUndoRecord>> Journal;
+  std::size_t ForgottenRecords = 0;
 };

@@ -50,14 +50,15 @@ TRunOutcome RunConfiguration(const TSimSettings &settings, const TRunStream &str
   const std::int64_t accesses = std::max<std::int64_t>(1, stream.Accesses);
   bool cancelled = false;
   while (model.Addresses < accesses && !model.TraceEnded()) {
-    if (model.Addresses % CancelPollAccesses == 0 && Cancelled(cancel)) {
+    if (Cancelled(cancel)) {
       cancelled = true;
       break;
     }
-    // One whole access: its look-up, then every half-step up to the next look-up.
-    do
-      model.HalfStep();
-    while (model.Phase != 1);
+    // Whole accesses, each its look-up and every half-step up to the next look-up, up to the
+    // next multiple of CancelPollAccesses.
+    model.RunAccesses(
+        std::min(accesses, (model.Addresses / CancelPollAccesses + 1) * CancelPollAccesses) -
+        model.Addresses);
   }
   outcome.Figures = FiguresOf(model);
   outcome.Completed = !cancelled;

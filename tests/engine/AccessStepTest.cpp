@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -304,3 +305,73 @@ TEST(AccessStep, ResultReportsWhatTheHalfStepDid) {
         EXPECT_EQ(kinds[skWriteBack] > 0, writeHit == mpWriteBack);
       }
 }
+
+namespace {
+
+// Everything a half-step changes that the model shows.
+void ExpectSameState(const TCacheModel &a, const TCacheModel &b) {
+  using Counter = std::int64_t TCacheModel::*;
+  for (const Counter counter :
+       {&TCacheModel::Addresses, &TCacheModel::WriteAccesses, &TCacheModel::Hits,
+        &TCacheModel::MemAccesses, &TCacheModel::Evictions, &TCacheModel::WriteBacks,
+        &TCacheModel::CompulsoryMisses, &TCacheModel::CapacityMisses, &TCacheModel::ConflictMisses})
+    EXPECT_EQ(a.*counter, b.*counter);
+  EXPECT_EQ(std::tuple(a.Phase, a.CurAddress, a.CurBlock, a.FetchPending),
+            std::tuple(b.Phase, b.CurAddress, b.CurBlock, b.FetchPending));
+  EXPECT_EQ(a.UndoableHalfSteps(), b.UndoableHalfSteps());
+  EXPECT_EQ(a.LastStep(), b.LastStep());
+  ASSERT_EQ(a.AccessRecordCount(), b.AccessRecordCount());
+  if (a.AccessRecordCount() > 0) {
+    EXPECT_EQ(a.AccessRecord(a.AccessRecordCount() - 1), b.AccessRecord(b.AccessRecordCount() - 1));
+  }
+  for (std::size_t i = 0; i < a.Blocks().size(); ++i) {
+    const TCacheBlock &x = a.Blocks()[i], &y = b.Blocks()[i];
+    EXPECT_TRUE(x.Valid == y.Valid && x.Dirty == y.Dirty && x.Uses == y.Uses &&
+                x.Address == y.Address)
+        << "slot " << i;
+  }
+}
+
+// The batch runs take exactly the half-steps that HalfStep takes, with the same draws, in every
+// organisation and policy and from a trace, and the model can take them back as after HalfStep.
+TEST(BatchRun, TakesTheHalfStepsOfHalfStep) {
+  auto trace = std::make_shared<TTrace>();
+  for (std::uint32_t i = 0; i < 3000; ++i)
+    trace->Accesses.push_back({i * 2654435761u % 65536, i % 3 == 0});
+  for (int organization = 0; organization < 3; ++organization)
+    for (int replacement = 0; replacement < 3; ++replacement)
+      for (const bool fromTrace : {false, true}) {
+        TSimSettings s = test::FourSlots(TOrganization(organization), TReplacement(replacement));
+        s.WriteHit = mpWriteBack;
+        s.AddressPattern = apRandom;
+        s.WritePercent = 40;
+        s.MemorySize = 262144;
+        SCOPED_TRACE(::testing::Message() << "organisation " << organization << ", replacement "
+                                          << replacement << (fromTrace ? ", trace" : ""));
+        const TModelOptions options{.Trace = fromTrace ? trace : nullptr};
+        SetRandomState(5);
+        TCacheModel stepped(s, options);
+        for (int i = 0; i < 5001 && !stepped.TraceEnded(); ++i)
+          stepped.HalfStep();
+        const std::uint32_t randomAfter = RandomState();
+        SetRandomState(5);
+        TCacheModel batch(s, options);
+        const std::int64_t ran = batch.RunHalfSteps(5001);
+        EXPECT_EQ(RandomState(), randomAfter);
+        EXPECT_EQ(ran, fromTrace ? stepped.UndoableHalfSteps() : 5001);
+        ExpectSameState(stepped, batch);
+        for (int i = 0; i < 3; ++i) {
+          stepped.UndoHalfStep();
+          batch.UndoHalfStep();
+        }
+        ExpectSameState(stepped, batch);
+        // Whole accesses: the one under way completed, then each up to the next look-up.
+        const std::int64_t before = batch.Addresses;
+        const std::int64_t begun = batch.RunAccesses(100);
+        EXPECT_EQ(batch.Phase, 1);
+        EXPECT_EQ(batch.Addresses, before + begun);
+        EXPECT_EQ(begun, fromTrace ? std::min<std::int64_t>(100, 3000 - before) : 100);
+      }
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 // bucket back to the first, and erasing from the middle of such runs.
 
 #include "BlockIndex.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -35,10 +36,7 @@ public:
   // Distinct block addresses whose probes all start in bucket home, from start upwards.
   std::vector<std::uint32_t> CollidingAt(std::uint32_t home, std::size_t count,
                                          std::uint32_t start = 0) const {
-    std::vector<std::uint32_t> found;
-    for (std::uint32_t a = start; found.size() < count; a += 16)
-      if (Index.Home(a) == home) found.push_back(a);
-    return found;
+    return test::KeysWithHome(Index, home, count, 16, start);
   }
 
   TBlockIndex Index;

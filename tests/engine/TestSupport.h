@@ -1,6 +1,6 @@
 #pragma once
-// Small helpers shared by the engine tests: steering the random source to a wanted draw, running
-// whole accesses, and building settings.
+// Small helpers shared by the engine tests: keys that collide in an index, steering the random
+// source to a wanted draw, running whole accesses, and building settings.
 
 #include "CacheModel.h"
 #include "Random.h"
@@ -9,6 +9,16 @@
 #include <vector>
 
 namespace test {
+
+// Distinct keys start, start + step, ... whose probes in index all start in bucket home.
+template <class Index>
+std::vector<std::uint32_t> KeysWithHome(const Index &index, std::uint32_t home, std::size_t count,
+                                        std::uint32_t step = 1, std::uint32_t start = 0) {
+  std::vector<std::uint32_t> found;
+  for (std::uint32_t key = start; found.size() < count; key += step)
+    if (index.Home(key) == home) found.push_back(key);
+  return found;
+}
 
 inline constexpr std::uint32_t RandomMultiplier = 134775813u;
 
