@@ -2,6 +2,7 @@
 
 #include "AppWindows.h"
 #include "ArrowButton.h"
+#include "Comparison.h"
 #include "FitOnScreen.h"
 #include "FixedLayout.h"
 #include "RadioTabStop.h"
@@ -506,6 +507,10 @@ void TfrmMain::ConnectControls() {
   connect(mnuOdpriNastavitve, &QAction::triggered, this, &TfrmMain::mnuOdpriNastavitveClick);
   connect(mnuShraniNastavitve, &QAction::triggered, this, &TfrmMain::mnuShraniNastavitveClick);
   connect(mnuPrimerjava, &QAction::triggered, this, &TfrmMain::mnuPrimerjavaClick);
+  // The comparison starts from the settings and the stream of this window as they are now; it
+  // is a window of its own and closes with this one.
+  connect(this, &TfrmMain::ComparisonRequested, this,
+          [this] { (new TfrmPrimerjava(Settings, SimulationSource(), this))->show(); });
 }
 
 void TfrmMain::SetTabOrder() {

@@ -220,6 +220,14 @@ private slots:
     QTRY_VERIFY(tools->isVisible());
     QTest::keyClick(tools, Qt::Key_Escape);
     QTRY_VERIFY(!tools->isVisible());
+
+    // The comparison window opens beside the settings window, a window of its own.
+    auto *opened = Window->findChild<QWidget *>(QStringLiteral("frmPrimerjava"));
+    QVERIFY(opened != nullptr);
+    QVERIFY(opened->isWindow());
+    QTRY_VERIFY(opened->isVisible());
+    opened->close();
+    QTRY_VERIFY(Window->findChild<QWidget *>(QStringLiteral("frmPrimerjava")) == nullptr);
   }
 
   void traceIsTheFourthChoice() {
