@@ -72,21 +72,31 @@ QList<QStringList> ReadCsv(const QString &path) {
 }
 
 // Answers the file dialog that the next export opens with path, and notes the text of a message
-// box that follows, closing it. Polls the modal windows for two seconds at most.
+// box that follows, closing it. Polls the modal windows until none is left after the dialog,
+// for two seconds at most.
 void AnswerExport(const QString &path, QString *message) {
   auto *poll = new QTimer(qApp);
   auto tries = std::make_shared<int>(100);
+  auto answered = std::make_shared<bool>(false);
   QObject::connect(poll, &QTimer::timeout, poll, [=] {
     QWidget *modal = QApplication::activeModalWidget();
     if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
       dialog->setOption(QFileDialog::DontConfirmOverwrite);
       dialog->selectFile(path);
       QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+      *answered = true;
     } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
       *message = box->text();
       box->done(QMessageBox::Ok);
+    } else if (*answered && !modal) {
+      poll->stop();
+      poll->deleteLater();
+      return;
     }
-    if (--*tries == 0) poll->deleteLater();
+    if (--*tries == 0) {
+      poll->stop();
+      poll->deleteLater();
+    }
   });
   poll->start(20);
 }
@@ -210,6 +220,7 @@ private slots:
     QString message;
     AnswerExport(path, &message);
     w.Child<QPushButton>("btnIzvozi")->click();
+    QTest::qWait(100); // the answer's poll ends
     QVERIFY2(message.isEmpty(), qPrintable(message));
     const QList<QStringList> lines = ReadCsv(path);
     const QAbstractItemModel *rows = w.Child<QTableView>("tblZgodovina")->model();
@@ -234,6 +245,7 @@ private slots:
     w.Child<QCheckBox>("chkSamoZgresitve")->setChecked(true);
     AnswerExport(path, &message);
     w.Child<QPushButton>("btnIzvozi")->click();
+    QTest::qWait(100);
     QCOMPARE(ReadCsv(path).size(), rows->rowCount() + 1);
   }
 
@@ -248,6 +260,7 @@ private slots:
     AnswerExport(path, &message);
     w.Child<QPushButton>("btnIzvozi")->click();
     QTRY_VERIFY(!message.isEmpty());
+    QTest::qWait(100);
     QVERIFY2(message.contains(QStringLiteral("mape.csv")), qPrintable(message));
     QVERIFY(!QFile::exists(path));
     // Into a directory in place of a file.
