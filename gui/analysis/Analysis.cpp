@@ -9,6 +9,7 @@
 #include "SummarySection.h"
 
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -17,6 +18,12 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+namespace {
+// A page is drawn at most once per frame: a run of thousands of half-steps a second draws about
+// thirty times a second, and a step by hand at once.
+constexpr int FrameMs = 33;
+} // namespace
 
 TfrmAnaliza::TfrmAnaliza(const TCacheModel &model, std::uint32_t seed, QWidget *parent)
     : QWidget(parent, Qt::Tool), Model(model) {
@@ -75,18 +82,18 @@ TAnalysisSection *TfrmAnaliza::CurrentSection() const {
 void TfrmAnaliza::Follow() {
   UpdateButtons();
   if (!isVisible()) return; // shown again, the page catches up
-  TAnalysisSection *section = CurrentSection();
-  const int interval = section->RefreshIntervalMs();
-  if (interval == 0) {
-    tmrOsvezi->stop();
-    section->Refresh();
-  } else if (!tmrOsvezi->isActive()) {
-    tmrOsvezi->start(interval);
-  }
+  if (tmrOsvezi->isActive()) return; // a drawing is due, and will show this change too
+  const int interval = std::max(FrameMs, CurrentSection()->RefreshIntervalMs());
+  const qint64 since = SinceRefresh.isValid() ? SinceRefresh.elapsed() : interval;
+  if (since >= interval)
+    RefreshNow();
+  else
+    tmrOsvezi->start(static_cast<int>(interval - since));
 }
 
 void TfrmAnaliza::RefreshNow() {
   tmrOsvezi->stop();
+  SinceRefresh.start();
   CurrentSection()->Refresh();
 }
 

@@ -13,12 +13,14 @@
 //
 // The window never changes the model: its step buttons, "Nazaj do tu" and the pace slider only
 // ask, by signals, and whoever owns the model answers and calls Follow. A page that is not on
-// show draws nothing; it catches up when it is shown. Pages whose drawing costs more than a
-// half-step should (the charts, the history table, large ranges) are drawn at most once per
-// interval, the changes of the interval gathered by one timer.
+// show draws nothing; it catches up when it is shown. The page on show is drawn at once when it
+// was last drawn long enough ago, else once its interval is over, all changes of the interval
+// gathered by one timer: at most about thirty times a second, and the charts and large ranges
+// at most ten.
 
 #include "AccessSeries.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <cstdint>
@@ -82,4 +84,5 @@ private:
   QPushButton *btnKorakNaprej = nullptr;
   // Gathers the changes of a page's interval into one drawing.
   QTimer *tmrOsvezi = nullptr;
+  QElapsedTimer SinceRefresh; // since the page on show was last drawn; invalid before
 };

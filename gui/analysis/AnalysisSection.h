@@ -1,7 +1,7 @@
 #pragma once
 // A page of the analysis window. The window tells the page on show when the model changed; the
-// page draws the model's state then, itself or (when drawing costs more than a half-step should)
-// at most once per RefreshIntervalMs.
+// page draws the model's state when the window asks it to, which is at most once per
+// RefreshIntervalMs.
 
 #include <QWidget>
 
@@ -13,7 +13,7 @@ public:
 
   // Draws the model's state now. Sets only what changed.
   virtual void Refresh() = 0;
-  // 0: Refresh on every change of the model. Otherwise the window gathers the changes of this
-  // many milliseconds into one Refresh.
+  // The least time between two Refreshes; the window's frame (about 30 a second) unless the
+  // page asks for more. The changes of the time between are gathered into one Refresh.
   virtual int RefreshIntervalMs() const { return 0; }
 };

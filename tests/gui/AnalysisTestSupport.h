@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -48,12 +49,18 @@ public:
       if (tabs->tabText(i) == title) tabs->setCurrentIndex(i);
   }
 
+  // Until the window has drawn the last change it was told of.
+  void Settle() const {
+    auto *timer = Window->findChild<QTimer *>(QStringLiteral("tmrOsvezi"));
+    QTRY_VERIFY_WITH_TIMEOUT(!timer->isActive(), 2000);
+  }
   // Half-steps, each followed by the window.
   void HalfSteps(int count) const {
     for (int i = 0; i < count; ++i) {
       Model->HalfStep();
       Window->Follow();
     }
+    Settle();
   }
   // Whole accesses: half-steps until count more accesses are complete.
   void Accesses(std::int64_t count, bool follow = true) const {
@@ -63,12 +70,14 @@ public:
       if (follow) Window->Follow();
     }
     if (!follow) Window->Follow();
+    Settle();
   }
   void Back(int halfSteps) const {
     for (int i = 0; i < halfSteps; ++i) {
       Model->UndoHalfStep();
       Window->Follow();
     }
+    Settle();
   }
 
 private:

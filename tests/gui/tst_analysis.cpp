@@ -153,6 +153,7 @@ private slots:
     QCOMPARE(w.Text("lblNaslov"), QStringLiteral("Trenutni naslov: $00000002 (desetiško 2)"));
     w.Sim().CurAddress = address;
     w->Follow();
+    w.Settle();
     const char *rows[] = {"lblOznaka", "lblIndeks", "lblBeseda", "lblBajt"};
     QStringList shown;
     for (const char *row : rows)

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QLineSeries>
 #include <QMessageBox>
@@ -74,8 +75,8 @@ QList<QStringList> ReadCsv(const QString &path) {
 // Answers the file dialog that the next export opens with path, and notes the text of a message
 // box that follows, closing it. Polls the modal windows until none is left after the dialog,
 // for two seconds at most.
-void AnswerExport(const QString &path, QString *message) {
-  auto *poll = new QTimer(qApp);
+void AnswerExport(QWidget *window, const QString &path, QString *message) {
+  auto *poll = new QTimer(window); // gone with the test's window
   auto tries = std::make_shared<int>(100);
   auto answered = std::make_shared<bool>(false);
   QObject::connect(poll, &QTimer::timeout, poll, [=] {
@@ -88,7 +89,7 @@ void AnswerExport(const QString &path, QString *message) {
     } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
       *message = box->text();
       box->done(QMessageBox::Ok);
-    } else if (*answered && !modal) {
+    } else if (*answered && !modal && *tries < 50) { // a box may still follow: a second
       poll->stop();
       poll->deleteLater();
       return;
@@ -218,7 +219,7 @@ private slots:
       old.write(QByteArray(1 << 20, 'x'));
     }
     QString message;
-    AnswerExport(path, &message);
+    AnswerExport(w.operator->(), path, &message);
     w.Child<QPushButton>("btnIzvozi")->click();
     QTest::qWait(100); // the answer's poll ends
     QVERIFY2(message.isEmpty(), qPrintable(message));
@@ -243,7 +244,7 @@ private slots:
 
     // The misses alone, as the table shows them.
     w.Child<QCheckBox>("chkSamoZgresitve")->setChecked(true);
-    AnswerExport(path, &message);
+    AnswerExport(w.operator->(), path, &message);
     w.Child<QPushButton>("btnIzvozi")->click();
     QTest::qWait(100);
     QCOMPARE(ReadCsv(path).size(), rows->rowCount() + 1);
@@ -254,20 +255,25 @@ private slots:
     TOpenAnalysis w(AnalysisSettings());
     w.ShowPage(QStringLiteral("Zgodovina"));
     w.Accesses(5);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("ni/take/mape.csv"));
+    // A link to a file in a folder that does not exist: the dialog takes it, writing fails.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("mape.csv"));
+    QVERIFY(QFile::link(folder.filePath(QStringLiteral("ni/take/mape.csv")), path));
     QString message;
-    AnswerExport(path, &message);
+    AnswerExport(w.operator->(), path, &message);
     w.Child<QPushButton>("btnIzvozi")->click();
     QTRY_VERIFY(!message.isEmpty());
     QTest::qWait(100);
     QVERIFY2(message.contains(QStringLiteral("mape.csv")), qPrintable(message));
     QVERIFY(!QFile::exists(path));
-    // Into a directory in place of a file.
-    const QString problem = ExportHistoryCsv(
-        *qobject_cast<const THistoryModel *>(w.Child<QTableView>("tblZgodovina")->model()),
-        dir.path());
-    QVERIFY(!problem.isEmpty());
+    QVERIFY(QFileInfo(path).isSymLink()); // left as it was
+    // Into a folder that does not exist, or in place of a folder.
+    const auto &rows =
+        *qobject_cast<const THistoryModel *>(w.Child<QTableView>("tblZgodovina")->model());
+    QTemporaryDir dir;
+    QVERIFY(ExportHistoryCsv(rows, dir.filePath(QStringLiteral("ni/je.csv")))
+                .contains(QStringLiteral("je.csv")));
+    QVERIFY(!ExportHistoryCsv(rows, dir.path()).isEmpty());
   }
 
   // A history that drops its oldest accesses: the rows start at the oldest kept.
