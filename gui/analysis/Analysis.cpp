@@ -69,7 +69,7 @@ TfrmAnaliza::TfrmAnaliza(const TCacheModel &model, std::uint32_t seed, QWidget *
           &TfrmAnaliza::StepBackToRequested);
   connect(pace, &TPaceSection::PaceChanged, this, &TfrmAnaliza::PaceChanged);
 
-  resize(640, 480);
+  resize(660, 540);
   UpdateButtons();
 }
 

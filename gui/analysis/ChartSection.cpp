@@ -17,21 +17,20 @@
 #include <algorithm>
 
 namespace {
-QValueAxis *Axis(QChart *chart, Qt::Alignment side, const QString &title) {
+QValueAxis *Axis(QChart *chart, Qt::Alignment side) {
   auto *axis = new QValueAxis(chart);
-  axis->setTitleText(title);
   axis->setLabelFormat(QStringLiteral("%d"));
   chart->addAxis(axis, side);
   return axis;
 }
 
-QChartView *ChartView(QWidget *parent, const char *name, const QString &accessibleName,
-                      QChart *chart) {
+QChartView *ChartView(QWidget *parent, const char *name, const QString &title, QChart *chart) {
+  chart->setTitle(title);
   chart->legend()->setAlignment(Qt::AlignBottom);
   chart->setMargins(QMargins(4, 4, 4, 4));
   auto *view = new QChartView(chart, parent);
   view->setObjectName(QString::fromLatin1(name));
-  view->setAccessibleName(accessibleName);
+  view->setAccessibleName(QStringLiteral("Graf: ") + title);
   view->setRenderHint(QPainter::Antialiasing);
   view->setMinimumHeight(160);
   return view;
@@ -50,9 +49,10 @@ TChartSection::TChartSection(const TCacheModel &model, TAccessSeries &series, QW
   setAccessibleName(QStringLiteral("Potek simulacije"));
 
   auto *ratioChart = new QChart;
-  RatioX = Axis(ratioChart, Qt::AlignBottom, QStringLiteral("Dostop"));
-  QValueAxis *ratioY = Axis(ratioChart, Qt::AlignLeft, QStringLiteral("Verjetnost zadetka"));
+  RatioX = Axis(ratioChart, Qt::AlignBottom);
+  QValueAxis *ratioY = Axis(ratioChart, Qt::AlignLeft);
   ratioY->setRange(0, 1);
+  ratioY->setTickCount(6);
   ratioY->setLabelFormat(QStringLiteral("%.1f"));
   TotalLine = new QLineSeries(ratioChart);
   TotalLine->setName(QStringLiteral("vsi dostopi"));
@@ -64,8 +64,8 @@ TChartSection::TChartSection(const TCacheModel &model, TAccessSeries &series, QW
   Attach(ratioChart, RecentLine, RatioX, ratioY);
 
   auto *classesChart = new QChart;
-  ClassesX = Axis(classesChart, Qt::AlignBottom, QStringLiteral("Dostop"));
-  ClassesY = Axis(classesChart, Qt::AlignLeft, QStringLiteral("Zgrešitve"));
+  ClassesX = Axis(classesChart, Qt::AlignBottom);
+  ClassesY = Axis(classesChart, Qt::AlignLeft);
   const std::pair<const char *, QColor> classes[3] = {
       {"obvezne", AnalysisColours::Compulsory},
       {"kapacitetne", AnalysisColours::Capacity},
@@ -88,9 +88,9 @@ TChartSection::TChartSection(const TCacheModel &model, TAccessSeries &series, QW
 
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(
-      ChartView(this, "chvDelez", QStringLiteral("Graf verjetnosti zadetka"), ratioChart), 1);
+      ChartView(this, "chvDelez", QStringLiteral("Verjetnost zadetka"), ratioChart), 1);
   layout->addWidget(
-      ChartView(this, "chvZgresitve", QStringLiteral("Graf zgrešitev po vrstah"), classesChart), 1);
+      ChartView(this, "chvZgresitve", QStringLiteral("Zgrešitve po vrstah"), classesChart), 1);
   layout->addWidget(lblPotek);
   Refresh();
 }
@@ -131,7 +131,8 @@ void TChartSection::Refresh() {
   if (current.Tally.Accesses == 0) {
     text = QStringLiteral("Še ni opravljenega dostopa.");
   } else {
-    text = QStringLiteral("Verjetnost zadetka: %1 vseh dostopov, %2 zadnjih %3.")
+    text = QStringLiteral("Vodoravna os: številka dostopa. Verjetnost zadetka: %1 vseh dostopov, "
+                          "%2 zadnjih %3.")
                .arg(AnalysisTexts::Ratio(current.Tally.Hits, current.Tally.Accesses),
                     AnalysisTexts::Ratio(current.RecentHits, current.RecentCount))
                .arg(current.RecentCount);
