@@ -200,12 +200,16 @@ void BM_ShownHalfStepWithAnalysis(benchmark::State &state) {
     analysis->Follow();
     following += std::chrono::steady_clock::now() - before;
   }
-  const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double total =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   state.counters["half-steps/s"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["Follow %"] = 100.0 * std::chrono::duration<double>(following).count() / total;
 }
-BENCHMARK(BM_ShownHalfStepWithAnalysis)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_ShownHalfStepWithAnalysis)
+    ->DenseRange(0, 5)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 // The engine's batch of a million addresses at the defaults, then one Follow with the page drawn
 // at once (its gathering timer not waited for); against BM_EngineMillionAddresses.
@@ -261,10 +265,9 @@ void BM_HistoryScrollMillionRows(benchmark::State &state) {
       const auto before = std::chrono::steady_clock::now();
       bar->setValue(static_cast<int>(static_cast<qint64>(bar->maximum()) * along / 40));
       table->viewport()->repaint();
-      slowest = std::max(slowest,
-                         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
-                                                                   before)
-                             .count());
+      slowest = std::max(slowest, std::chrono::duration<double, std::milli>(
+                                      std::chrono::steady_clock::now() - before)
+                                      .count());
     }
   }
   state.counters["slowest frame ms"] = slowest;

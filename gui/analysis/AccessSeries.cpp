@@ -19,7 +19,8 @@ void TAccessTally::Add(const TAccessRecord &record) {
   Conflict += record.Class == mcConflict;
 }
 
-TAccessSeries::TAccessSeries(std::size_t maxPoints) : MaxPoints(std::max<std::size_t>(maxPoints, 2)) {
+TAccessSeries::TAccessSeries(std::size_t maxPoints)
+    : MaxPoints(std::max<std::size_t>(maxPoints, 2)) {
   Reset(1);
 }
 
@@ -66,7 +67,8 @@ void TAccessSeries::TruncateTo(const TCacheModel &model, std::int64_t number) {
   const std::int64_t oldest = model.FirstAccessNumber();
   while (!PointList.empty() && PointList.back().Number > number)
     PointList.pop_back();
-  const TSeriesPoint from = PointList.empty() ? TSeriesPoint{First - 1, {}, 0, 0} : PointList.back();
+  const TSeriesPoint from =
+      PointList.empty() ? TSeriesPoint{First - 1, {}, 0, 0} : PointList.back();
   if (from.Number + 1 < oldest) {
     // The accesses between the point and number are no longer kept: Sync counts what is.
     Reset(oldest);

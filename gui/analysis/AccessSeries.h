@@ -37,7 +37,7 @@ struct TAccessTally {
 // The figures after the access numbered Number.
 struct TSeriesPoint {
   std::int64_t Number = 0;
-  TAccessTally Tally;      // of the accesses FirstNumber() .. Number
+  TAccessTally Tally;           // of the accesses FirstNumber() .. Number
   std::int32_t RecentHits = 0;  // hits among the last RecentCount of them
   std::int32_t RecentCount = 0; // min(RecentWindow, the accesses counted)
 };

@@ -83,7 +83,8 @@ void TAddressBits::paintEvent(QPaintEvent * /*event*/) {
     const QRect fieldRect(left, bracketTop, fieldWidth, height() - bracketTop);
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawLine(left + 2, bracketTop, left + fieldWidth - 3, bracketTop);
-    painter.drawText(fieldRect.adjusted(0, 3, 0, 0), Qt::AlignHCenter | Qt::AlignTop, Caption(field));
+    painter.drawText(fieldRect.adjusted(0, 3, 0, 0), Qt::AlignHCenter | Qt::AlignTop,
+                     Caption(field));
     left += fieldWidth;
   }
 }

@@ -137,12 +137,13 @@ void TAddressSection::Refresh() {
   ShownAddress = address;
   ShownBeforeFirst = beforeFirst;
 
-  SetText(lblNaslov, beforeFirst
-                         ? QStringLiteral("Še ni bilo dostopa; prikazan je naslov %1.")
-                               .arg(HexText(address, 8))
-                         : QStringLiteral("Trenutni naslov: %1 (desetiško %2)")
-                               .arg(HexText(address, 8))
-                               .arg(address));
+  SetText(
+      lblNaslov,
+      beforeFirst
+          ? QStringLiteral("Še ni bilo dostopa; prikazan je naslov %1.").arg(HexText(address, 8))
+          : QStringLiteral("Trenutni naslov: %1 (desetiško %2)")
+                .arg(HexText(address, 8))
+                .arg(address));
   imgBiti->SetAddress(address);
   const TAddressSplit split = Split(Fields, address);
   const std::uint32_t values[4] = {split.Tag, split.Index, split.Word, split.Byte};

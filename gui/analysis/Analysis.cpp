@@ -65,8 +65,7 @@ TfrmAnaliza::TfrmAnaliza(const TCacheModel &model, std::uint32_t seed, QWidget *
   connect(tabAnaliza, &QTabWidget::currentChanged, this, &TfrmAnaliza::tabAnalizaChanged);
   connect(btnKorakNazaj, &QPushButton::clicked, this, &TfrmAnaliza::btnKorakNazajClick);
   connect(btnKorakNaprej, &QPushButton::clicked, this, &TfrmAnaliza::btnKorakNaprejClick);
-  connect(History, &THistorySection::StepBackToRequested, this,
-          &TfrmAnaliza::StepBackToRequested);
+  connect(History, &THistorySection::StepBackToRequested, this, &TfrmAnaliza::StepBackToRequested);
   connect(pace, &TPaceSection::PaceChanged, this, &TfrmAnaliza::PaceChanged);
 
   resize(660, 540);
@@ -81,7 +80,7 @@ TAnalysisSection *TfrmAnaliza::CurrentSection() const {
 
 void TfrmAnaliza::Follow() {
   UpdateButtons();
-  if (!isVisible()) return; // shown again, the page catches up
+  if (!isVisible()) return;          // shown again, the page catches up
   if (tmrOsvezi->isActive()) return; // a drawing is due, and will show this change too
   const int interval = std::max(FrameMs, CurrentSection()->RefreshIntervalMs());
   const qint64 since = SinceRefresh.isValid() ? SinceRefresh.elapsed() : interval;

@@ -11,8 +11,8 @@
 #include <QLabel>
 #include <QLineSeries>
 #include <QPen>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 #include <algorithm>
 
@@ -87,8 +87,8 @@ TChartSection::TChartSection(const TCacheModel &model, TAccessSeries &series, QW
   lblPotek->setWordWrap(true);
 
   auto *layout = new QVBoxLayout(this);
-  layout->addWidget(
-      ChartView(this, "chvDelez", QStringLiteral("Verjetnost zadetka"), ratioChart), 1);
+  layout->addWidget(ChartView(this, "chvDelez", QStringLiteral("Verjetnost zadetka"), ratioChart),
+                    1);
   layout->addWidget(
       ChartView(this, "chvZgresitve", QStringLiteral("Zgrešitve po vrstah"), classesChart), 1);
   layout->addWidget(lblPotek);

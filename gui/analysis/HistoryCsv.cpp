@@ -62,7 +62,8 @@ QString ExportHistoryCsv(const THistoryModel &rows, const QString &path) {
         .arg(shown, why);
   }
   if (!file.commit())
-    return QStringLiteral("Datoteke »%1« ni bilo mogoče shraniti: %2. Datoteka ni bila spremenjena.")
+    return QStringLiteral(
+               "Datoteke »%1« ni bilo mogoče shraniti: %2. Datoteka ni bila spremenjena.")
         .arg(shown, file.errorString());
   return {};
 }

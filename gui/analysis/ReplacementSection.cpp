@@ -53,9 +53,9 @@ TReplacementSection::TReplacementSection(const TCacheModel &model, QWidget *pare
   tblReze->horizontalHeader()->setStretchLastSection(true);
   tblReze->setColumnWidth(TReplacementSlots::colSlot,
                           fontMetrics().horizontalAdvance(QStringLiteral("65535")) + 24);
-  tblReze->setColumnWidth(TReplacementSlots::colBlock,
-                          fontMetrics().horizontalAdvance(QStringLiteral("$00000000 (spremenjen)")) +
-                              16);
+  tblReze->setColumnWidth(
+      TReplacementSlots::colBlock,
+      fontMetrics().horizontalAdvance(QStringLiteral("$00000000 (spremenjen)")) + 16);
 
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(lblPolitika);
@@ -122,7 +122,7 @@ void TReplacementSection::Refresh() {
   SetText(lblNaslednja, NextText());
   if (state.NextSlot >= 0 && state.NextSlot != ScrolledTo) {
     ScrolledTo = state.NextSlot;
-    tblReze->scrollTo(RangeSlots->index(state.NextSlot - static_cast<std::int32_t>(state.FirstSlot),
-                                        0));
+    tblReze->scrollTo(
+        RangeSlots->index(state.NextSlot - static_cast<std::int32_t>(state.FirstSlot), 0));
   }
 }

@@ -16,8 +16,7 @@ TReplacementSlots::TReplacementSlots(const TCacheModel &model, QObject *parent)
 
 void TReplacementSlots::Show(std::uint32_t address) {
   TPolicyState state = Model.PolicyState(address);
-  const bool sameRange =
-      state.FirstSlot == Policy.FirstSlot && state.SlotCount == Policy.SlotCount;
+  const bool sameRange = state.FirstSlot == Policy.FirstSlot && state.SlotCount == Policy.SlotCount;
   if (!sameRange) beginResetModel();
   Policy = std::move(state);
   QueuePosition.assign(Policy.FifoOrder.empty() ? 0 : Policy.SlotCount, 0);

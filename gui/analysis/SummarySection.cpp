@@ -16,7 +16,10 @@ void SetText(QLabel *label, const QString &text) {
 // "0.750 (3 od 4)".
 QString RatioOf(std::int64_t part, std::int64_t whole) {
   if (whole == 0) return QStringLiteral("— (ni dostopov)");
-  return QStringLiteral("%1 (%2 od %3)").arg(AnalysisTexts::Ratio(part, whole)).arg(part).arg(whole);
+  return QStringLiteral("%1 (%2 od %3)")
+      .arg(AnalysisTexts::Ratio(part, whole))
+      .arg(part)
+      .arg(whole);
 }
 } // namespace
 

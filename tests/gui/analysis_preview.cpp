@@ -33,7 +33,9 @@ int main(int argc, char **argv) {
   TSimSettings settings;
   settings.RunMode = rmStep;
   const std::string org = option("org", "assoc");
-  settings.Organization = org == "set" ? orSetAssociative : org == "direct" ? orDirect : orAssociative;
+  settings.Organization = org == "set"      ? orSetAssociative
+                          : org == "direct" ? orDirect
+                                            : orAssociative;
   settings.Sets = 4;
   const std::string replacement = option("replacement", "fifo");
   settings.Replacement = replacement == "lru" ? rpLRU : replacement == "random" ? rpRandom : rpFIFO;

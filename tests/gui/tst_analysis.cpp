@@ -57,14 +57,13 @@ private slots:
     QStringList titles;
     for (int i = 0; i < tabs->count(); ++i)
       titles << tabs->tabText(i);
-    QCOMPARE(titles, QStringList({"Naslov", "Zamenjava", "Zgodovina", "Potek", "Hitrost",
-                                  "Povzetek"}));
+    QCOMPARE(titles,
+             QStringList({"Naslov", "Zamenjava", "Zgodovina", "Potek", "Hitrost", "Povzetek"}));
     // Every part has a name a screen reader can read.
     for (QWidget *part : w->findChildren<QWidget *>()) {
       if ((qobject_cast<QAbstractItemView *>(part) && !qobject_cast<QHeaderView *>(part)) ||
-          part->inherits("QChartView") ||
-          qobject_cast<TAddressBits *>(part) || qobject_cast<QSlider *>(part) ||
-          part->inherits("TAnalysisSection"))
+          part->inherits("QChartView") || qobject_cast<TAddressBits *>(part) ||
+          qobject_cast<QSlider *>(part) || part->inherits("TAnalysisSection"))
         QVERIFY2(!part->accessibleName().isEmpty(), qPrintable(part->objectName()));
     }
   }
@@ -126,12 +125,12 @@ private slots:
         << QStringList{"20", "$00000", "0", "0", "—", "—", "3", "$1", "1", "1", "$0", "0"}
         << "Blok $00000000 gre lahko v katerokoli režo: reže 0 do 127.";
     QTest::newRow("direct") << int(orDirect) << 2048 << 16 << 2 << 0x1235
-                            << QStringList{"13", "$0002", "2", "7", "$23", "35", "3", "$2", "2",
-                                           "1", "$1", "1"}
+                            << QStringList{"13", "$0002", "2", "7", "$23", "35",
+                                           "3",  "$2",    "2", "1", "$1",  "1"}
                             << "Blok $00001230 se preslika v režo 35.";
     QTest::newRow("16 sets of 2") << int(orSetAssociative) << 1024 << 32 << 16 << 0x62A640
-                                  << QStringList{"15", "$3153", "12627", "4", "$2", "2", "4",
-                                                 "$0", "0", "1", "$0", "0"}
+                                  << QStringList{"15", "$3153", "12627", "4", "$2", "2",
+                                                 "4",  "$0",    "0",     "1", "$0", "0"}
                                   << "Blok $0062A640 se preslika v set 2: reže 4 do 5.";
   }
   void address() {
@@ -179,7 +178,8 @@ private slots:
     w.Accesses(8);
     auto *table = w.Child<QAbstractItemView>("tblReze");
     QCOMPARE(table->model()->rowCount(), 128);
-    QCOMPARE(Cell(table, 0, TReplacementSlots::colPolicy), QStringLiteral("1. v vrsti (najstarejša)"));
+    QCOMPARE(Cell(table, 0, TReplacementSlots::colPolicy),
+             QStringLiteral("1. v vrsti (najstarejša)"));
     QCOMPARE(Cell(table, 1, TReplacementSlots::colPolicy), QStringLiteral("2. v vrsti"));
     QCOMPARE(Cell(table, 1, TReplacementSlots::colBlock), QStringLiteral("$00000010"));
     QCOMPARE(Cell(table, 2, TReplacementSlots::colPolicy), QStringLiteral("prazna — naslednja"));

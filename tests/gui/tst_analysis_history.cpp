@@ -13,8 +13,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
-#include <QFileInfo>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineSeries>
 #include <QMessageBox>
 #include <QPushButton>
@@ -285,8 +285,7 @@ private slots:
     w.Accesses(TAccessHistory::ChunkSize + 100, false);
     const QAbstractItemModel *rows = w.Child<QTableView>("tblZgodovina")->model();
     QCOMPARE(rows->rowCount(), int(w.Sim().AccessRecordCount()));
-    QCOMPARE(Cell(rows, 0, THistoryModel::colNumber),
-             QString::number(w.Sim().FirstAccessNumber()));
+    QCOMPARE(Cell(rows, 0, THistoryModel::colNumber), QString::number(w.Sim().FirstAccessNumber()));
     QVERIFY(w.Sim().FirstAccessNumber() > 1);
     QVERIFY(w.Text("lblZgodovina").contains(QStringLiteral("starejši niso shranjeni")));
   }
