@@ -234,7 +234,7 @@ private slots:
       s.Replacement = rpRandom;
     }));
     w.ShowPage(QStringLiteral("Zamenjava"));
-    w.Accesses(4 * 128);
+    w.Accesses(std::int64_t{4} * 128);
     QCOMPARE(w.Text("lblNaslednja"),
              QStringLiteral("Naslednjo režo bo izbral žreb med 3 režami (0 do 2)."));
     auto *table = w.Child<QAbstractItemView>("tblReze");
