@@ -4,6 +4,7 @@
 #include "AnalysisColours.h"
 #include "CacheModel.h"
 #include "HexText.h"
+#include "SectionParts.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -27,10 +28,9 @@ QString FieldHex(std::uint32_t value, std::uint8_t bits) {
   return HexText(value, std::max(1, (bits + 3) / 4));
 }
 
-void SetText(QLabel *label, const QString &text) {
-  if (label->text() != text) label->setText(text);
-}
 } // namespace
+
+using SectionParts::SetText;
 
 TAddressSection::TAddressSection(const TCacheModel &model, QWidget *parent)
     : TAnalysisSection(parent), Model(model), Fields(AddressFieldsOf(model.Settings)) {
@@ -60,9 +60,7 @@ TAddressSection::TAddressSection(const TCacheModel &model, QWidget *parent)
   for (int c = 0; c < 4; ++c) {
     auto *title = new QLabel(QString::fromUtf8(titles[c]), this);
     title->setObjectName(QStringLiteral("lblPolja%1").arg(c));
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
+    SectionParts::MakeBold(title);
     grid->addWidget(title, 0, c, c == 0 ? Qt::AlignLeft : Qt::AlignRight);
   }
   for (int r = 0; r < 4; ++r) {

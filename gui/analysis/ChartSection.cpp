@@ -4,6 +4,7 @@
 #include "AnalysisColours.h"
 #include "AnalysisTexts.h"
 #include "CacheModel.h"
+#include "SectionParts.h"
 
 #include <QAreaSeries>
 #include <QChart>
@@ -139,5 +140,5 @@ void TChartSection::Refresh() {
     if (Series.FirstNumber() > 1)
       text += QStringLiteral(" Šteto od dostopa %1 naprej.").arg(Series.FirstNumber());
   }
-  if (lblPotek->text() != text) lblPotek->setText(text);
+  SectionParts::SetText(lblPotek, text);
 }

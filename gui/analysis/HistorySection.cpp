@@ -4,6 +4,7 @@
 #include "CacheModel.h"
 #include "HistoryCsv.h"
 #include "HistoryModel.h"
+#include "SectionParts.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -45,16 +46,7 @@ THistorySection::THistorySection(const TCacheModel &model, QWidget *parent)
   tblZgodovina->setModel(HistoryRows);
   tblZgodovina->setSelectionBehavior(QAbstractItemView::SelectRows);
   tblZgodovina->setSelectionMode(QAbstractItemView::SingleSelection);
-  tblZgodovina->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  tblZgodovina->setTabKeyNavigation(false);
-  tblZgodovina->setWordWrap(false);
-  tblZgodovina->setCornerButtonEnabled(false);
-  tblZgodovina->verticalHeader()->hide();
-  // Rows of one height: the view never measures a million of them.
-  tblZgodovina->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  tblZgodovina->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-  tblZgodovina->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-  tblZgodovina->horizontalHeader()->setStretchLastSection(true);
+  SectionParts::SetUpRowTable(tblZgodovina);
   for (int column = 0; column < THistoryModel::ColumnCount; ++column) {
     const int title = fontMetrics().horizontalAdvance(THistoryModel::ColumnTitle(column));
     const int content = fontMetrics().horizontalAdvance(
@@ -105,7 +97,7 @@ void THistorySection::Refresh() {
     text += QStringLiteral(" (zadnji; starejši niso shranjeni)");
   if (HistoryRows->MissesOnly())
     text += QStringLiteral("; prikazane so zgrešitve: %1").arg(HistoryRows->rowCount());
-  if (lblZgodovina->text() != text) lblZgodovina->setText(text);
+  SectionParts::SetText(lblZgodovina, text);
   UpdateButtons();
 }
 

@@ -1,6 +1,7 @@
 #include "PaceSection.h"
 
 #include "AnalysisTexts.h"
+#include "SectionParts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -51,9 +52,7 @@ TPaceSection::TPaceSection(QWidget *parent) : TAnalysisSection(parent) {
   fast->setObjectName(QStringLiteral("lblHitrostNajvecja"));
   lblHitrost = new QLabel(this);
   lblHitrost->setObjectName(QStringLiteral("lblHitrost"));
-  QFont bold = lblHitrost->font();
-  bold.setBold(true);
-  lblHitrost->setFont(bold);
+  SectionParts::MakeBold(lblHitrost);
 
   auto *ends = new QHBoxLayout;
   ends->addWidget(slow);

@@ -4,6 +4,7 @@
 #include "CacheModel.h"
 #include "HexText.h"
 #include "ReplacementSlots.h"
+#include "SectionParts.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -15,10 +16,9 @@ constexpr std::uint32_t SlotsDrawnAtOnce = 1024;
 // "med 1 režo", "med 2 režama", "med 5 režami".
 constexpr AnalysisTexts::TNounForms SlotsAmong{"režo", "režama", "režami", "režami"};
 
-void SetText(QLabel *label, const QString &text) {
-  if (label->text() != text) label->setText(text);
-}
 } // namespace
+
+using SectionParts::SetText;
 
 TReplacementSection::TReplacementSection(const TCacheModel &model, QWidget *parent)
     : TAnalysisSection(parent), Model(model) {
@@ -35,22 +35,14 @@ TReplacementSection::TReplacementSection(const TCacheModel &model, QWidget *pare
   lblNaslednja = new QLabel(this);
   lblNaslednja->setObjectName(QStringLiteral("lblNaslednja"));
   lblNaslednja->setWordWrap(true);
-  QFont bold = lblNaslednja->font();
-  bold.setBold(true);
-  lblNaslednja->setFont(bold);
+  SectionParts::MakeBold(lblNaslednja);
 
   tblReze = new QTableView(this);
   tblReze->setObjectName(QStringLiteral("tblReze"));
   tblReze->setAccessibleName(QStringLiteral("Reže obsega"));
   tblReze->setModel(RangeSlots);
   tblReze->setSelectionMode(QAbstractItemView::NoSelection);
-  tblReze->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  tblReze->setTabKeyNavigation(false);
-  tblReze->setWordWrap(false);
-  tblReze->verticalHeader()->hide();
-  tblReze->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  tblReze->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-  tblReze->horizontalHeader()->setStretchLastSection(true);
+  SectionParts::SetUpRowTable(tblReze);
   tblReze->setColumnWidth(TReplacementSlots::colSlot,
                           fontMetrics().horizontalAdvance(QStringLiteral("65535")) + 24);
   tblReze->setColumnWidth(

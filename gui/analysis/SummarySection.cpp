@@ -3,15 +3,14 @@
 #include "AccessSeries.h"
 #include "AnalysisTexts.h"
 #include "CacheModel.h"
+#include "SectionParts.h"
 
 #include <QFormLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
 namespace {
-void SetText(QLabel *label, const QString &text) {
-  if (label->text() != text) label->setText(text);
-}
+using SectionParts::SetText;
 
 // "0.750 (3 od 4)".
 QString RatioOf(std::int64_t part, std::int64_t whole) {
