@@ -339,6 +339,7 @@ private slots:
         for (std::int64_t i = std::max<std::int64_t>(0, count - 100); i < count; ++i)
           recentHits += model.AccessRecord(std::size_t(i)).IsHit;
         QCOMPARE(current.RecentHits, recentHits);
+        QCOMPARE(current.RecentCount, std::int32_t(std::min<std::int64_t>(100, count)));
         QVERIFY(series.Points().size() <= 16);
         TAccessTally running;
         std::size_t next = 0;
