@@ -67,6 +67,10 @@ std::size_t THistoryModel::RecordIndex(int row) const {
   return MissesOnlyValue ? MissRows[r] : r;
 }
 
+bool THistoryModel::StillKept(int row) const {
+  return ShownFirst == Model.FirstAccessNumber() && RecordIndex(row) < Model.AccessRecordCount();
+}
+
 TAccessRecord THistoryModel::RecordAt(int row) const {
   return Model.AccessRecord(RecordIndex(row));
 }
@@ -132,7 +136,7 @@ QString THistoryModel::CellText(const TAccessRecord &record, int column) const {
 }
 
 QVariant THistoryModel::data(const QModelIndex &index, int role) const {
-  if (!index.isValid() || index.row() >= rowCount()) return {};
+  if (!index.isValid() || index.row() >= rowCount() || !StillKept(index.row())) return {};
   const int column = index.column();
   switch (role) {
   case Qt::DisplayRole:

@@ -38,7 +38,12 @@ public:
   void SetMissesOnly(bool missesOnly);
   bool MissesOnly() const { return MissesOnlyValue; }
 
+  // Precondition: Sync since the model last changed, or StillKept(row).
   TAccessRecord RecordAt(int row) const;
+  // Whether the model still holds the access of the row: between a change of the model and the
+  // next Sync (the window draws a changed model a moment later), rows of accesses taken back or
+  // dropped show nothing.
+  bool StillKept(int row) const;
   // What a cell says; empty where the access has no such value (no slot, no set, nothing
   // displaced, no miss class). The table shows "—" there, the CSV file an empty field.
   QString CellText(const TAccessRecord &record, int column) const;

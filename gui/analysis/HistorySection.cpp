@@ -118,12 +118,14 @@ void THistorySection::chkSamoZgresitveToggled(bool missesOnly) {
 }
 
 void THistorySection::btnNazajDoTuClick() {
+  Refresh(); // the rows as the model is now
   const QModelIndexList rows = tblZgodovina->selectionModel()->selectedRows();
   if (rows.isEmpty() || Running) return;
   emit StepBackToRequested(HistoryRows->RecordAt(rows.front().row()).Number);
 }
 
 void THistorySection::btnIzvoziClick() {
+  Refresh();
   QFileDialog dialog(this, QStringLiteral("Izvozi zgodovino dostopov"));
   dialog.setObjectName(QStringLiteral("dlgIzvozi"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);

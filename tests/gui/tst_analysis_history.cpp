@@ -166,6 +166,23 @@ private slots:
     QCOMPARE(rows->rowCount(), 14);
   }
 
+  // Between a step back and the drawing that follows it, the rows of the accesses taken back
+  // read nothing (and read no record that is gone).
+  void rowsTakenBackBeforeDrawn() {
+    TOpenAnalysis w(AnalysisSettings());
+    w.ShowPage(QStringLiteral("Zgodovina"));
+    w.Accesses(10);
+    const QAbstractItemModel *rows = w.Child<QTableView>("tblZgodovina")->model();
+    w.Sim().UndoHalfStep();
+    w.Sim().UndoHalfStep();
+    QCOMPARE(rows->rowCount(), 10);
+    QVERIFY(!rows->index(9, THistoryModel::colNumber).data().isValid());
+    QCOMPARE(Cell(rows, 8, THistoryModel::colNumber), QStringLiteral("9"));
+    w->Follow();
+    w.Settle();
+    QCOMPARE(rows->rowCount(), 9);
+  }
+
   // A table at its end stays at its end as rows come; one scrolled up stays where it is.
   void followsAtTheEnd() {
     TOpenAnalysis w(AnalysisSettings());
