@@ -1,9 +1,11 @@
 // Speed of the simulation window: one memory page drawn, one shown half-step, the animated run,
-// and a batch run of a million addresses against the engine's own loop over the same half-steps.
-// Speed of the comparison window: its sweep on 1 to 8 threads and through the window, and its
-// chart.
+// and a batch run of a million addresses against the engine's own loop over the same half-steps;
+// after them, the analysis window beside the simulation window. Speed of the comparison window:
+// its sweep on 1 to 8 threads and through the window, and its chart.
 // Run on a real display or Xvfb (scripts/with-display.sh), or offscreen.
 
+#include "Analysis.h"
+#include "AnalysisSection.h"
 #include "AppWindows.h"
 #include "CacheModel.h"
 #include "Comparison.h"
@@ -20,8 +22,11 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -282,3 +287,124 @@ int main(int argc, char **argv) {
   benchmark::Shutdown();
   return 0;
 }
+
+// The analysis window beside the simulation window.
+namespace {
+constexpr const char *AnalysisPages[] = {"Naslov", "Zamenjava", "Zgodovina",
+                                         "Potek",  "Hitrost",   "Povzetek"};
+
+// The analysis window over a model, shown on the given page.
+std::unique_ptr<TfrmAnaliza> OpenAnalysis(const TCacheModel &model, std::int64_t page) {
+  auto analysis = std::make_unique<TfrmAnaliza>(model, 0);
+  analysis->show();
+  (void)QTest::qWaitForWindowExposed(analysis.get());
+  analysis->findChild<QTabWidget *>(QStringLiteral("tabAnaliza"))
+      ->setCurrentIndex(static_cast<int>(page));
+  QCoreApplication::processEvents();
+  return analysis;
+}
+
+// A shown half-step of the simulation window at the defaults with the analysis window open on
+// one page, followed as the run would: the half-step, its drawing and events, then Follow. The
+// counters: drawn half-steps a second, and the share of the time that Follow itself took.
+void BM_ShownHalfStepWithAnalysis(benchmark::State &state) {
+  auto window = OpenWindow(Defaults(rmStep));
+  auto analysis = OpenAnalysis(window->Model(), state.range(0));
+  state.SetLabel(AnalysisPages[state.range(0)]);
+  std::chrono::steady_clock::duration following{};
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    window->DoStep();
+    const auto before = std::chrono::steady_clock::now();
+    analysis->Follow();
+    following += std::chrono::steady_clock::now() - before;
+  }
+  const double total =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  state.counters["half-steps/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["Follow %"] = 100.0 * std::chrono::duration<double>(following).count() / total;
+}
+BENCHMARK(BM_ShownHalfStepWithAnalysis)
+    ->DenseRange(0, 5)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
+// The engine's batch of a million addresses at the defaults, then one Follow with the page drawn
+// at once (its gathering timer not waited for); against BM_EngineMillionAddresses.
+void BM_EngineMillionAddressesThenFollow(benchmark::State &state) {
+  TSimSettings settings = Defaults(rmBatch);
+  settings.AddressCount = MillionAddresses;
+  state.SetLabel(AnalysisPages[state.range(0)]);
+  for (auto _ : state) {
+    state.PauseTiming();
+    SetRandomState(0);
+    TCacheModel model(settings);
+    auto analysis = OpenAnalysis(model, state.range(0));
+    state.ResumeTiming();
+    for (std::int32_t i = 1; i <= settings.AddressCount; ++i) {
+      model.HalfStep();
+      model.HalfStep();
+    }
+    analysis->Follow();
+    analysis->findChild<QTabWidget *>(QStringLiteral("tabAnaliza"))->currentWidget()->update();
+    if (auto *section = qobject_cast<TAnalysisSection *>(
+            analysis->findChild<QTabWidget *>(QStringLiteral("tabAnaliza"))->currentWidget()))
+      section->Refresh();
+    QCoreApplication::processEvents(); // and painted
+    state.PauseTiming();
+    analysis.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_EngineMillionAddressesThenFollow)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+
+// A model of a million completed accesses at the defaults.
+std::unique_ptr<TCacheModel> MillionAccessModel() {
+  SetRandomState(0);
+  auto model = std::make_unique<TCacheModel>(Defaults(rmStep));
+  for (std::int32_t i = 0; i < MillionAddresses; ++i) {
+    model->HalfStep();
+    model->HalfStep();
+  }
+  return model;
+}
+
+// The history table of a million rows scrolled from its top to its end in 40 moves and back,
+// each move painted; the counter is the slowest move ("frame").
+void BM_HistoryScrollMillionRows(benchmark::State &state) {
+  const auto model = MillionAccessModel();
+  auto analysis = OpenAnalysis(*model, 2);
+  auto *table = analysis->findChild<QTableView *>(QStringLiteral("tblZgodovina"));
+  QScrollBar *bar = table->verticalScrollBar();
+  double slowest = 0;
+  for (auto _ : state) {
+    for (int move = 0; move <= 80; ++move) {
+      const int along = move <= 40 ? move : 80 - move;
+      const auto before = std::chrono::steady_clock::now();
+      bar->setValue(static_cast<int>(static_cast<qint64>(bar->maximum()) * along / 40));
+      table->viewport()->repaint();
+      slowest = std::max(slowest, std::chrono::duration<double, std::milli>(
+                                      std::chrono::steady_clock::now() - before)
+                                      .count());
+    }
+  }
+  state.counters["slowest frame ms"] = slowest;
+}
+BENCHMARK(BM_HistoryScrollMillionRows)->Unit(benchmark::kMillisecond);
+
+// Half-steps with the history on show at a million rows, each followed: a row added at its end
+// and the table kept there.
+void BM_FollowHistoryAtMillionRows(benchmark::State &state) {
+  const auto model = MillionAccessModel();
+  auto analysis = OpenAnalysis(*model, 2);
+  for (auto _ : state) {
+    model->HalfStep();
+    analysis->Follow();
+    QCoreApplication::processEvents();
+  }
+  state.counters["half-steps/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FollowHistoryAtMillionRows)->Unit(benchmark::kMicrosecond)->UseRealTime();
+} // namespace

@@ -1,0 +1,88 @@
+#pragma once
+// The analysis window "Analiza": a tool window beside the simulation window that explains the
+// simulation's state. Start here.
+//
+//   TCacheModel (const, owned by the simulation window)
+//     └─ Follow(): the model changed ──> the page on show draws it
+//          tabNaslov     TAddressSection      the current address, its fields, where it may go
+//          tabZamenjava  TReplacementSection  the slots of its range and the policy's choice
+//          tabZgodovina  THistorySection      every access, over the model's records
+//          tabPotek      TChartSection        hit ratio and miss classes over the accesses
+//          tabHitrost    TPaceSection         the pace of a run
+//          tabPovzetek   TSummarySection      counts, ratios by reads and writes, the seed
+//
+// The window never changes the model: its step buttons, "Nazaj do tu" and the pace slider only
+// ask, by signals, and whoever owns the model answers and calls Follow. A page that is not on
+// show draws nothing; it catches up when it is shown. The page on show is drawn at once when it
+// was last drawn long enough ago, else once its interval is over, all changes of the interval
+// gathered by one timer: at most about thirty times a second, and the charts and large ranges
+// at most ten.
+
+#include "AccessSeries.h"
+
+#include <QElapsedTimer>
+#include <QWidget>
+
+#include <cstdint>
+
+class QCloseEvent;
+class QKeyEvent;
+class QPushButton;
+class QShowEvent;
+class QTabWidget;
+class QTimer;
+class TAnalysisSection;
+class TCacheModel;
+class THistorySection;
+
+class TfrmAnaliza : public QWidget {
+  Q_OBJECT
+
+public:
+  // model outlives the window.
+  explicit TfrmAnaliza(const TCacheModel &model, std::uint32_t seed, QWidget *parent = nullptr);
+  ~TfrmAnaliza() override;
+
+  // The model changed (a half-step, a step back, the end of a batch): show its state now.
+  void Follow();
+  // A run is going: the step buttons are disabled.
+  void SetRunning(bool running);
+
+  // Handlers of the controls.
+  void btnKorakNazajClick();
+  void btnKorakNaprejClick();
+  void tabAnalizaChanged(int index);
+
+signals:
+  void StepBackRequested();
+  void StepForwardRequested();
+  void StepBackToRequested(std::int64_t accessNumber);
+  void PaceChanged(int halfStepsPerSecond);
+  void Closed();
+
+protected:
+  void keyPressEvent(QKeyEvent *event) override;
+  void closeEvent(QCloseEvent *event) override;
+  void showEvent(QShowEvent *event) override;
+
+private:
+  TAnalysisSection *CurrentSection() const;
+  // Draws the page on show now, and stops a gathering that waits for it.
+  void RefreshNow();
+  void UpdateButtons();
+  // Beside the parent window, where the screen has room.
+  void PlaceBesideParent();
+
+  const TCacheModel &Model;
+  // The figures of the accesses, shared by "Potek" and "Povzetek".
+  TAccessSeries Series;
+  bool Running = false;
+  bool Placed = false;
+  QTabWidget *tabAnaliza = nullptr;
+  THistorySection *History = nullptr;
+  QPushButton *btnKorakNazaj = nullptr;
+  QPushButton *btnKorakNaprej = nullptr;
+  // Gathers the changes of a page's interval into one drawing.
+  QTimer *tmrOsvezi = nullptr;
+  QElapsedTimer SinceRefresh; // since the page on show was last drawn; invalid before
+};

@@ -1,0 +1,39 @@
+#include "AnalysisTexts.h"
+
+#include "Results.h"
+
+#include <QLocale>
+
+namespace AnalysisTexts {
+QString MissClassName(TMissClass missClass) {
+  switch (missClass) {
+  case mcCompulsory:
+    return QStringLiteral("obvezna");
+  case mcCapacity:
+    return QStringLiteral("kapacitetna");
+  case mcConflict:
+    return QStringLiteral("konfliktna");
+  case mcNone:
+    break;
+  }
+  return {};
+}
+
+QString Counted(std::int64_t n, const TNounForms &forms) {
+  const std::int64_t lastTwo = (n < 0 ? -n : n) % 100;
+  if (lastTwo == 1) return QString::fromUtf8(forms.One);
+  if (lastTwo == 2) return QString::fromUtf8(forms.Two);
+  if (lastTwo == 3 || lastTwo == 4) return QString::fromUtf8(forms.Few);
+  return QString::fromUtf8(forms.Many);
+}
+
+QString WithNoun(std::int64_t n, const TNounForms &forms) {
+  return QString::number(n) + QLatin1Char(' ') + Counted(n, forms);
+}
+
+QString Ratio(std::int64_t part, std::int64_t whole) {
+  if (whole == 0) return QStringLiteral("—");
+  return QString::fromStdString(
+      FormatHitRatio(part, whole, QLocale().decimalPoint().toStdString()));
+}
+} // namespace AnalysisTexts

@@ -1,0 +1,46 @@
+#pragma once
+// "Zgodovina": every completed access in a table over the model's records, the misses alone on
+// request, the table written to a CSV file, and a step back to the selected access.
+
+#include "AnalysisSection.h"
+
+#include <cstdint>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QTableView;
+class TCacheModel;
+class THistoryModel;
+
+class THistorySection : public TAnalysisSection {
+  Q_OBJECT
+
+public:
+  explicit THistorySection(const TCacheModel &model, QWidget *parent = nullptr);
+
+  // Rows by the counts; a table scrolled to its end stays at its end.
+  void Refresh() override;
+  void SetRunning(bool running);
+  const THistoryModel &Rows() const { return *HistoryRows; }
+
+  // Handlers of the controls.
+  void chkSamoZgresitveToggled(bool missesOnly);
+  void btnIzvoziClick();
+  void btnNazajDoTuClick();
+
+signals:
+  void StepBackToRequested(std::int64_t accessNumber);
+
+private:
+  void UpdateButtons();
+
+  const TCacheModel &Model;
+  THistoryModel *HistoryRows = nullptr;
+  bool Running = false;
+  QLabel *lblZgodovina = nullptr;
+  QTableView *tblZgodovina = nullptr;
+  QCheckBox *chkSamoZgresitve = nullptr;
+  QPushButton *btnIzvozi = nullptr;
+  QPushButton *btnNazajDoTu = nullptr;
+};

@@ -1,0 +1,120 @@
+#include "ReplacementSection.h"
+
+#include "AnalysisTexts.h"
+#include "CacheModel.h"
+#include "HexText.h"
+#include "ReplacementSlots.h"
+#include "SectionParts.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+constexpr std::uint32_t SlotsDrawnAtOnce = 1024;
+// "med 1 režo", "med 2 režama", "med 5 režami".
+constexpr AnalysisTexts::TNounForms SlotsAmong{"režo", "režama", "režami", "režami"};
+
+} // namespace
+
+using SectionParts::SetText;
+
+TReplacementSection::TReplacementSection(const TCacheModel &model, QWidget *parent)
+    : TAnalysisSection(parent), Model(model) {
+  setObjectName(QStringLiteral("tabZamenjava"));
+  setAccessibleName(QStringLiteral("Zamenjava blokov"));
+  RangeSlots = new TReplacementSlots(model, this);
+
+  lblPolitika = new QLabel(PolicyText(model), this);
+  lblPolitika->setObjectName(QStringLiteral("lblPolitika"));
+  lblPolitika->setWordWrap(true);
+  lblObseg = new QLabel(this);
+  lblObseg->setObjectName(QStringLiteral("lblObseg"));
+  lblObseg->setWordWrap(true);
+  lblNaslednja = new QLabel(this);
+  lblNaslednja->setObjectName(QStringLiteral("lblNaslednja"));
+  lblNaslednja->setWordWrap(true);
+  SectionParts::MakeBold(lblNaslednja);
+
+  tblReze = new QTableView(this);
+  tblReze->setObjectName(QStringLiteral("tblReze"));
+  tblReze->setAccessibleName(QStringLiteral("Reže obsega"));
+  tblReze->setModel(RangeSlots);
+  tblReze->setSelectionMode(QAbstractItemView::NoSelection);
+  SectionParts::SetUpRowTable(tblReze);
+  tblReze->setColumnWidth(TReplacementSlots::colSlot,
+                          fontMetrics().horizontalAdvance(QStringLiteral("65535")) + 24);
+  tblReze->setColumnWidth(
+      TReplacementSlots::colBlock,
+      fontMetrics().horizontalAdvance(QStringLiteral("$00000000 (spremenjen)")) + 16);
+
+  auto *layout = new QVBoxLayout(this);
+  layout->addWidget(lblPolitika);
+  layout->addWidget(lblObseg);
+  layout->addWidget(lblNaslednja);
+  layout->addWidget(tblReze, 1);
+  Refresh();
+}
+
+QString TReplacementSection::PolicyText(const TCacheModel &model) {
+  if (model.Settings.Organization == orDirect)
+    return QStringLiteral("Direktno preslikan predpomnilnik: vsak blok ima eno samo režo, zato ob "
+                          "zgrešitvi ni kaj izbirati – blok v tej reži se zamenja.");
+  switch (model.Settings.Replacement) {
+  case rpFIFO:
+    return QStringLiteral("Zamenjava FIFO: zamenja se blok, ki je v obsegu najdlje, ne glede na "
+                          "to, kolikokrat je bil uporabljen. Vrsta je urejena od najstarejšega.");
+  case rpLRU:
+    return QStringLiteral("Zamenjava »LRU« v tem programu zamenja blok v reži, ki je bila "
+                          "uporabljena najmanjkrat (ob enakem številu prvo po vrsti), in ne "
+                          "tistega, ki najdlje ni bil uporabljen. Vsaka polnitev, zadetek in "
+                          "izbira reže ji doda eno uporabo; števec se nikoli ne zmanjša.");
+  case rpRandom:
+    return QStringLiteral("Naključna zamenjava: ko je obseg poln, režo izbere žreb; zadnja reža "
+                          "obsega pri tem ni nikoli izbrana.");
+  }
+  return {};
+}
+
+int TReplacementSection::RefreshIntervalMs() const {
+  return RangeSlots->State().SlotCount > SlotsDrawnAtOnce ? 100 : 0;
+}
+
+QString TReplacementSection::NextText() const {
+  const TPolicyState &state = RangeSlots->State();
+  if (state.NextSlot < 0)
+    return QStringLiteral("Naslednjo režo bo izbral žreb med %1 (%2 do %3).")
+        .arg(AnalysisTexts::WithNoun(state.DrawAmong, SlotsAmong))
+        .arg(state.FirstSlot)
+        .arg(state.FirstSlot + state.DrawAmong - 1);
+  if (state.NextIsEmpty)
+    return QStringLiteral("Naslednji blok gre v prazno režo %1.").arg(state.NextSlot);
+  const TCacheBlock &victim = Model.Blocks()[static_cast<std::size_t>(state.NextSlot)];
+  return QStringLiteral("Ob naslednji zgrešitvi se zamenja reža %1 (blok %2).")
+      .arg(state.NextSlot)
+      .arg(HexText(victim.Address, 8));
+}
+
+void TReplacementSection::Refresh() {
+  RangeSlots->Show(static_cast<std::uint32_t>(Model.CurAddress));
+  const TPolicyState &state = RangeSlots->State();
+  const std::uint32_t last = state.FirstSlot + state.SlotCount - 1;
+  QString range;
+  if (Model.Settings.Organization == orDirect)
+    range = QStringLiteral("Trenutni blok se preslika v režo %1.").arg(state.FirstSlot);
+  else if (state.Set >= 0)
+    range = QStringLiteral("Trenutni blok se preslika v set %1: reže %2 do %3.")
+                .arg(state.Set)
+                .arg(state.FirstSlot)
+                .arg(last);
+  else
+    range = QStringLiteral("Trenutni blok gre lahko v katerokoli režo: reže 0 do %1.").arg(last);
+  SetText(lblObseg, range);
+  SetText(lblNaslednja, NextText());
+  if (state.NextSlot >= 0 && state.NextSlot != ScrolledTo) {
+    ScrolledTo = state.NextSlot;
+    tblReze->scrollTo(
+        RangeSlots->index(state.NextSlot - static_cast<std::int32_t>(state.FirstSlot), 0));
+  }
+}

@@ -1,0 +1,98 @@
+#include "SummarySection.h"
+
+#include "AccessSeries.h"
+#include "AnalysisTexts.h"
+#include "CacheModel.h"
+#include "SectionParts.h"
+
+#include <QFormLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+using SectionParts::SetText;
+
+// "0.750 (3 od 4)".
+QString RatioOf(std::int64_t part, std::int64_t whole) {
+  if (whole == 0) return QStringLiteral("— (ni dostopov)");
+  return QStringLiteral("%1 (%2 od %3)")
+      .arg(AnalysisTexts::Ratio(part, whole))
+      .arg(part)
+      .arg(whole);
+}
+} // namespace
+
+TSummarySection::TSummarySection(const TCacheModel &model, TAccessSeries &series,
+                                 std::uint32_t seed, QWidget *parent)
+    : TAnalysisSection(parent), Model(model), Series(series) {
+  setObjectName(QStringLiteral("tabPovzetek"));
+  setAccessibleName(QStringLiteral("Povzetek simulacije"));
+
+  auto *form = new QFormLayout;
+  form->setLabelAlignment(Qt::AlignLeft);
+  auto row = [&](const char *name, const char *caption) {
+    auto *value = new QLabel(this);
+    value->setObjectName(QString::fromLatin1(name));
+    value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto *label = new QLabel(QString::fromUtf8(caption), this);
+    label->setObjectName(QString::fromLatin1(name) + QStringLiteral("Caption"));
+    label->setBuddy(value);
+    form->addRow(label, value);
+    return value;
+  };
+  lblObvezne = row("lblObvezne", "Obvezne zgrešitve:");
+  lblKapacitetne = row("lblKapacitetne", "Kapacitetne zgrešitve:");
+  lblKonfliktne = row("lblKonfliktne", "Konfliktne zgrešitve:");
+  lblIzrinjeni = row("lblIzrinjeni", "Izrinjeni bloki:");
+  lblZapisiNazaj = row("lblZapisiNazaj", "Zapisi nazaj v pomnilnik:");
+  lblBranje = row("lblBranje", "Verjetnost zadetka pri branju:");
+  lblPisanje = row("lblPisanje", "Verjetnost zadetka pri pisanju:");
+  lblSeme = row("lblSeme", "Seme naključnega generatorja:");
+  lblSeme->setText(QString::number(seed));
+
+  auto *note = new QLabel(
+      QStringLiteral("Zgrešitve, izrinjeni bloki in zapisi nazaj so šteti do trenutnega "
+                     "polkoraka; verjetnosti zadetka pri branju in pisanju so izračunane iz "
+                     "zgodovine končanih dostopov."),
+      this);
+  note->setObjectName(QStringLiteral("lblPovzetekOpomba"));
+  note->setWordWrap(true);
+
+  auto *help = new QLabel(
+      QStringLiteral(
+          "<p><b>Obvezna</b> zgrešitev je prvi dostop do bloka: takega bloka ne bi imel v sebi "
+          "noben predpomnilnik, še tako velik.</p>"
+          "<p><b>Kapacitetna</b> zgrešitev bi se zgodila tudi v polno asociativnem "
+          "predpomnilniku enake velikosti, ki zamenjuje najdlje neuporabljeni blok (pravi LRU): "
+          "predpomnilnik je premajhen za bloke, ki jih je program uporabil od zadnje uporabe "
+          "tega bloka.</p>"
+          "<p><b>Konfliktna</b> zgrešitev je vsaka druga: tak polno asociativni predpomnilnik bi "
+          "blok še imel, izgubil pa ga je ta, ker se preveč blokov preslika v isto režo ali set, "
+          "ali zaradi svoje politike zamenjave. V polno asociativnem predpomnilniku so "
+          "konfliktne prav tiste zgrešitve, ki jih je povzročila politika zamenjave v primerjavi "
+          "s pravim LRU; tudi »LRU« tega programa, ki šteje uporabe, jih ima.</p>"),
+      this);
+  help->setObjectName(QStringLiteral("lblPomoc"));
+  help->setWordWrap(true);
+  help->setTextFormat(Qt::RichText);
+
+  auto *layout = new QVBoxLayout(this);
+  layout->addLayout(form);
+  layout->addWidget(note);
+  layout->addSpacing(6);
+  layout->addWidget(help);
+  layout->addStretch(1);
+  Refresh();
+}
+
+void TSummarySection::Refresh() {
+  SetText(lblObvezne, QString::number(Model.CompulsoryMisses));
+  SetText(lblKapacitetne, QString::number(Model.CapacityMisses));
+  SetText(lblKonfliktne, QString::number(Model.ConflictMisses));
+  SetText(lblIzrinjeni, QString::number(Model.Evictions));
+  SetText(lblZapisiNazaj, QString::number(Model.WriteBacks));
+  Series.Sync(Model);
+  const TAccessTally tally = Series.Current().Tally;
+  SetText(lblBranje, RatioOf(tally.ReadHits, tally.Reads));
+  SetText(lblPisanje, RatioOf(tally.WriteHits, tally.Writes));
+}

@@ -1,0 +1,67 @@
+// Opens the analysis window over a model at the default settings (or a few changed), performs
+// some accesses and saves a picture of each page, for looking at them by eye.
+//
+//   analysis_preview [org=assoc|set|direct] [replacement=fifo|lru|random] [writehit=through|back]
+//                    [accesses=N] [out=PREFIX] [width=PIXELS] [height=PIXELS]
+//
+// Writes PREFIX-naslov.png, PREFIX-zamenjava.png, ... one per page.
+
+#include "Analysis.h"
+#include "CacheModel.h"
+#include "Random.h"
+
+#include <QApplication>
+#include <QTabWidget>
+#include <QTest>
+
+#include <map>
+#include <string>
+
+int main(int argc, char **argv) {
+  QApplication app(argc, argv);
+  std::map<std::string, std::string> options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const auto eq = arg.find('=');
+    if (eq != std::string::npos) options[arg.substr(0, eq)] = arg.substr(eq + 1);
+  }
+  auto option = [&](const char *key, const char *fallback) {
+    const auto it = options.find(key);
+    return it == options.end() ? std::string(fallback) : it->second;
+  };
+
+  TSimSettings settings;
+  settings.RunMode = rmStep;
+  const std::string org = option("org", "assoc");
+  settings.Organization = org == "set"      ? orSetAssociative
+                          : org == "direct" ? orDirect
+                                            : orAssociative;
+  settings.Sets = 4;
+  const std::string replacement = option("replacement", "fifo");
+  settings.Replacement = replacement == "lru" ? rpLRU : replacement == "random" ? rpRandom : rpFIFO;
+  settings.WriteHit = option("writehit", "through") == "back" ? mpWriteBack : mpWriteThrough;
+  SetRandomState(0);
+  TCacheModel model(settings);
+  TfrmAnaliza window(model, 0);
+  const int width = std::stoi(option("width", "0")), height = std::stoi(option("height", "0"));
+  if (width > 0 && height > 0) window.resize(width, height);
+  window.show();
+  (void)QTest::qWaitForWindowExposed(&window);
+  const long accesses = std::stol(option("accesses", "3000"));
+  while (model.Addresses < accesses || model.Phase != 1)
+    model.HalfStep();
+  // End inside an access, so that the pages show one under way.
+  model.HalfStep();
+  window.Follow();
+
+  const std::string prefix = option("out", "analiza");
+  auto *tabs = window.findChild<QTabWidget *>(QStringLiteral("tabAnaliza"));
+  for (int i = 0; i < tabs->count(); ++i) {
+    tabs->setCurrentIndex(i);
+    QTest::qWait(250); // the pages drawn after their interval
+    const QString name = QString::fromStdString(prefix) + QLatin1Char('-') +
+                         tabs->tabText(i).toLower() + QStringLiteral(".png");
+    window.grab().save(name);
+  }
+  return 0;
+}

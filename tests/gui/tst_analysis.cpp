@@ -1,0 +1,370 @@
+// The analysis window: its frame (title, pages, keys, signals, step buttons), and the pages
+// "Naslov", "Zamenjava", "Hitrost" and "Povzetek" against known sequences of the default
+// settings and small caches.
+
+#include "AddressBits.h"
+#include "AnalysisColours.h"
+#include "AnalysisTestSupport.h"
+#include "ReplacementSlots.h"
+
+#include <QAbstractItemView>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QtTest>
+
+namespace {
+// The text and the background of a row of a table view.
+QString Cell(const QAbstractItemView *view, int row, int column) {
+  return view->model()->index(row, column).data().toString();
+}
+QColor Background(const QAbstractItemView *view, int row) {
+  return view->model()->index(row, 0).data(Qt::BackgroundRole).value<QBrush>().color();
+}
+
+// Every shown text of the window fits its control, and every control lies within its parent.
+void VerifyNothingClipped(QWidget &window) {
+  for (QWidget *widget : window.findChildren<QWidget *>()) {
+    if (!widget->isVisibleTo(&window) || widget->isWindow()) continue;
+    const QString name = widget->objectName();
+    QVERIFY2(widget->parentWidget()->rect().contains(widget->geometry()), qPrintable(name));
+    if (auto *label = qobject_cast<QLabel *>(widget)) {
+      if (label->text().isEmpty() || !label->isVisible()) continue;
+      const QSize needed = label->wordWrap()
+                               ? QSize(label->width(), label->heightForWidth(label->width()))
+                               : label->sizeHint();
+      QVERIFY2(needed.width() <= label->width(), qPrintable(name + ": " + label->text()));
+      QVERIFY2(needed.height() <= label->height() + 1, qPrintable(name + ": " + label->text()));
+    } else if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
+      QVERIFY2(button->sizeHint().width() <= button->width(), qPrintable(name));
+    } else if (auto *bits = qobject_cast<TAddressBits *>(widget)) {
+      QVERIFY2(bits->sizeHint().width() <= bits->width(), qPrintable(name));
+    }
+  }
+}
+} // namespace
+
+class TestAnalysis : public QObject {
+  Q_OBJECT
+
+private slots:
+  void frame() {
+    TOpenAnalysis w(AnalysisSettings());
+    QCOMPARE(w->windowTitle(), QStringLiteral("Analiza"));
+    QCOMPARE(w->windowType(), Qt::Tool);
+    auto *tabs = w.Child<QTabWidget>("tabAnaliza");
+    QStringList titles;
+    for (int i = 0; i < tabs->count(); ++i)
+      titles << tabs->tabText(i);
+    QCOMPARE(titles,
+             QStringList({"Naslov", "Zamenjava", "Zgodovina", "Potek", "Hitrost", "Povzetek"}));
+    // Every part has a name a screen reader can read.
+    for (QWidget *part : w->findChildren<QWidget *>()) {
+      if ((qobject_cast<QAbstractItemView *>(part) && !qobject_cast<QHeaderView *>(part)) ||
+          part->inherits("QChartView") || qobject_cast<TAddressBits *>(part) ||
+          qobject_cast<QSlider *>(part) || part->inherits("TAnalysisSection"))
+        QVERIFY2(!part->accessibleName().isEmpty(), qPrintable(part->objectName()));
+    }
+  }
+
+  void closesByEscAndCloseBox() {
+    for (bool byEscape : {true, false}) {
+      TOpenAnalysis w(AnalysisSettings());
+      QSignalSpy closed(w.operator->(), &TfrmAnaliza::Closed);
+      w.ShowPage(QStringLiteral("Zgodovina"));
+      w.Child<QWidget>("tblZgodovina")->setFocus();
+      if (byEscape)
+        QTest::keyClick(w.Child<QWidget>("tblZgodovina"), Qt::Key_Escape);
+      else
+        w->close();
+      QCOMPARE(closed.count(), 1);
+      QVERIFY(!w->isVisible());
+    }
+  }
+
+  // The step buttons ask by signal; a run disables them, and so does having nothing to take back.
+  void stepButtons() {
+    TOpenAnalysis w(AnalysisSettings());
+    auto *back = w.Child<QPushButton>("btnKorakNazaj");
+    auto *forward = w.Child<QPushButton>("btnKorakNaprej");
+    QCOMPARE(back->text(), QStringLiteral("Korak nazaj"));
+    QCOMPARE(forward->text(), QStringLiteral("Korak naprej"));
+    QSignalSpy backs(w.operator->(), &TfrmAnaliza::StepBackRequested);
+    QSignalSpy forwards(w.operator->(), &TfrmAnaliza::StepForwardRequested);
+    QVERIFY(!back->isEnabled());
+    QVERIFY(forward->isEnabled());
+    forward->click();
+    QCOMPARE(forwards.count(), 1);
+    w.HalfSteps(1);
+    QVERIFY(back->isEnabled());
+    back->click();
+    QCOMPARE(backs.count(), 1);
+    w->SetRunning(true);
+    QVERIFY(!back->isEnabled());
+    QVERIFY(!forward->isEnabled());
+    w->SetRunning(false);
+    QVERIFY(back->isEnabled() && forward->isEnabled());
+    // Reached by the keyboard.
+    forward->setFocus();
+    QTest::keyClick(forward, Qt::Key_Space);
+    QCOMPARE(forwards.count(), 2);
+    QCOMPARE(w.Sim().Addresses, 1); // the window itself never stepped
+  }
+
+  void address_data() {
+    QTest::addColumn<int>("organization");
+    QTest::addColumn<int>("cacheSize");
+    QTest::addColumn<int>("blockSize");
+    QTest::addColumn<int>("sets");
+    QTest::addColumn<int>("address");
+    QTest::addColumn<QStringList>("fields"); // width, hex and decimal of tag, index, word, byte
+    QTest::addColumn<QString>("placement");
+    QTest::newRow("fully associative")
+        << int(orAssociative) << 2048 << 16 << 2 << 2
+        << QStringList{"20", "$00000", "0", "0", "—", "—", "3", "$1", "1", "1", "$0", "0"}
+        << "Blok $00000000 gre lahko v katerokoli režo: reže 0 do 127.";
+    QTest::newRow("direct") << int(orDirect) << 2048 << 16 << 2 << 0x1235
+                            << QStringList{"13", "$0002", "2", "7", "$23", "35",
+                                           "3",  "$2",    "2", "1", "$1",  "1"}
+                            << "Blok $00001230 se preslika v režo 35.";
+    QTest::newRow("16 sets of 2") << int(orSetAssociative) << 1024 << 32 << 16 << 0x62A640
+                                  << QStringList{"15", "$3153", "12627", "4", "$2", "2",
+                                                 "4",  "$0",    "0",     "1", "$0", "0"}
+                                  << "Blok $0062A640 se preslika v set 2: reže 4 do 5.";
+  }
+  void address() {
+    QFETCH(int, organization);
+    QFETCH(int, cacheSize);
+    QFETCH(int, blockSize);
+    QFETCH(int, sets);
+    QFETCH(int, address);
+    QFETCH(QStringList, fields);
+    QFETCH(QString, placement);
+    TOpenAnalysis w(AnalysisSettings([&](TSimSettings &s) {
+      s.Organization = static_cast<TOrganization>(organization);
+      s.CacheSize = static_cast<std::uint32_t>(cacheSize);
+      s.BlockSize = static_cast<std::uint32_t>(blockSize);
+      s.Sets = static_cast<std::uint32_t>(sets);
+    }));
+    QVERIFY(w.Text("lblNaslov").startsWith(QStringLiteral("Še ni bilo dostopa")));
+    w.HalfSteps(1); // the first look-up, of address 2
+    QCOMPARE(w.Text("lblNaslov"), QStringLiteral("Trenutni naslov: $00000002 (desetiško 2)"));
+    w.Sim().CurAddress = address;
+    w->Follow();
+    w.Settle();
+    const char *rows[] = {"lblOznaka", "lblIndeks", "lblBeseda", "lblBajt"};
+    QStringList shown;
+    for (const char *row : rows)
+      for (const char *part : {"Sirina", "Hex", "Dec"})
+        shown << w.Text(QLatin1String(row) + QLatin1String(part));
+    QCOMPARE(shown, fields);
+    QCOMPARE(w.Text("lblPreslikava"), placement);
+    // The bits: as many as the memory's addresses have, the address's own, coloured by field.
+    auto *bits = w.Child<TAddressBits>("imgBiti");
+    QCOMPARE(bits->BitCount(), 24);
+    QCOMPARE(bits->Address(), std::uint32_t(address));
+    QCOMPARE(bits->BitColour(0), AnalysisColours::TagField);
+    QCOMPARE(bits->BitColour(23), AnalysisColours::ByteField);
+    QCOMPARE(bits->BitColour(23 - 1), AnalysisColours::WordField);
+    QVERIFY(bits->accessibleName().contains(QStringLiteral("oznaka")));
+  }
+
+  // The default FIFO cache: after eight accesses (block 0 by seven, block $10 by the eighth),
+  // slot 0 is the oldest, slot 1 the next, and slot 2, empty, takes the next block.
+  void replacementFifo() {
+    TOpenAnalysis w(AnalysisSettings());
+    w.ShowPage(QStringLiteral("Zamenjava"));
+    w.Accesses(8);
+    auto *table = w.Child<QAbstractItemView>("tblReze");
+    QCOMPARE(table->model()->rowCount(), 128);
+    QCOMPARE(Cell(table, 0, TReplacementSlots::colPolicy),
+             QStringLiteral("1. v vrsti (najstarejša)"));
+    QCOMPARE(Cell(table, 1, TReplacementSlots::colPolicy), QStringLiteral("2. v vrsti"));
+    QCOMPARE(Cell(table, 1, TReplacementSlots::colBlock), QStringLiteral("$00000010"));
+    QCOMPARE(Cell(table, 2, TReplacementSlots::colPolicy), QStringLiteral("prazna — naslednja"));
+    QCOMPARE(Background(table, 2), ViewColours::Current);
+    QCOMPARE(Background(table, 1), ViewColours::FullSlot);
+    QCOMPARE(Background(table, 3), ViewColours::EmptySlot);
+    QCOMPARE(w.Text("lblNaslednja"), QStringLiteral("Naslednji blok gre v prazno režo 2."));
+    // The first access wrote: the block is modified, under write-through too.
+    QCOMPARE(Cell(table, 0, TReplacementSlots::colBlock), QStringLiteral("$00000000 (spremenjen)"));
+    QCOMPARE(Background(table, 0), ViewColours::ModifiedSlot);
+  }
+
+  // Two slots of 512 bytes, full after two blocks: FIFO takes the oldest, slot 0, then slot 1.
+  void replacementFifoFull() {
+    TOpenAnalysis w(AnalysisSettings([](TSimSettings &s) {
+      s.CacheSize = 1024;
+      s.BlockSize = 512;
+      s.WriteHit = mpWriteBack;
+    }));
+    w.ShowPage(QStringLiteral("Zamenjava"));
+    w.Accesses(511);
+    QCOMPARE(w.Text("lblNaslednja"),
+             QStringLiteral("Ob naslednji zgrešitvi se zamenja reža 0 (blok $00000000)."));
+    auto *table = w.Child<QAbstractItemView>("tblReze");
+    QCOMPARE(Background(table, 0), ViewColours::Current);
+    // Written under write-back: modified.
+    QVERIFY(Cell(table, 1, TReplacementSlots::colBlock).endsWith(QStringLiteral("(spremenjen)")));
+    QCOMPARE(Background(table, 1), ViewColours::ModifiedSlot);
+    w.Accesses(1); // block $400 replaces slot 0
+    QCOMPARE(w.Text("lblNaslednja"),
+             QStringLiteral("Ob naslednji zgrešitvi se zamenja reža 1 (blok $00000200)."));
+    QCOMPARE(Cell(table, 1, TReplacementSlots::colPolicy),
+             QStringLiteral("1. v vrsti (najstarejša) — naslednja"));
+  }
+
+  // "LRU" counts uses: after eight accesses slot 0 has seven (the fill and six hits), slot 1 one.
+  void replacementFewestUses() {
+    TOpenAnalysis w(AnalysisSettings([](TSimSettings &s) { s.Replacement = rpLRU; }));
+    w.ShowPage(QStringLiteral("Zamenjava"));
+    w.Accesses(8);
+    auto *table = w.Child<QAbstractItemView>("tblReze");
+    QCOMPARE(Cell(table, 0, TReplacementSlots::colPolicy), QStringLiteral("7 uporab"));
+    QCOMPARE(Cell(table, 1, TReplacementSlots::colPolicy), QStringLiteral("1 uporaba"));
+    QVERIFY(w.Text("lblPolitika").contains(QStringLiteral("uporabljena najmanjkrat")));
+  }
+
+  // Random replacement of a full range of four: a draw among its first three.
+  void replacementRandom() {
+    TOpenAnalysis w(AnalysisSettings([](TSimSettings &s) {
+      s.CacheSize = 1024;
+      s.BlockSize = 256;
+      s.Replacement = rpRandom;
+    }));
+    w.ShowPage(QStringLiteral("Zamenjava"));
+    w.Accesses(std::int64_t{4} * 128);
+    QCOMPARE(w.Text("lblNaslednja"),
+             QStringLiteral("Naslednjo režo bo izbral žreb med 3 režami (0 do 2)."));
+    auto *table = w.Child<QAbstractItemView>("tblReze");
+    QCOMPARE(Cell(table, 2, TReplacementSlots::colPolicy), QStringLiteral("v žrebu"));
+    QCOMPARE(Cell(table, 3, TReplacementSlots::colPolicy), QStringLiteral("ni v žrebu"));
+  }
+
+  // The set of the block, in order: 16 sets of 2 slots, block $20 in set 1, slots 2 and 3.
+  void replacementSet() {
+    TOpenAnalysis w(AnalysisSettings([](TSimSettings &s) {
+      s.Organization = orSetAssociative;
+      s.Sets = 16;
+      s.CacheSize = 1024;
+      s.BlockSize = 32;
+    }));
+    w.ShowPage(QStringLiteral("Zamenjava"));
+    w.Accesses(17); // address $22, block $20
+    QCOMPARE(w.Text("lblObseg"), QStringLiteral("Trenutni blok se preslika v set 1: reže 2 do 3."));
+    auto *table = w.Child<QAbstractItemView>("tblReze");
+    QCOMPARE(table->model()->rowCount(), 2);
+    QCOMPARE(Cell(table, 0, TReplacementSlots::colSlot), QStringLiteral("2"));
+    QCOMPARE(Cell(table, 0, TReplacementSlots::colBlock), QStringLiteral("$00000020"));
+    QCOMPARE(Cell(table, 1, TReplacementSlots::colPolicy), QStringLiteral("prazna — naslednja"));
+  }
+
+  // 65,536 slots in one range: a view over the range, not a widget per slot; drawn at most ten
+  // times a second.
+  void replacementLargeRange() {
+    TOpenAnalysis w(AnalysisSettings([](TSimSettings &s) { s.CacheSize = 1048576; }));
+    w.ShowPage(QStringLiteral("Zamenjava"));
+    w.Accesses(20);
+    auto *table = w.Child<QAbstractItemView>("tblReze");
+    QTRY_COMPARE(table->model()->rowCount(), 65536);
+    QTRY_COMPARE(w.Text("lblNaslednja"), QStringLiteral("Naslednji blok gre v prazno režo 3."));
+    QVERIFY(table->findChildren<QWidget *>().size() < 50);
+  }
+
+  void pace() {
+    TOpenAnalysis w(AnalysisSettings());
+    w.ShowPage(QStringLiteral("Hitrost"));
+    auto *slider = w.Child<QSlider>("sldHitrost");
+    QSignalSpy paces(w.operator->(), &TfrmAnaliza::PaceChanged);
+    QCOMPARE(slider->value(), slider->maximum());
+    QCOMPARE(w.Text("lblHitrost"), QStringLiteral("Hitrost: največja"));
+    slider->setFocus();
+    QTest::keyClick(slider, Qt::Key_Home);
+    QCOMPARE(paces.count(), 1);
+    QCOMPARE(paces.takeFirst().at(0).toInt(), 2);
+    QCOMPARE(w.Text("lblHitrost"), QStringLiteral("Hitrost: 2 polkoraka na sekundo"));
+    QTest::keyClick(slider, Qt::Key_Right);
+    QCOMPARE(paces.takeFirst().at(0).toInt(), 5);
+    QCOMPARE(w.Text("lblHitrost"), QStringLiteral("Hitrost: 5 polkorakov na sekundo"));
+    QTest::keyClick(slider, Qt::Key_End);
+    QCOMPARE(paces.takeFirst().at(0).toInt(), 0);
+  }
+
+  // Write-back into two slots: misses of every access to a new block, evictions once both are
+  // full, write-backs of the modified ones; the ratios by reads and writes from the records.
+  void summary() {
+    TOpenAnalysis w(AnalysisSettings([](TSimSettings &s) {
+                      s.CacheSize = 1024;
+                      s.BlockSize = 512;
+                      s.WriteHit = mpWriteBack;
+                    }),
+                    {}, 12345);
+    w.ShowPage(QStringLiteral("Povzetek"));
+    QCOMPARE(w.Text("lblSeme"), QStringLiteral("12345"));
+    w.Accesses(256 * 5 - 1);
+    const TCacheModel &m = w.Sim();
+    QCOMPARE(w.Text("lblObvezne"), QStringLiteral("5"));
+    QCOMPARE(w.Text("lblKapacitetne"), QStringLiteral("0"));
+    QCOMPARE(w.Text("lblKonfliktne"), QStringLiteral("0"));
+    QCOMPARE(w.Text("lblIzrinjeni"), QStringLiteral("3"));
+    QCOMPARE(w.Text("lblZapisiNazaj"), QString::number(m.WriteBacks));
+    QVERIFY(m.WriteBacks > 0);
+    std::int64_t reads = 0, readHits = 0, writes = 0, writeHits = 0;
+    for (std::size_t i = 0; i < m.AccessRecordCount(); ++i) {
+      const TAccessRecord r = m.AccessRecord(i);
+      (r.IsWrite ? writes : reads) += 1;
+      (r.IsWrite ? writeHits : readHits) += r.IsHit;
+    }
+    const QString decimal = QLocale().decimalPoint();
+    auto ratio = [&](std::int64_t part, std::int64_t whole) {
+      const std::int64_t thousandths = (part * 2000 + whole) / (2 * whole);
+      return QStringLiteral("%1%2%3 (%4 od %5)")
+          .arg(thousandths / 1000)
+          .arg(decimal)
+          .arg(thousandths % 1000, 3, 10, QLatin1Char('0'))
+          .arg(part)
+          .arg(whole);
+    };
+    QCOMPARE(w.Text("lblBranje"), ratio(readHits, reads));
+    QCOMPARE(w.Text("lblPisanje"), ratio(writeHits, writes));
+    // Taken back to before the fifth block's access: four misses, two evictions.
+    w.Back(2 * 1);
+    QCOMPARE(w.Text("lblObvezne"), QString::number(m.CompulsoryMisses));
+    QVERIFY(w.Text("lblPomoc").contains(QStringLiteral("politika zamenjave")));
+  }
+
+  // A page not on show draws nothing, and catches up when it is shown.
+  void catchesUpWhenShown() {
+    TOpenAnalysis w(AnalysisSettings());
+    w->hide();
+    w.Accesses(3);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.operator->()));
+    QCOMPARE(w.Text("lblNaslov"), QStringLiteral("Trenutni naslov: $00000006 (desetiško 6)"));
+    w.Accesses(1);
+    w.ShowPage(QStringLiteral("Povzetek"));
+    QCOMPARE(w.Text("lblObvezne"), QStringLiteral("1"));
+  }
+
+  // Readable at its default size and enlarged: every text whole, on every page.
+  void nothingClipped() {
+    for (bool enlarged : {false, true}) {
+      TOpenAnalysis w(AnalysisSettings([](TSimSettings &s) {
+        s.Organization = orSetAssociative;
+        s.Sets = 16;
+      }));
+      if (enlarged) w->resize(w->size() * 3 / 2);
+      w.Accesses(40);
+      auto *tabs = w.Child<QTabWidget>("tabAnaliza");
+      for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        QTest::qWait(120); // the pages drawn after an interval
+        VerifyNothingClipped(*w);
+      }
+    }
+  }
+};
+
+QTEST_MAIN(TestAnalysis)
+#include "tst_analysis.moc"
