@@ -122,7 +122,8 @@ void TfrmAnaliza::tabAnalizaChanged(int /*index*/) {
 }
 
 void TfrmAnaliza::keyPressEvent(QKeyEvent *event) {
-  if (event->key() == Qt::Key_Escape) {
+  // F2 closes it as it opened it, from the simulation window.
+  if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_F2) {
     close();
     return;
   }

@@ -1,6 +1,7 @@
 // The simulation window's set-up and close.
 
 #include "Simulation.h"
+#include "AnalysisLink.h"
 
 #include "AppWindows.h"
 #include "CacheView.h"
@@ -111,6 +112,7 @@ TfrmSimulation::TfrmSimulation(const TSimSettings &settings, QWidget *parent,
   else if (settings.AddressPattern == apRandom || settings.AddressPattern == apSegment)
     SeedRandom();
   FSeed = RandomState();
+  LinkAnalysis(*this);
 
   // The window as it opened, from which every step back can be drawn again.
   Journal.Add({0, CapturePicture(), false, HalfStepsShown()});

@@ -1,0 +1,45 @@
+#include "AnalysisLink.h"
+
+#include "Analysis.h"
+#include "Simulation.h"
+
+namespace {
+
+// The analysis window is a child of the simulation window, so it is deleted with it; closing it
+// only hides it, and it keeps its page and place for the next opening.
+TfrmAnaliza *AnalysisOf(TfrmSimulation &simulation) {
+  return simulation.findChild<TfrmAnaliza *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+TfrmAnaliza &BuildAnalysis(TfrmSimulation &simulation) {
+  auto *analysis = new TfrmAnaliza(simulation.Model(), simulation.Seed(), &simulation);
+  QObject::connect(&simulation, &TfrmSimulation::HalfStepShown, analysis, &TfrmAnaliza::Follow);
+  QObject::connect(&simulation, &TfrmSimulation::RunningChanged, analysis,
+                   &TfrmAnaliza::SetRunning);
+  QObject::connect(analysis, &TfrmAnaliza::StepBackRequested, &simulation,
+                   &TfrmSimulation::StepBack);
+  QObject::connect(analysis, &TfrmAnaliza::StepForwardRequested, &simulation,
+                   &TfrmSimulation::StepForward);
+  QObject::connect(analysis, &TfrmAnaliza::StepBackToRequested, &simulation,
+                   &TfrmSimulation::StepBackToAccess);
+  QObject::connect(analysis, &TfrmAnaliza::PaceChanged, &simulation, &TfrmSimulation::SetPace);
+  return *analysis;
+}
+
+} // namespace
+
+void LinkAnalysis(TfrmSimulation &simulation) {
+  QObject::connect(&simulation, &TfrmSimulation::AnalysisToggleRequested, &simulation,
+                   [&simulation] {
+                     TfrmAnaliza *analysis = AnalysisOf(simulation);
+                     if (analysis && analysis->isVisible()) {
+                       analysis->close();
+                       return;
+                     }
+                     if (!analysis) analysis = &BuildAnalysis(simulation);
+                     analysis->SetRunning(simulation.IsRunning());
+                     analysis->show();
+                     analysis->raise();
+                     analysis->activateWindow();
+                   });
+}
