@@ -662,5 +662,98 @@ def flow_compare_sweep(d):
 FLOWS["compare_sweep"] = flow_compare_sweep
 
 
+ANALYSIS = "Analiza"
+
+
+def flow_analysis_window(d):
+    """Four half-steps at the defaults, then F2 opens the analysis window beside the simulation
+    window: the address page reads the current address, 4, and where its block may go; the
+    history page lists the two accesses, the first a compulsory miss of address 2, the second a
+    hit on the same block. Esc closes the analysis window alone, then the simulation closes."""
+    settings, _ = open_settings(d)
+    choose_run_mode(d, settings, RUN_STEP)
+    simulation = open_simulation(d, settings)
+    press_and_settle(d, simulation, "F5", 4)
+    d.wait_until(lambda: address_count(d) == 2, 10, "2 addresses after four half-steps")
+    d.keys(simulation, "F2")
+    analysis = d.wait_window(ANALYSIS, timeout_s=10)
+    d.find(ANALYSIS, role="label", name="Trenutni naslov: $00000004 (desetiško 4)")
+
+    def placement():
+        # At the defaults, a fully associative cache: any slot will do.
+        return [n for n in d.tree(ANALYSIS) if n.showing and n.name.startswith("Blok $00000000 gre")]
+
+    d.wait_until(placement, 5, "the sentence of where the block may go")
+    # Two pages on, from "Naslov" past "Zamenjava".
+    d.keys(analysis, "ctrl+Tab")
+    d.sync()
+    d.keys(analysis, "ctrl+Tab")
+    d.sync()
+
+    def rows():
+        cells = [n for n in d.tree(ANALYSIS) if n.showing and n.role == "table cell"]
+        lines = {}
+        for n in cells:
+            lines.setdefault(n.y, []).append(n)
+        return [[c.name for c in sorted(line, key=lambda c: c.x)] for _, line in sorted(lines.items())]
+
+    seen = d.wait_until(lambda: (lambda r: r if len(r) >= 2 and r[0][:1] == ["1"] else None)(rows()),
+                        10, "the two accesses in the history table")
+    first, second = seen[0], seen[1]
+    expect(first[:2] == ["1", "$00000002"] and "zgrešitev" in first and "obvezna" in first,
+           f"the first access reads {first}, expected a compulsory miss of address 2")
+    expect(second[:2] == ["2", "$00000004"] and "zadetek" in second,
+           f"the second access reads {second}, expected a hit at address 4")
+
+    d.keys(analysis, "Escape")
+    d.wait_window_gone(ANALYSIS, timeout_s=10)
+    d.a11y_window(SIMULATION)
+    close_simulation(d, simulation)
+    end_program(d, settings)
+
+
+def flow_trace_to_its_end(d):
+    """A trace of three accesses loaded through the menu runs in a simulation: six F5 presses
+    take its three accesses, after which the step button is disabled (the address panel reads
+    "Konec sledi") and further presses change nothing."""
+    path = os.path.join(d.tmp, "tri.trace")
+    with open(path, "w") as f:
+        f.write("0 10\n1 20\n0 10\n")
+    settings, _ = open_settings(d)
+    choose_run_mode(d, settings, RUN_STEP)
+    d.keys(settings, "alt+o")
+    d.sync()
+    d.keys(settings, "s")
+    dialog = d.wait_window("Odpri sled", timeout_s=10)
+    d.type_text(dialog, path)
+    d.keys(dialog, "Return")
+    try:
+        d.wait_window_gone("Odpri sled", timeout_s=3)
+    except Failure:
+        d.keys(dialog, "Return")
+        d.wait_window_gone("Odpri sled", timeout_s=10)
+    d.find(SETTINGS, role="radio button", name="iz sledi: tri.trace")
+    d.keys(settings, "Return")
+    simulation = d.wait_window(SIMULATION + " – tri.trace", timeout_s=10)
+    press_and_settle(d, simulation, "F5", 6)
+    titled = SIMULATION + " – tri.trace"
+    # The panel's text is drawn; what a screen reader sees is the step button going disabled.
+    d.wait_until(lambda: not d.find(titled, role="push button", name="Korak").enabled, 10,
+                 "the step button to be disabled at the end of the trace")
+
+    def counts():
+        return d.row_texts(titled, ADDRESSES)
+
+    expect(counts() == ["3", "(1)"], f"after the trace the address count reads {counts()}")
+    press_and_settle(d, simulation, "F5", 3)
+    expect(counts() == ["3", "(1)"], f"presses after the end changed the count to {counts()}")
+    d.keys(simulation, "Escape")
+    d.wait_window_gone(SIMULATION + " – tri.trace", timeout_s=10)
+    end_program(d, settings)
+
+
+FLOWS["analysis_window"] = flow_analysis_window
+FLOWS["trace_to_its_end"] = flow_trace_to_its_end
+
 if __name__ == "__main__":
     sys.exit(main())
