@@ -1,7 +1,9 @@
 // A trace in place of the generator: its accesses in order, to its end in each run mode, where
 // the window says so and nothing more happens.
 
+#include "Results.h"
 #include "SimulationTestSupport.h"
+#include "Sweep.h"
 
 #include <QSignalSpy>
 #include <QTimer>
@@ -132,6 +134,39 @@ private slots:
     QVERIFY(!w->Model().TraceEnded());
     QCOMPARE(w.Text("lblAddresses"), QStringLiteral("1000"));
     QCOMPARE(RequestText(w), QStringLiteral("$00000F9C"));
+  }
+
+  // The runner and the comparison run the same engine on the same stream: with the seed fixed, a
+  // batch in the window gives their figures, generated addresses and random choices alike. Under
+  // write-through every access takes the batch's two half-steps of a pass.
+  void aBatchGivesTheSweepsFigures() {
+    const TSimSettings settings = StepSettings([](TSimSettings &s) {
+      s.RunMode = rmBatch;
+      s.AddressCount = 5000;
+      s.AddressPattern = apRandom;
+      s.MemorySize = 262144;
+      s.Replacement = rpRandom;
+      s.WritePercent = 30;
+    });
+    const std::uint32_t seed = 4711;
+    TOpenSimulation w(settings, TSimulationSource{nullptr, {}, seed});
+    QCOMPARE(w->Seed(), seed);
+    QTest::mouseClick(w.Child<QPushButton>("btnPlayPause"), Qt::LeftButton);
+    const TRunOutcome alone =
+        RunConfiguration(settings, TRunStream{.Seed = seed, .Accesses = 5000});
+    const TCacheModel &m = w->Model();
+    QCOMPARE(m.Addresses, alone.Figures.Addresses);
+    QCOMPARE(m.WriteAccesses, alone.Figures.Writes);
+    QCOMPARE(m.Hits, alone.Figures.Hits);
+    QCOMPARE(m.MemAccesses, alone.Figures.MemoryAccesses);
+    QCOMPARE(m.Evictions, alone.Figures.Evictions);
+    QCOMPARE(m.CompulsoryMisses, alone.Figures.CompulsoryMisses);
+    QCOMPARE(m.CapacityMisses, alone.Figures.CapacityMisses);
+    QCOMPARE(m.ConflictMisses, alone.Figures.ConflictMisses);
+    QCOMPARE(w.Text("lblHitRatio"),
+             QString::fromStdString(FormatHitRatio(alone.Figures.Hits, 5000, ".")));
+    QCOMPARE(w.Text("lblAvAccess"),
+             QStringLiteral("%1 ns").arg(*alone.Figures.AverageAccessTimeNs));
   }
 
   // A trace has no segments: the segment box stays hidden; the caption names the trace.
