@@ -500,13 +500,8 @@ def flow_settings_file_argument(d):
     end_program(d, settings)
 
 
-def flow_trace_through_menu(d):
-    """Alt+O and S open the trace dialog; the path typed into it loads the trace, which becomes the
-    fourth, selected choice of the address group and disables the share of writes."""
-    path = os.path.join(d.tmp, "vaja.trace")
-    with open(path, "w") as f:
-        f.write("0 10\n1 20\n0 30\n")
-    settings, _ = open_settings(d)
+def open_trace_through_menu(d, settings, path):
+    """Alt+O and S open the trace dialog; the path typed into it loads the trace."""
     d.keys(settings, "alt+o")
     d.sync()
     d.keys(settings, "s")
@@ -519,6 +514,16 @@ def flow_trace_through_menu(d):
         # The file name's completion list took the first Enter.
         d.keys(dialog, "Return")
         d.wait_window_gone("Odpri sled", timeout_s=10)
+
+
+def flow_trace_through_menu(d):
+    """Alt+O and S open the trace dialog; the path typed into it loads the trace, which becomes the
+    fourth, selected choice of the address group and disables the share of writes."""
+    path = os.path.join(d.tmp, "vaja.trace")
+    with open(path, "w") as f:
+        f.write("0 10\n1 20\n0 30\n")
+    settings, _ = open_settings(d)
+    open_trace_through_menu(d, settings, path)
     choice = d.find(SETTINGS, role="radio button", name="iz sledi: vaja.trace")
     expect(choice.checked, "the trace's choice is not selected once the trace is loaded")
     share = d.find(SETTINGS, name="Delež pisalnih dostopov v odstotkih")
@@ -721,17 +726,7 @@ def flow_trace_to_its_end(d):
         f.write("0 10\n1 20\n0 10\n")
     settings, _ = open_settings(d)
     choose_run_mode(d, settings, RUN_STEP)
-    d.keys(settings, "alt+o")
-    d.sync()
-    d.keys(settings, "s")
-    dialog = d.wait_window("Odpri sled", timeout_s=10)
-    d.type_text(dialog, path)
-    d.keys(dialog, "Return")
-    try:
-        d.wait_window_gone("Odpri sled", timeout_s=3)
-    except Failure:
-        d.keys(dialog, "Return")
-        d.wait_window_gone("Odpri sled", timeout_s=10)
+    open_trace_through_menu(d, settings, path)
     d.find(SETTINGS, role="radio button", name="iz sledi: tri.trace")
     d.keys(settings, "Return")
     simulation = d.wait_window(SIMULATION + " – tri.trace", timeout_s=10)

@@ -7,6 +7,7 @@
 #include "AnalysisColours.h"
 #include "AnalysisTestSupport.h"
 #include "ChartSection.h"
+#include "CsvReader.h"
 #include "HistoryCsv.h"
 #include "HistoryModel.h"
 
@@ -31,45 +32,6 @@
 namespace {
 QString Cell(const QAbstractItemModel *rows, int row, int column, int role = Qt::DisplayRole) {
   return rows->index(row, column).data(role).toString();
-}
-
-// RFC 4180 fields of one file, line by line.
-QList<QStringList> ReadCsv(const QString &path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  const QString text = QString::fromUtf8(file.readAll());
-  QList<QStringList> lines;
-  QStringList fields;
-  QString field;
-  bool quoted = false;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar c = text[i];
-    if (quoted) {
-      if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"') {
-        field += c;
-        ++i;
-      } else if (c == u'"') {
-        quoted = false;
-      } else {
-        field += c;
-      }
-    } else if (c == u'"') {
-      quoted = true;
-    } else if (c == u',') {
-      fields << field;
-      field.clear();
-    } else if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
-      fields << field;
-      lines << fields;
-      fields.clear();
-      field.clear();
-      ++i;
-    } else {
-      field += c;
-    }
-  }
-  if (!field.isEmpty() || !fields.isEmpty()) lines << (fields << field); // no CR LF at the end
-  return lines;
 }
 
 // Answers the file dialog that the next export opens with path, and notes the text of a message
@@ -240,7 +202,7 @@ private slots:
     w.Child<QPushButton>("btnIzvozi")->click();
     QTest::qWait(100); // the answer's poll ends
     QVERIFY2(message.isEmpty(), qPrintable(message));
-    const QList<QStringList> lines = ReadCsv(path);
+    const QList<QStringList> lines = ReadCsvFile(path);
     const QAbstractItemModel *rows = w.Child<QTableView>("tblZgodovina")->model();
     QCOMPARE(lines.size(), rows->rowCount() + 1);
     QStringList header;
@@ -264,7 +226,7 @@ private slots:
     AnswerExport(w.operator->(), path, &message);
     w.Child<QPushButton>("btnIzvozi")->click();
     QTest::qWait(100);
-    QCOMPARE(ReadCsv(path).size(), rows->rowCount() + 1);
+    QCOMPARE(ReadCsvFile(path).size(), rows->rowCount() + 1);
   }
 
   // A file that cannot be written: a message that names it; nothing written, nothing lost.

@@ -7,6 +7,7 @@
 #include "ComparisonChart.h"
 #include "ComparisonRun.h"
 #include "ComparisonTable.h"
+#include "CsvReader.h"
 #include "Results.h"
 #include "Simulation.h"
 #include "Sweep.h"
@@ -122,41 +123,6 @@ TSimSettings RandomAddresses() {
   s.MemorySize = 262144;
   s.RunMode = rmStep;
   return s;
-}
-
-// A small CSV reader: fields split at commas, quoted fields with doubled quotes, CRLF lines.
-QList<QStringList> ReadCsv(const QByteArray &bytes) {
-  const QString text = QString::fromUtf8(bytes);
-  QList<QStringList> lines{{}};
-  QString field;
-  bool quoted = false;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar c = text[i];
-    if (quoted) {
-      if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"') {
-        field += c;
-        ++i;
-      } else if (c == u'"') {
-        quoted = false;
-      } else {
-        field += c;
-      }
-    } else if (c == u'"') {
-      quoted = true;
-    } else if (c == u',') {
-      lines.back() << field;
-      field.clear();
-    } else if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
-      lines.back() << field;
-      field.clear();
-      lines.append(QStringList{});
-      ++i;
-    } else {
-      field += c;
-    }
-  }
-  if (lines.back().isEmpty()) lines.removeLast();
-  return lines;
 }
 
 } // namespace
