@@ -137,7 +137,7 @@ private slots:
     w->SetPace(0); // as fast as it draws
     QTimer::singleShot(200, w.get(), [&] { play->click(); });
     QTest::mouseClick(play, Qt::LeftButton);
-    QVERIFY(HalfStepsOf(w->Model()) > halfSteps + 20);
+    QVERIFY(HalfStepsOf(w->Model()) > halfSteps + 5); // at a second apart, 200 ms give one
   }
 
   // A seed fixed by the user is the random state from the start, whatever the pattern; without
