@@ -689,6 +689,11 @@ def flow_analysis_window(d):
         return [n for n in d.tree(ANALYSIS) if n.showing and n.name.startswith("Blok $00000000 gre")]
 
     d.wait_until(placement, 5, "the sentence of where the block may go")
+    # The fields of the address, each with its width: 24 address bits at the defaults.
+    names = {n.name for n in d.tree(ANALYSIS) if n.showing and n.role == "label"}
+    for field in ("oznaka", "indeks", "beseda v bloku", "bajt v besedi"):
+        expect(field in names, f"no field {field!r} on the address page; its labels: {sorted(names)}")
+    expect({"20", "3", "1"} <= names, f"the field widths 20, 3 and 1 are not all shown: {sorted(names)}")
     # Two pages on, from "Naslov" past "Zamenjava".
     d.keys(analysis, "ctrl+Tab")
     d.sync()
