@@ -75,7 +75,7 @@ double TimeBatchPasses(TCacheModel &model, int passes) {
 }
 
 // The engine as the windows use it (everything kept), and for comparison with the miss classes
-// alone and with nothing beyond the specified simulation.
+// alone and with nothing beyond the simulation itself.
 // withResults: through HalfStep, one result per half-step, as the animated run takes them.
 void EngineLoop(benchmark::State &state, const std::string &name, const TSimSettings &settings,
                 TExplanation explanation, bool withResults) {

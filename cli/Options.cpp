@@ -62,13 +62,13 @@ template <class T> std::optional<T> Named(std::string_view value, const TNames<T
   return named != names.end() ? std::optional(named->second) : std::nullopt;
 }
 
-struct TOptionSpec {
+struct TOptionRule {
   std::string_view Name;
   bool TakesValue;
   bool Repeatable;
 };
 
-constexpr std::array<TOptionSpec, 12> Specs{{
+constexpr std::array<TOptionRule, 12> OptionRules{{
     {"--help", false, true},
     {"--version", false, true},
     {"--config", true, false},
@@ -142,16 +142,16 @@ std::variant<TCliOptions, TOptionError> ParseOptions(std::span<const std::string
     const std::string_view arg = args[i];
     const std::size_t equals = arg.starts_with("--") ? arg.find('=') : std::string_view::npos;
     const std::string_view name = arg.substr(0, equals);
-    const auto spec = std::ranges::find(Specs, name, &TOptionSpec::Name);
-    if (spec == Specs.end())
+    const auto rule = std::ranges::find(OptionRules, name, &TOptionRule::Name);
+    if (rule == OptionRules.end())
       return Refuse(arg, arg.starts_with('-') ? "Možnost " + Quoted(name) + " ni znana."
                                               : "Argument " + Quoted(arg) +
                                                     " ni možnost; vse možnosti se začnejo z --.");
-    if (!spec->Repeatable && std::ranges::find(seen, name) != seen.end())
+    if (!rule->Repeatable && std::ranges::find(seen, name) != seen.end())
       return Refuse(name, "Možnost " + std::string(name) + " je podana dvakrat.");
-    seen.push_back(spec->Name);
+    seen.push_back(rule->Name);
     std::string_view value;
-    if (spec->TakesValue) {
+    if (rule->TakesValue) {
       if (equals != std::string_view::npos) {
         value = arg.substr(equals + 1);
       } else if (i + 1 < args.size() && !args[i + 1].starts_with("--")) {

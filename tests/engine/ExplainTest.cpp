@@ -1,5 +1,5 @@
 // The explanation of the accesses: the record of every access, the counters beside the
-// specified ones, and the policy's view of a range.
+// results box's, and the policy's view of a range.
 
 #include "BruteMissClassifier.h"
 #include "CacheModel.h"
@@ -213,7 +213,7 @@ TEST(PolicyState, FewestUsesChoiceWithoutItsTree) {
   EXPECT_EQ(sets.LruVictimInSet(1), 2);
 }
 
-// What a model keeps beyond the specified simulation changes nothing of the simulation: the
+// What a model keeps beyond the simulation itself changes nothing of the simulation: the
 // same results, counters and draws with everything kept, with the miss classes alone, and with
 // nothing; the classes are the same whenever they are kept; only Full files records and takes
 // half-steps back.

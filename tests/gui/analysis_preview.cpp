@@ -8,27 +8,18 @@
 
 #include "Analysis.h"
 #include "CacheModel.h"
+#include "PreviewOptions.h"
 #include "Random.h"
 
 #include <QApplication>
 #include <QTabWidget>
 #include <QTest>
 
-#include <map>
 #include <string>
 
 int main(int argc, char **argv) {
   QApplication app(argc, argv);
-  std::map<std::string, std::string> options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    const auto eq = arg.find('=');
-    if (eq != std::string::npos) options[arg.substr(0, eq)] = arg.substr(eq + 1);
-  }
-  auto option = [&](const char *key, const char *fallback) {
-    const auto it = options.find(key);
-    return it == options.end() ? std::string(fallback) : it->second;
-  };
+  const TPreviewOptions option(argc, argv);
 
   TSimSettings settings;
   settings.RunMode = rmStep;

@@ -11,6 +11,7 @@
 
 #include "AppWindows.h"
 #include "Legenda.h"
+#include "PreviewOptions.h"
 #include "Random.h"
 #include "Simulation.h"
 
@@ -19,22 +20,12 @@
 #include <QToolButton>
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 
 int main(int argc, char **argv) {
   QApplication app(argc, argv);
-  std::map<std::string, std::string> options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    const auto eq = arg.find('=');
-    if (eq != std::string::npos) options[arg.substr(0, eq)] = arg.substr(eq + 1);
-  }
-  auto option = [&](const char *key, const char *fallback) {
-    const auto it = options.find(key);
-    return it == options.end() ? std::string(fallback) : it->second;
-  };
+  const TPreviewOptions option(argc, argv);
   auto size = [&](const char *key, const char *fallback) {
     return static_cast<std::uint32_t>(std::stoul(option(key, fallback)));
   };

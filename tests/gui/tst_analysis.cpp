@@ -5,6 +5,7 @@
 #include "AddressBits.h"
 #include "AnalysisColours.h"
 #include "AnalysisTestSupport.h"
+#include "ClippingCheck.h"
 #include "ReplacementSlots.h"
 
 #include <QAbstractItemView>
@@ -23,25 +24,12 @@ QColor Background(const QAbstractItemView *view, int row) {
   return view->model()->index(row, 0).data(Qt::BackgroundRole).value<QBrush>().color();
 }
 
-// Every shown text of the window fits its control, and every control lies within its parent.
-void VerifyNothingClipped(QWidget &window) {
-  for (QWidget *widget : window.findChildren<QWidget *>()) {
-    if (!widget->isVisibleTo(&window) || widget->isWindow()) continue;
-    const QString name = widget->objectName();
-    QVERIFY2(widget->parentWidget()->rect().contains(widget->geometry()), qPrintable(name));
-    if (auto *label = qobject_cast<QLabel *>(widget)) {
-      if (label->text().isEmpty() || !label->isVisible()) continue;
-      const QSize needed = label->wordWrap()
-                               ? QSize(label->width(), label->heightForWidth(label->width()))
-                               : label->sizeHint();
-      QVERIFY2(needed.width() <= label->width(), qPrintable(name + ": " + label->text()));
-      QVERIFY2(needed.height() <= label->height() + 1, qPrintable(name + ": " + label->text()));
-    } else if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
-      QVERIFY2(button->sizeHint().width() <= button->width(), qPrintable(name));
-    } else if (auto *bits = qobject_cast<TAddressBits *>(widget)) {
-      QVERIFY2(bits->sizeHint().width() <= bits->width(), qPrintable(name));
-    }
-  }
+// Beside the labels and buttons, the painted bits of the address show whole.
+void VerifyShownWhole(QWidget &window) {
+  VerifyNothingClipped(window, [](QWidget &widget) {
+    if (auto *bits = qobject_cast<TAddressBits *>(&widget))
+      QVERIFY2(bits->sizeHint().width() <= bits->width(), qPrintable(bits->objectName()));
+  });
 }
 } // namespace
 
@@ -360,7 +348,7 @@ private slots:
       for (int i = 0; i < tabs->count(); ++i) {
         tabs->setCurrentIndex(i);
         QTest::qWait(120); // the pages drawn after an interval
-        VerifyNothingClipped(*w);
+        VerifyShownWhole(*w);
       }
     }
   }

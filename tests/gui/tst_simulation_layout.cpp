@@ -2,34 +2,12 @@
 // clipped, nothing outside its panel, the main parts apart from one another, and the widest
 // counts of a batch of a million addresses still fitting.
 
+#include "ClippingCheck.h"
 #include "Legenda.h"
 #include "ResultsBox.h"
 #include "SimulationTestSupport.h"
 
-#include <QAbstractButton>
 #include <QtTest>
-
-namespace {
-// Every shown text of the window fits its control, and every control lies within its parent.
-void VerifyNothingClipped(QWidget &window) {
-  for (QWidget *widget : window.findChildren<QWidget *>()) {
-    if (!widget->isVisibleTo(&window) || widget->isWindow()) continue;
-    const QString name = widget->objectName();
-    QVERIFY2(widget->parentWidget()->rect().contains(widget->geometry()), qPrintable(name));
-    if (auto *label = qobject_cast<QLabel *>(widget)) {
-      if (label->text().isEmpty()) continue;
-      const QSize needed = label->wordWrap()
-                               ? QSize(label->width(), label->heightForWidth(label->width()))
-                               : label->sizeHint();
-      QVERIFY2(needed.width() <= label->width(), qPrintable(name + ": " + label->text()));
-      QVERIFY2(needed.height() <= label->height() + 1, qPrintable(name + ": " + label->text()));
-    } else if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
-      QVERIFY2(button->sizeHint().width() <= button->width() || button->text().isEmpty(),
-               qPrintable(name));
-    }
-  }
-}
-} // namespace
 
 class TestSimulationLayout : public QObject {
   Q_OBJECT
