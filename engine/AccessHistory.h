@@ -8,22 +8,27 @@
 
 // One access, in 16 bytes. Besides what the access did, it keeps what its half-steps overwrote
 // that cannot be worked out from the model afterwards: the old content of the slot its placement
-// took, and the set indicator. (The random state before the look-up follows from the draws the
-// look-up made, and a FIFO queue's order from the slot placed; see Undo.cpp.)
+// took, the set indicator, and what its reference changed in the miss classifier's shadow cache.
+// (The random state before the look-up follows from the draws the look-up made, and a FIFO queue's
+// order from the slot placed; see Undo.cpp.)
 struct TStoredAccess {
   std::uint32_t Address = 0;
   std::uint32_t OldSlotAddress = 0; // the placed slot's block address before (the displaced block)
   std::uint16_t SlotBits = 0;       // the slot used, unless More says there is none
-  std::uint8_t Set = 0;             // the block's set (set-associative cache)
   std::uint8_t Flags = 0;           // the F* bits
   std::uint8_t PrevSetBefore = 0;   // PrevSet before the transfer of a miss
-  std::uint8_t More = MNoSlot;      // the M* bits
+  std::uint32_t More = MNoSlot;     // the M* bits, and above them the classifier's undo record
 
   // The slot used: -1 for a write-around write miss (and before the access has one).
   std::int32_t Slot() const { return (More & MNoSlot) ? -1 : std::int32_t{SlotBits}; }
   void SetSlot(std::int32_t slot) {
-    More = static_cast<std::uint8_t>(slot < 0 ? (More | MNoSlot) : (More & ~MNoSlot));
+    More = slot < 0 ? (More | MNoSlot) : (More & ~std::uint32_t{MNoSlot});
     SlotBits = static_cast<std::uint16_t>(slot < 0 ? 0 : slot);
+  }
+  // The miss classifier's TReferenceUndo for the access's reference (27 bits).
+  std::uint32_t ShadowUndo() const { return More >> MShadowUndoShift; }
+  void SetShadowUndo(std::uint32_t undo) {
+    More = (More & ((1u << MShadowUndoShift) - 1)) | undo << MShadowUndoShift;
   }
 
   enum : std::uint8_t {
@@ -35,10 +40,11 @@ struct TStoredAccess {
     FOldDirty = 1 << 5,    // the slot written or placed was modified before
     FVictimDirtyBefore = 1 << 6,
   };
-  enum : std::uint8_t {
+  enum : std::uint32_t {
     MNoSlot = 1 << 0,
     MClassShift = 1, // the miss class, two bits
     MClassMask = 3 << MClassShift,
+    MShadowUndoShift = 3, // the undo record, up to 29 bits
   };
 };
 

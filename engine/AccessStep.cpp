@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cassert>
 
+static_assert(TStoredAccess::MShadowUndoShift + ReferenceUndoBits <= 32,
+              "the classifier's undo record fits above the access's own bits");
+
 TStepResult TCacheModel::HalfStep() {
   assert(!TraceEnded());
   TStepResult result;
@@ -63,10 +66,11 @@ template <bool Report> void TCacheModel::Step(TStepResult &result) {
     CurAccess.Address = static_cast<std::uint32_t>(CurAddress);
     // Every miss places its block, except a write under write-around.
     if (Classifier) {
-      const TMissClass missClass = Classifier->Reference(
+      const TClassified classified = Classifier->Classify(
           CurAccess.Address >> BlockBits, IsHit, !(IsWrite && Settings.WriteMiss == mpWriteAround));
-      CountMiss(missClass, +1);
-      SetClass(CurAccess, missClass);
+      CountMiss(classified.Class, +1);
+      SetClass(CurAccess, classified.Class);
+      CurAccess.SetShadowUndo(classified.Undo);
     }
     CurAccess.Flags |= static_cast<std::uint8_t>((IsWrite ? TStoredAccess::FWrite : 0) |
                                                  (IsHit ? TStoredAccess::FHit : 0));
@@ -158,8 +162,6 @@ void TCacheModel::Complete(TStepResult &result) const {
 void TCacheModel::FileAccess() {
   if (Explanation != TExplanation::Full) return;
   CurAccess.SetSlot(CurBlock);
-  if (Settings.Organization == orSetAssociative)
-    CurAccess.Set = static_cast<std::uint8_t>(RangeOfBlock(CurAccess.Address >> BlockBits).Index);
   if (History.PushDropsOldest()) {
     // The oldest accesses go, and with them the half-steps that took them back.
     const TStoredAccess *dropped = History.OldestChunk();
@@ -168,7 +170,6 @@ void TCacheModel::FileAccess() {
       UndoableCount -= (dropped[i].Flags & TStoredAccess::FWrittenBack) ? 3 : 2;
     }
     UndoableCount = std::max<std::int64_t>(0, UndoableCount);
-    Classifier->ForgetOldest(TAccessHistory::ChunkSize);
     BeforeOldest = AccessBefore(dropped[TAccessHistory::ChunkSize - 1]);
   }
   History.Push(CurAccess);
@@ -181,7 +182,8 @@ TAccessRecord TCacheModel::AccessRecord(std::size_t index) const {
   r.Address = a.Address;
   r.BlockAddress = a.Address >> BlockBits << BlockBits;
   r.Slot = a.Slot();
-  r.Set = a.Set;
+  if (Settings.Organization == orSetAssociative)
+    r.Set = static_cast<std::uint8_t>(RangeOfBlock(a.Address >> BlockBits).Index);
   r.IsWrite = (a.Flags & TStoredAccess::FWrite) != 0;
   r.IsHit = (a.Flags & TStoredAccess::FHit) != 0;
   r.Evicted = (a.Flags & TStoredAccess::FEvicted) != 0;
@@ -197,8 +199,8 @@ TMissClass TCacheModel::ClassOf(const TStoredAccess &access) {
 }
 
 void TCacheModel::SetClass(TStoredAccess &access, TMissClass missClass) {
-  access.More = static_cast<std::uint8_t>((access.More & ~TStoredAccess::MClassMask) |
-                                          (missClass << TStoredAccess::MClassShift));
+  access.More = (access.More & ~std::uint32_t{TStoredAccess::MClassMask}) |
+                std::uint32_t{missClass} << TStoredAccess::MClassShift;
 }
 
 void TCacheModel::CountMiss(TMissClass missClass, std::int64_t by) {

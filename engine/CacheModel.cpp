@@ -50,7 +50,7 @@ TCacheModel::TCacheModel(const TSimSettings &settings, TModelOptions options)
   if (Settings.Replacement == rpFIFO && Settings.Organization != orDirect)
     NodeOfSlot.assign(BlockCount, nullptr);
   if (Explanation != TExplanation::None)
-    Classifier.emplace(BlockCount, MemoryBlockCount(Settings), Explanation == TExplanation::Full);
+    Classifier.emplace(BlockCount, MemoryBlockCount(Settings), false); // the history keeps undo
   ClearBlocks();
 }
 

@@ -6,8 +6,10 @@
 
 namespace {
 
-constexpr unsigned PayloadShift = 24, ChangeShift = 48, NewlyReferencedShift = 50;
-constexpr std::uint64_t FieldMask = (std::uint64_t{1} << 24) - 1;
+// The fields of a TReferenceUndo, and the block below it in a journal record.
+constexpr unsigned ChangeShift = 24, NewlyReferencedShift = 26, BlockBitsInRecord = 24;
+constexpr std::uint32_t FieldMask = (std::uint32_t{1} << 24) - 1;
+static_assert(NewlyReferencedShift + 1 == ReferenceUndoBits);
 
 static_assert(TMissClassifier::MaxMemoryBlockCount - 1 <= FieldMask &&
                   TMissClassifier::MaxSlotCount <= FieldMask,
@@ -53,26 +55,20 @@ void TMissClassifier::LinkAfter(std::uint32_t node, std::uint32_t before) {
   Nodes[after].Prev = node;
 }
 
-// Inlined: it runs for every reference.
-[[gnu::always_inline]] inline void TMissClassifier::Log(std::uint32_t block, TShadowChange change,
-                                                        std::uint32_t payload,
-                                                        bool newlyReferenced) {
-  if (!KeepJournal) return;
-  Journal.push_back(std::uint64_t{block} | std::uint64_t{payload} << PayloadShift |
-                    std::uint64_t{change} << ChangeShift |
-                    std::uint64_t{newlyReferenced} << NewlyReferencedShift);
+namespace {
+TReferenceUndo UndoOf(unsigned change, std::uint32_t payload, bool newlyReferenced) {
+  return payload | change << ChangeShift | std::uint32_t{newlyReferenced} << NewlyReferencedShift;
 }
+} // namespace
 
-TMissClass TMissClassifier::Reference(std::uint32_t block, bool realHit, bool allocates) {
+TClassified TMissClassifier::Classify(std::uint32_t block, bool realHit, bool allocates) {
   if (block >= MemoryBlockCount)
     throw std::out_of_range("memory block " + std::to_string(block) + " lies beyond the " +
                             std::to_string(MemoryBlockCount) + " blocks of the memory");
   // The most recent block, referenced again: nothing moves (the commonest case of a program
   // stepping through a block).
-  if (UsedNodes > 0 && Nodes[MostRecent()].Block == block) {
-    Log(block, scNone, 0, false);
-    return realHit ? mcNone : mcConflict;
-  }
+  if (UsedNodes > 0 && Nodes[MostRecent()].Block == block)
+    return {realHit ? mcNone : mcConflict, UndoOf(scNone, 0, false)};
   const std::int32_t found = NodeOf(block);
   // Only referenced blocks enter the shadow, so a block it holds is not newly referenced; the
   // bitmap is read only for the others.
@@ -82,15 +78,14 @@ TMissClass TMissClassifier::Reference(std::uint32_t block, bool realHit, bool al
     newlyReferenced = (word & Bit(block)) == 0;
     word |= Bit(block);
   }
+  TReferenceUndo undo = UndoOf(scNone, 0, newlyReferenced);
   if (found >= 0) {
     const auto node = static_cast<std::uint32_t>(found);
     const std::uint32_t before = Nodes[node].Prev;
-    if (before == Sentinel()) {
-      Log(block, scNone, 0, newlyReferenced);
-    } else {
+    if (before != Sentinel()) {
       Unlink(node);
       LinkAfter(node, Sentinel());
-      Log(block, scMoved, before, newlyReferenced);
+      undo = UndoOf(scMoved, before, newlyReferenced);
     }
   } else if (!realHit && allocates) {
     if (UsedNodes < SlotCountValue) {
@@ -98,7 +93,7 @@ TMissClass TMissClassifier::Reference(std::uint32_t block, bool realHit, bool al
       Nodes[node].Block = block;
       LinkAfter(node, Sentinel());
       Index.Insert(block, node);
-      Log(block, scFilled, 0, newlyReferenced);
+      undo = UndoOf(scFilled, 0, newlyReferenced);
     } else {
       const std::uint32_t node = LeastRecent();
       const std::uint32_t replaced = Nodes[node].Block;
@@ -107,20 +102,25 @@ TMissClass TMissClassifier::Reference(std::uint32_t block, bool realHit, bool al
       Index.Insert(block, node);
       Unlink(node);
       LinkAfter(node, Sentinel());
-      Log(block, scReplaced, replaced, newlyReferenced);
+      undo = UndoOf(scReplaced, replaced, newlyReferenced);
       // The next replacement takes the new least recent node: fetch its index entry and the node
       // before it now, while this reference's own misses are still outstanding.
       const std::uint32_t next = LeastRecent();
       Index.Prefetch(Nodes[next].Block);
       __builtin_prefetch(&Nodes[Nodes[next].Prev]);
     }
-  } else {
-    Log(block, scNone, 0, newlyReferenced);
   }
 
-  if (realHit) return mcNone;
-  if (newlyReferenced) return mcCompulsory;
-  return found >= 0 ? mcConflict : mcCapacity;
+  if (realHit) return {mcNone, undo};
+  if (newlyReferenced) return {mcCompulsory, undo};
+  return {found >= 0 ? mcConflict : mcCapacity, undo};
+}
+
+TMissClass TMissClassifier::Reference(std::uint32_t block, bool realHit, bool allocates) {
+  const TClassified classified = Classify(block, realHit, allocates);
+  if (KeepJournal)
+    Journal.push_back(std::uint64_t{block} | std::uint64_t{classified.Undo} << BlockBitsInRecord);
+  return classified.Class;
 }
 
 void TMissClassifier::ForgetOldest(std::size_t count) {
@@ -137,9 +137,14 @@ bool TMissClassifier::UndoReference() {
   if (UndoDepth() == 0) return false;
   const TUndoRecord record = Journal.back();
   Journal.pop_back();
-  const auto block = static_cast<std::uint32_t>(record & FieldMask);
-  const auto payload = static_cast<std::uint32_t>(record >> PayloadShift & FieldMask);
-  const auto change = static_cast<TShadowChange>(record >> ChangeShift & 3);
+  Undo(static_cast<std::uint32_t>(record & FieldMask),
+       static_cast<TReferenceUndo>(record >> BlockBitsInRecord));
+  return true;
+}
+
+void TMissClassifier::Undo(std::uint32_t block, TReferenceUndo undo) {
+  const std::uint32_t payload = undo & FieldMask;
+  const auto change = static_cast<TShadowChange>(undo >> ChangeShift & 3);
 
   // Every later reference is undone already, so the shadow is as this reference left it: the
   // node it moved, filled or replaced is the most recent one.
@@ -164,8 +169,7 @@ bool TMissClassifier::UndoReference() {
     LinkAfter(node, LeastRecent()); // it was the least recent when it was replaced
     break;
   }
-  if (record >> NewlyReferencedShift & 1) ReferencedBits[block / 64] &= ~Bit(block);
-  return true;
+  if (undo >> NewlyReferencedShift & 1) ReferencedBits[block / 64] &= ~Bit(block);
 }
 
 bool TMissClassifier::Referenced(std::uint32_t block) const {

@@ -19,6 +19,8 @@
 //
 // One Reference per access, at its look-up: whether a miss will place its block is known then, as
 // every miss does except a write under write-around. Undo takes accesses back in reverse order.
+// A caller that keeps a record of its own per access (the model's history) stores the small undo
+// record Classify returns beside it; others let the classifier keep a journal (Reference).
 
 #include "HugePages.h"
 #include "ShadowIndex.h"
@@ -34,6 +36,17 @@ enum TMissClass : std::uint8_t {
   mcConflict,
 };
 
+// What one reference changed in the shadow, for taking it back: 27 bits, from the lowest: the
+// payload (24 bits), the change (2 bits), newly referenced (1 bit). The block referenced is not in
+// it: whoever takes the reference back knows it.
+using TReferenceUndo = std::uint32_t;
+inline constexpr unsigned ReferenceUndoBits = 27;
+
+struct TClassified {
+  TMissClass Class = mcNone;
+  TReferenceUndo Undo = 0;
+};
+
 class TMissClassifier {
 public:
   // The largest cache and the largest memory of the settings, in the smallest blocks: 65536 and
@@ -45,13 +58,20 @@ public:
 
   // Throws std::invalid_argument unless 1 <= slotCount <= MaxSlotCount and 1 <= memoryBlockCount
   // <= MaxMemoryBlockCount.
-  // keepJournal: whether references can be undone; without it nothing is logged.
+  // keepJournal: whether Reference logs what UndoReference takes back.
   TMissClassifier(std::uint32_t slotCount, std::uint32_t memoryBlockCount, bool keepJournal = true);
 
   // One reference to memory block number `block` (address >> BlockBits). realHit: the real cache
   // hit; allocates: on a real miss, whether the real cache placed the block (ignored on a hit).
-  // Returns the class of a miss, mcNone for a hit. Throws std::out_of_range, changing nothing,
-  // when block >= the memory block count.
+  // Gives the class of a miss, mcNone for a hit, and what Undo needs to take the reference back.
+  // Throws std::out_of_range, changing nothing, when block >= the memory block count.
+  TClassified Classify(std::uint32_t block, bool realHit, bool allocates);
+  // Takes back the last Classify not yet taken back, exactly: the shadow's contents and recency
+  // order and the record of referenced blocks are as they were before it. Any depth, last in first
+  // out. Precondition: block and undo are that reference's.
+  void Undo(std::uint32_t block, TReferenceUndo undo);
+
+  // Classify, logged in the classifier's own journal when it keeps one.
   TMissClass Reference(std::uint32_t block, bool realHit, bool allocates);
   // Asks the processor to fetch what Reference(block, ...) reads first, so that its cache misses
   // overlap those of the real cache's look-up. Changes nothing.
@@ -61,9 +81,8 @@ public:
     Index.Prefetch(block);
   }
 
-  // Undoes the last Reference not yet undone, exactly: the shadow's contents and recency order and
-  // the record of referenced blocks are as they were before it. Any depth, last in first out.
-  // False, changing nothing, when no reference is left to undo.
+  // Undoes the last Reference not yet undone, as Undo does. False, changing nothing, when no
+  // reference is left in the journal.
   bool UndoReference();
 
   // References that UndoReference can still take back.
@@ -97,10 +116,9 @@ private:
     scReplaced // the least recent node took the block; Payload: the block it held before
   };
 
-  // One reference's undo record, packed into 8 bytes, from the lowest bit: the block (24 bits),
-  // the payload (24 bits), the change (2 bits), newly referenced (1 bit). The payload is a node
-  // index up to SlotCount or a block number below the memory block count: the two limits keep
-  // both within 24 bits.
+  // One reference's journal record, packed into 8 bytes: the block (24 bits) below its
+  // TReferenceUndo. The undo's payload is a node index up to SlotCount or a block number below the
+  // memory block count: the two limits keep both within 24 bits.
   using TUndoRecord = std::uint64_t;
 
   std::uint32_t Sentinel() const { return SlotCountValue; }
@@ -109,7 +127,6 @@ private:
   std::int32_t NodeOf(std::uint32_t block) const;
   void Unlink(std::uint32_t node);
   void LinkAfter(std::uint32_t node, std::uint32_t before);
-  void Log(std::uint32_t block, TShadowChange change, std::uint32_t payload, bool newlyReferenced);
 
   const std::uint32_t SlotCountValue;
   const std::uint32_t MemoryBlockCount;

@@ -74,7 +74,8 @@ void TCacheModel::UndoLookup() {
   }
   if (IsWrite) --WriteAccesses;
   --Addresses;
-  Classifier->UndoReference(); // under Full, the only explanation that takes half-steps back
+  // Under Full, the only explanation that takes half-steps back, the classifier exists.
+  Classifier->Undo(a.Address >> BlockBits, a.ShadowUndo());
   CountMiss(ClassOf(a), -1);
   // The look-up drew once for read or write, once more for a random address, and for a new
   // segment as often as it took to find one, which the segment journal keeps.
