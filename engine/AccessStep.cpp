@@ -33,6 +33,40 @@ std::int64_t TCacheModel::RunAccesses(std::int64_t count) {
   return begun;
 }
 
+// Inlined into the step: the compiler would take an out-of-line call for one without effect.
+[[gnu::always_inline]] inline void TCacheModel::PrefetchAhead() const {
+  std::uint32_t stateAfterAccess = RandomState();
+  const bool places = !IsHit && !(IsWrite && Settings.WriteMiss == mpWriteAround);
+  if (places && Settings.Organization != orDirect) {
+    const TRange range = RangeOfBlock(static_cast<std::uint32_t>(CurAddress) >> BlockBits);
+    if (FilledSlots[range.Index] == range.Count) {
+      // A replacement: the victim's block leaves the index.
+      std::int32_t victim = -1;
+      if (Settings.Replacement == rpRandom) {
+        stateAfterAccess = StateAfter(stateAfterAccess);
+        victim =
+            static_cast<std::int32_t>(range.First + DrawnValue(stateAfterAccess, range.Count - 1));
+      } else if (Settings.Replacement == rpFIFO) {
+        victim = QueueHeadOf(range)->Value;
+      }
+      if (victim >= 0) Index.Prefetch(BlockTable[static_cast<std::uint32_t>(victim)].Address);
+    }
+  }
+  const std::uint32_t next = LikelyNextAddress(stateAfterAccess);
+  Prefetch(next);
+  if (Settings.Replacement == rpRandom && Settings.Organization != orDirect) {
+    // The next access's likely victim, should it miss in a full range: its slot, whose block the
+    // index entry to be prefetched at that look-up names. The draws before it: the address (for
+    // random addresses), the write and the victim.
+    const TRange range = RangeOfBlock(next >> BlockBits);
+    std::uint32_t state = stateAfterAccess;
+    if (!Trace && Settings.AddressPattern == apRandom) state = StateAfter(state);
+    if (!Trace) state = StateAfter(state);
+    state = StateAfter(state);
+    __builtin_prefetch(&BlockTable[range.First + DrawnValue(state, range.Count - 1)]);
+  }
+}
+
 // One half-step. With Report the result says what it did; without, result is left as it was and
 // only the model changes, exactly as with Report.
 template <bool Report> void TCacheModel::Step(TStepResult &result) {
@@ -53,7 +87,7 @@ template <bool Report> void TCacheModel::Step(TStepResult &result) {
     }
     // The real cache's look-up and the classifier's are independent: start their memory reads
     // together.
-    Prefetch(static_cast<std::uint32_t>(CurAddress));
+    if (PrefetchPays) Prefetch(static_cast<std::uint32_t>(CurAddress));
     ++Addresses;
     IsWrite = IsWriteAccess();
     if (IsWrite) ++WriteAccesses;
@@ -75,6 +109,7 @@ template <bool Report> void TCacheModel::Step(TStepResult &result) {
     CurAccess.Flags |= static_cast<std::uint8_t>((IsWrite ? TStoredAccess::FWrite : 0) |
                                                  (IsHit ? TStoredAccess::FHit : 0));
     Phase = 2;
+    if (PrefetchPays) PrefetchAhead();
     if constexpr (Report) Complete(result);
     return;
   }

@@ -39,6 +39,25 @@ bool TCacheModel::NextAddress() {
   return true;
 }
 
+std::uint32_t TCacheModel::LikelyNextAddress(std::uint32_t randomState) const {
+  const std::uint32_t memoryMask = Settings.MemorySize - 1;
+  const std::uint32_t wordMask = ~((1u << WordBits) - 1);
+  if (Trace) {
+    const auto next = static_cast<std::size_t>(Addresses);
+    return next < Trace->Accesses.size() ? Trace->Accesses[next].Address & memoryMask & wordMask
+                                         : 0;
+  }
+  switch (Settings.AddressPattern) {
+  case apRandom:
+    return DrawnValue(StateAfter(randomState), Settings.MemorySize) & wordMask;
+  case apSequential:
+    return (static_cast<std::uint32_t>(CurAddress) + Settings.WordSize) & memoryMask;
+  case apSegment:
+    break;
+  }
+  return static_cast<std::uint32_t>(SegCursor + Settings.WordSize) & memoryMask;
+}
+
 bool TCacheModel::IsWriteAccess() {
   if (Trace) return Trace->Accesses[static_cast<std::size_t>(Addresses) - 1].IsWrite;
   return static_cast<std::int32_t>(NextRandom(100)) < Settings.WritePercent;

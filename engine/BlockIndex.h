@@ -35,7 +35,7 @@ public:
 
   // Asks the processor to fetch the bucket where Find(blockAddress) starts, so that the look-up
   // overlaps the ones issued beside it. Changes nothing.
-  void Prefetch(std::uint32_t blockAddress) const {
+  [[gnu::always_inline]] void Prefetch(std::uint32_t blockAddress) const {
     __builtin_prefetch(&Buckets[Home(blockAddress)]);
   }
 

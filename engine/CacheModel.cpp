@@ -43,6 +43,8 @@ TCacheModel::TCacheModel(const TSimSettings &settings, TModelOptions options)
           RoundHalfEven(static_cast<double>(Settings.BlockSize) / Settings.LineWidth))),
       WayBits(Log2(Settings.Organization == orSetAssociative ? BlockCount / Settings.Sets
                                                              : BlockCount)),
+      PrefetchPays(BlockCount >= 8192 ||
+                   (Explanation != TExplanation::None && MemoryBlockCount(Settings) >= (1u << 22))),
       History(std::max<std::size_t>(1, options.HistoryChunks)), BlockTable(BlockCount),
       Index(IndexFor(Settings, BlockCount)) {
   if (Settings.Replacement == rpLRU && Settings.Organization != orDirect)

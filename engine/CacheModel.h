@@ -218,8 +218,10 @@ private:
     return Settings.Organization == orSetAssociative ? SetQueueTails[range.Index] : QueueTail;
   }
   // Asks the processor to fetch what the look-up of address reads: the mapped slot or the index
-  // bucket, and the classifier's entries. Changes nothing.
-  void Prefetch(std::uint32_t address) const {
+  // bucket, and the classifier's entries. Changes nothing. Always inlined, here and in the parts
+  // it calls: the compiler takes a function that only prefetches for one without effect, and
+  // drops its calls.
+  [[gnu::always_inline]] void Prefetch(std::uint32_t address) const {
     const std::uint32_t blockNumber = address >> BlockBits;
     if (Settings.Organization == orDirect)
       __builtin_prefetch(&BlockTable[blockNumber & (BlockCount - 1)]);
@@ -227,6 +229,12 @@ private:
       Index.Prefetch(blockNumber << BlockBits);
     if (Classifier) Classifier->Prefetch(blockNumber);
   }
+  // At the end of a look-up, asks the processor for what the placement and the next look-up will
+  // read, so that those reads overlap the work in between. Changes nothing.
+  [[gnu::always_inline]] void PrefetchAhead() const;
+  // The address the next look-up will most likely ask for, given the random state it will start
+  // from: a hint for prefetching, wrong only where a new segment begins.
+  std::uint32_t LikelyNextAddress(std::uint32_t randomState) const;
   // The half-step of HalfStep; without Report it fills no result (RunHalfSteps, RunAccesses).
   template <bool Report> void Step(TStepResult &result);
   // The half-step's result completed with the access as the model now holds it.
@@ -253,6 +261,10 @@ private:
   // log2 of the slots per set in the set-associative organisation (BlockCount / Sets, both powers
   // of two); log2 BlockCount otherwise. Found once: a set's range is needed at every placement.
   const std::uint8_t WayBits;
+  // Whether what a look-up reads outgrows the processor's own caches (a large block index or
+  // table, a large record of referenced blocks), so that asking for it early (Prefetch,
+  // PrefetchAhead) saves more than working out what to ask for costs.
+  const bool PrefetchPays;
 
   // The access under way: its look-up starts it, its placement adds what it displaced and
   // overwrote, its last half-step files it in History.

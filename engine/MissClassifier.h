@@ -75,7 +75,7 @@ public:
   TMissClass Reference(std::uint32_t block, bool realHit, bool allocates);
   // Asks the processor to fetch what Reference(block, ...) reads first, so that its cache misses
   // overlap those of the real cache's look-up. Changes nothing.
-  void Prefetch(std::uint32_t block) const {
+  [[gnu::always_inline]] void Prefetch(std::uint32_t block) const {
     if (block >= MemoryBlockCount) return;
     __builtin_prefetch(&ReferencedBits[block / 64]);
     Index.Prefetch(block);

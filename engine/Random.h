@@ -23,11 +23,20 @@ constexpr std::uint32_t InverseMultiplier() {
 static_assert(Multiplier * InverseMultiplier() == 1u);
 } // namespace random_source
 
-// A value from 0 to n - 1 (0 for n = 0): the upper 32 bits of the 64-bit product of the new state
-// and n, both unsigned.
+// The state that follows state, and the value from 0 to n - 1 that a state gives (0 for n = 0):
+// the upper 32 bits of the 64-bit product of the state and n, both unsigned. Pure, so that the
+// model can foresee its next draws without making them.
+constexpr std::uint32_t StateAfter(std::uint32_t state) {
+  return state * random_source::Multiplier + 1u;
+}
+constexpr std::uint32_t DrawnValue(std::uint32_t state, std::uint32_t n) {
+  return static_cast<std::uint32_t>((static_cast<std::uint64_t>(state) * n) >> 32);
+}
+
+// A value from 0 to n - 1 (0 for n = 0), from the new state.
 inline std::uint32_t NextRandom(std::uint32_t n) {
-  random_source::State = random_source::State * random_source::Multiplier + 1u;
-  return static_cast<std::uint32_t>((static_cast<std::uint64_t>(random_source::State) * n) >> 32);
+  random_source::State = StateAfter(random_source::State);
+  return DrawnValue(random_source::State, n);
 }
 
 // Sets the state to the local time of day in milliseconds.

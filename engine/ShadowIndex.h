@@ -66,7 +66,9 @@ public:
   }
 
   // Asks the processor to fetch the bucket where Find(block) starts. Changes nothing.
-  void Prefetch(std::uint32_t block) const { __builtin_prefetch(&Buckets[Home(block)]); }
+  [[gnu::always_inline]] void Prefetch(std::uint32_t block) const {
+    __builtin_prefetch(&Buckets[Home(block)]);
+  }
 
   // Heap bytes held by the buckets.
   std::size_t MemoryBytes() const { return Buckets.capacity() * sizeof(std::uint32_t); }
