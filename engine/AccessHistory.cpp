@@ -7,7 +7,8 @@
 static_assert(sizeof(TStoredAccess) == 16);
 
 void TAccessHistory::StartChunk() {
-  // Every chunk held is full (a PopBack keeps the emptied chunk, so Next would point into it).
+  // Every chunk held is full (a PopBack keeps the chunk of the pending entry, so Next would point
+  // into it).
   assert(Count == Chunks.size() * ChunkSize);
   if (Chunks.size() == MaxChunks) {
     Chunks.push_back(std::move(Chunks.front()));
@@ -21,16 +22,15 @@ void TAccessHistory::StartChunk() {
   ChunkEnd = Next + ChunkSize;
 }
 
-TStoredAccess TAccessHistory::PopBack() {
+TStoredAccess &TAccessHistory::PopBack() {
   assert(Count > 0 && "PopBack on an empty history");
   --Count;
-  const TStoredAccess access = (*this)[Count];
-  // Keeps the chunk the next Push writes into, frees any beyond it.
+  // Keeps the chunk that now holds the pending entry, frees any beyond it.
   while (Chunks.size() > (Count >> ChunkBits) + 1)
     Chunks.pop_back();
   Next = Chunks.back().get() + (Count & (ChunkSize - 1));
   ChunkEnd = Chunks.back().get() + ChunkSize;
-  return access;
+  return *Next;
 }
 
 TAccessHistory::TChunk TAccessHistory::NewChunk() {

@@ -59,6 +59,8 @@ struct TSegmentUndo {
 
 // A growing array in chunks of ChunkSize accesses, so that growing never moves what it holds; at
 // most MaxChunks (at least 1) are kept, and when one more is needed the oldest chunk is dropped.
+// The access under way is built in place, in the pending entry just past the last one, so that
+// filing it copies nothing.
 // Invariant: entries 0 .. Size() - 1 are the newest Size() accesses; Dropped() older ones are gone.
 class TAccessHistory {
 public:
@@ -74,26 +76,32 @@ public:
     return Chunks[i >> ChunkBits][i & (ChunkSize - 1)];
   }
   const TStoredAccess &Back() const { return (*this)[Count - 1]; }
-  // Whether the next Push drops the oldest chunk (whose ChunkSize accesses OldestChunk() holds
-  // until then) to make room.
-  bool PushDropsOldest() const { return Next == ChunkEnd && Chunks.size() == MaxChunks; }
+  // Whether Pending() drops the oldest chunk (whose ChunkSize accesses OldestChunk() holds until
+  // then) to make room.
+  bool PendingDropsOldest() const { return Next == ChunkEnd && Chunks.size() == MaxChunks; }
   const TStoredAccess *OldestChunk() const { return Chunks.front().get(); }
-  // Appends an access.
-  void Push(const TStoredAccess &access) {
+  // The pending entry, where the next access is built; its content is the caller's until Commit.
+  TStoredAccess &Pending() {
     if (Next == ChunkEnd) StartChunk();
-    *Next++ = access;
+    return *Next;
+  }
+  // Appends the pending entry as it stands. Precondition: Pending() was called since the last
+  // Commit or PopBack.
+  void Commit() {
+    ++Next;
     ++Count;
   }
-  TStoredAccess PopBack();
+  // Takes the newest access off; it stays in place as the pending entry, which is returned.
+  TStoredAccess &PopBack();
   std::size_t MemoryBytes() const { return Chunks.size() * ChunkSize * sizeof(TStoredAccess); }
 
 private:
-  // Makes room for the next access: a new chunk, or once MaxChunks are held the oldest one,
+  // Makes room for the pending entry: a new chunk, or once MaxChunks are held the oldest one,
   // whose memory is taken over (pages written once stay, so a long run clears no fresh ones).
   void StartChunk();
-  // Where the next access goes in the newest chunk, and that chunk's end; both null before the
-  // first chunk. Invariant: Next == Chunks[Count >> ChunkBits] + (Count & (ChunkSize - 1)) while
-  // that chunk exists.
+  // The pending entry in the newest chunk, and that chunk's end; both null before the first
+  // chunk. Invariant: Next == Chunks[Count >> ChunkBits] + (Count & (ChunkSize - 1)) while that
+  // chunk exists, else Next == ChunkEnd (every chunk full).
   TStoredAccess *Next = nullptr;
   TStoredAccess *ChunkEnd = nullptr;
   std::size_t MaxChunks;

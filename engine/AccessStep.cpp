@@ -1,5 +1,6 @@
 #include "CacheModel.h"
 
+#include "BlockPlacement.h"
 #include "Random.h"
 
 #include <algorithm>
@@ -11,54 +12,63 @@ static_assert(TStoredAccess::MShadowUndoShift + ReferenceUndoBits <= 32,
 TStepResult TCacheModel::HalfStep() {
   assert(!TraceEnded());
   TStepResult result;
-  Step<true>(result);
+  WithShape([&]<class Shape>() { Step<true, Shape>(result); });
   return result;
 }
 
 std::int64_t TCacheModel::RunHalfSteps(std::int64_t count) {
-  TStepResult unused;
-  std::int64_t done = 0;
-  for (; done < count && !TraceEnded(); ++done)
-    Step<false>(unused);
-  return done;
+  return WithShape([&]<class Shape>() { return RunHalfStepsIn<Shape>(count); });
 }
 
 std::int64_t TCacheModel::RunAccesses(std::int64_t count) {
+  return WithShape([&]<class Shape>() { return RunAccessesIn<Shape>(count); });
+}
+
+template <class Shape> std::int64_t TCacheModel::RunHalfStepsIn(std::int64_t count) {
+  TStepResult unused;
+  std::int64_t done = 0;
+  for (; done < count && !TraceEnded(); ++done)
+    Step<false, Shape>(unused);
+  return done;
+}
+
+template <class Shape> std::int64_t TCacheModel::RunAccessesIn(std::int64_t count) {
   TStepResult unused;
   std::int64_t begun = 0;
   while (!TraceEnded() && (Phase == 2 || begun < count)) {
     if (Phase == 1) ++begun;
-    Step<false>(unused);
+    Step<false, Shape>(unused);
   }
   return begun;
 }
 
 // Inlined into the step: the compiler would take an out-of-line call for one without effect.
-[[gnu::always_inline]] inline void TCacheModel::PrefetchAhead() const {
+template <class Shape> [[gnu::always_inline]] inline void TCacheModel::PrefetchAhead() const {
   std::uint32_t stateAfterAccess = RandomState();
   const bool places = !IsHit && !(IsWrite && Settings.WriteMiss == mpWriteAround);
-  if (places && Settings.Organization != orDirect) {
-    const TRange range = RangeOfBlock(static_cast<std::uint32_t>(CurAddress) >> BlockBits);
+  if (places && Shape::Associative) {
+    const TRange range =
+        RangeOfBlockIn(Shape::Organization, static_cast<std::uint32_t>(CurAddress) >> BlockBits);
     if (FilledSlots[range.Index] == range.Count) {
       // A replacement: the victim's block leaves the index.
       std::int32_t victim = -1;
-      if (Settings.Replacement == rpRandom) {
+      if constexpr (Shape::Replacement == rpRandom) {
         stateAfterAccess = StateAfter(stateAfterAccess);
         victim =
             static_cast<std::int32_t>(range.First + DrawnValue(stateAfterAccess, range.Count - 1));
-      } else if (Settings.Replacement == rpFIFO) {
+      } else if constexpr (Shape::Replacement == rpFIFO) {
         victim = QueueHeadOf(range)->Value;
       }
       if (victim >= 0) Index.Prefetch(BlockTable[static_cast<std::uint32_t>(victim)].Address);
     }
   }
   const std::uint32_t next = LikelyNextAddress(stateAfterAccess);
-  Prefetch(next);
-  if (Settings.Replacement == rpRandom && Settings.Organization != orDirect) {
+  Prefetch<Shape>(next);
+  if constexpr (Shape::Replacement == rpRandom && Shape::Associative) {
     // The next access's likely victim, should it miss in a full range: its slot, whose block the
     // index entry to be prefetched at that look-up names. The draws before it: the address (for
     // random addresses), the write and the victim.
-    const TRange range = RangeOfBlock(next >> BlockBits);
+    const TRange range = RangeOfBlockIn(Shape::Organization, next >> BlockBits);
     std::uint32_t state = stateAfterAccess;
     if (!Trace && Settings.AddressPattern == apRandom) state = StateAfter(state);
     if (!Trace) state = StateAfter(state);
@@ -69,47 +79,52 @@ std::int64_t TCacheModel::RunAccesses(std::int64_t count) {
 
 // One half-step. With Report the result says what it did; without, result is left as it was and
 // only the model changes, exactly as with Report.
-template <bool Report> void TCacheModel::Step(TStepResult &result) {
-  if (Explanation == TExplanation::Full) ++UndoableCount;
+template <bool Report, class Shape> void TCacheModel::Step(TStepResult &result) {
+  if constexpr (Shape::KeepsHistory) ++UndoableCount;
   if (Phase == 1) {
     if constexpr (Report) {
       result.Kind = skLookup;
       result.PrevAddress = static_cast<std::uint32_t>(CurAddress);
       result.PrevSlot = CurBlock;
     }
-    CurAccess = TStoredAccess{};
+    if constexpr (Shape::KeepsHistory) {
+      if (History.PendingDropsOldest()) DropOldestAccesses();
+      CurAccess = &History.Pending();
+    }
+    *CurAccess = TStoredAccess{};
     const TSegmentUndo segmentBefore{SegCursor, RandomState(), SegStart, SegSize};
     const bool newSegment = NextAddress();
     if constexpr (Report) result.NewSegment = newSegment;
     if (newSegment) {
       SegmentUndos.push_back(segmentBefore);
-      CurAccess.Flags |= TStoredAccess::FNewSegment;
+      CurAccess->Flags |= TStoredAccess::FNewSegment;
     }
     // The real cache's look-up and the classifier's are independent: start their memory reads
     // together.
-    if (PrefetchPays) Prefetch(static_cast<std::uint32_t>(CurAddress));
+    if (PrefetchPays) Prefetch<Shape>(static_cast<std::uint32_t>(CurAddress));
     ++Addresses;
     IsWrite = IsWriteAccess();
     if (IsWrite) ++WriteAccesses;
-    CurBlock = FindBlock(static_cast<std::uint32_t>(CurAddress));
+    CurBlock = Find<Shape>(static_cast<std::uint32_t>(CurAddress));
     IsHit = CurBlock >= 0;
     if (IsHit) {
       ++Hits;
       ++CacheAccesses;
     }
-    CurAccess.Address = static_cast<std::uint32_t>(CurAddress);
+    CurAccess->Address = static_cast<std::uint32_t>(CurAddress);
     // Every miss places its block, except a write under write-around.
-    if (Classifier) {
-      const TClassified classified = Classifier->Classify(
-          CurAccess.Address >> BlockBits, IsHit, !(IsWrite && Settings.WriteMiss == mpWriteAround));
+    if constexpr (Shape::Classifies) {
+      const TClassified classified =
+          Classifier->Classify(CurAccess->Address >> BlockBits, IsHit,
+                               !(IsWrite && Settings.WriteMiss == mpWriteAround));
       CountMiss(classified.Class, +1);
-      SetClass(CurAccess, classified.Class);
-      CurAccess.SetShadowUndo(classified.Undo);
+      SetClass(*CurAccess, classified.Class);
+      CurAccess->SetShadowUndo(classified.Undo);
     }
-    CurAccess.Flags |= static_cast<std::uint8_t>((IsWrite ? TStoredAccess::FWrite : 0) |
-                                                 (IsHit ? TStoredAccess::FHit : 0));
+    CurAccess->Flags |= static_cast<std::uint8_t>((IsWrite ? TStoredAccess::FWrite : 0) |
+                                                  (IsHit ? TStoredAccess::FHit : 0));
     Phase = 2;
-    if (PrefetchPays) PrefetchAhead();
+    if (PrefetchPays) PrefetchAhead<Shape>();
     if constexpr (Report) Complete(result);
     return;
   }
@@ -117,12 +132,12 @@ template <bool Report> void TCacheModel::Step(TStepResult &result) {
   if (IsHit) {
     if (IsWrite) {
       TCacheBlock &block = BlockTable[static_cast<std::uint32_t>(CurBlock)];
-      if (block.Dirty) CurAccess.Flags |= TStoredAccess::FOldDirty;
+      if (block.Dirty) CurAccess->Flags |= TStoredAccess::FOldDirty;
       block.Dirty = true;                                     // under both policies
       if (Settings.WriteHit == mpWriteThrough) ++MemAccesses; // the word goes on to memory
     }
     Phase = 1;
-    FileAccess();
+    FileAccess<Shape>();
     if constexpr (Report) {
       result.Kind = skHitTransfer;
       Complete(result);
@@ -133,14 +148,14 @@ template <bool Report> void TCacheModel::Step(TStepResult &result) {
   if (FetchPending) {
     FetchPending = false; // the write-back is done; now the fetch
   } else {
-    CurAccess.PrevSetBefore = PrevSet;
-    if (VictimDirty) CurAccess.Flags |= TStoredAccess::FVictimDirtyBefore;
+    CurAccess->PrevSetBefore = PrevSet;
+    if (VictimDirty) CurAccess->Flags |= TStoredAccess::FVictimDirtyBefore;
     PrevSet = CurSet;
     if (IsWrite && Settings.WriteMiss == mpWriteAround) {
       CurBlock = -1;
     } else {
       std::uint32_t victimAddress = 0;
-      CurBlock = PlaceBlock(static_cast<std::uint32_t>(CurAddress), CurSet, victimAddress);
+      CurBlock = Place<Shape>(static_cast<std::uint32_t>(CurAddress), CurSet, victimAddress);
       if (Settings.WriteHit == mpWriteBack && VictimDirty) {
         FetchPending = true;
         if constexpr (Report) {
@@ -154,7 +169,7 @@ template <bool Report> void TCacheModel::Step(TStepResult &result) {
   }
   ++MemAccesses; // the block fetched, or under write-around the word written to memory
   Phase = 1;
-  FileAccess();
+  FileAccess<Shape>();
   if constexpr (Report) {
     result.Kind = skMissTransfer;
     Complete(result);
@@ -194,20 +209,21 @@ void TCacheModel::Complete(TStepResult &result) const {
   result.CurSet = CurSet;
 }
 
-void TCacheModel::FileAccess() {
-  if (Explanation != TExplanation::Full) return;
-  CurAccess.SetSlot(CurBlock);
-  if (History.PushDropsOldest()) {
-    // The oldest accesses go, and with them the half-steps that took them back.
-    const TStoredAccess *dropped = History.OldestChunk();
-    for (std::size_t i = 0; i < TAccessHistory::ChunkSize; ++i) {
-      if (dropped[i].Flags & TStoredAccess::FNewSegment) SegmentUndos.pop_front();
-      UndoableCount -= (dropped[i].Flags & TStoredAccess::FWrittenBack) ? 3 : 2;
-    }
-    UndoableCount = std::max<std::int64_t>(0, UndoableCount);
-    BeforeOldest = AccessBefore(dropped[TAccessHistory::ChunkSize - 1]);
+template <class Shape> void TCacheModel::FileAccess() {
+  if constexpr (!Shape::KeepsHistory) return;
+  CurAccess->SetSlot(CurBlock);
+  History.Commit();
+}
+
+void TCacheModel::DropOldestAccesses() {
+  // The oldest accesses go, and with them the half-steps that took them back.
+  const TStoredAccess *dropped = History.OldestChunk();
+  for (std::size_t i = 0; i < TAccessHistory::ChunkSize; ++i) {
+    if (dropped[i].Flags & TStoredAccess::FNewSegment) SegmentUndos.pop_front();
+    UndoableCount -= (dropped[i].Flags & TStoredAccess::FWrittenBack) ? 3 : 2;
   }
-  History.Push(CurAccess);
+  UndoableCount = std::max<std::int64_t>(0, UndoableCount);
+  BeforeOldest = AccessBefore(dropped[TAccessHistory::ChunkSize - 1]);
 }
 
 TAccessRecord TCacheModel::AccessRecord(std::size_t index) const {

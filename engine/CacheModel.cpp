@@ -1,5 +1,7 @@
 #include "CacheModel.h"
 
+#include "BlockPlacement.h"
+
 #include "Random.h"
 #include "Rounding.h"
 
@@ -81,49 +83,9 @@ void TCacheModel::ClearBlocks() {
   std::fill(NodeOfSlot.begin(), NodeOfSlot.end(), nullptr);
 }
 
-void TCacheModel::AddUse(std::uint32_t slot) {
-  TCacheBlock &block = BlockTable[slot];
-  ++block.Uses;
-  if (UseTree) UseTree->Set(slot, block.Uses);
-}
-
 void TCacheModel::SetUsesForTest(std::uint32_t slot, std::uint32_t uses) {
   BlockTable[slot].Uses = uses;
   if (UseTree) UseTree->Set(slot, uses);
-}
-
-std::int32_t TCacheModel::FindBlock(std::uint32_t address) {
-  const std::uint32_t blockAddress = address >> BlockBits << BlockBits;
-  std::int32_t slot = -1;
-  if (Settings.Organization == orDirect) {
-    // A block is only ever placed in its mapped slot, so that slot is the only one the scan
-    // could find it in.
-    const std::uint32_t mapped = (address >> BlockBits) & (BlockCount - 1);
-    const TCacheBlock &block = BlockTable[mapped];
-    if (block.Valid && block.Address == blockAddress) slot = static_cast<std::int32_t>(mapped);
-  } else {
-    slot = Index.Find(blockAddress);
-  }
-  if (slot >= 0) AddUse(static_cast<std::uint32_t>(slot));
-  return slot;
-}
-
-void TCacheModel::Fill(std::uint32_t slot, std::uint32_t blockAddress) {
-  TCacheBlock &block = BlockTable[slot];
-  block.Address = blockAddress;
-  block.Valid = true;
-  if (Settings.Organization != orDirect)
-    Index.Insert(blockAddress, static_cast<std::int32_t>(slot));
-  AddUse(slot);
-}
-
-void TCacheModel::Overwrite(std::uint32_t slot, std::uint32_t blockAddress) {
-  TCacheBlock &block = BlockTable[slot];
-  if (Settings.Organization != orDirect) Index.Erase(block.Address);
-  block.Address = blockAddress;
-  block.Dirty = false;
-  if (Settings.Organization != orDirect)
-    Index.Insert(blockAddress, static_cast<std::int32_t>(slot));
 }
 
 std::uint32_t TCacheModel::FewestUsesChoice(std::uint32_t first, std::uint32_t count) const {
@@ -142,101 +104,20 @@ std::uint32_t TCacheModel::FewestUsesChoice(std::uint32_t first, std::uint32_t c
   return BlockTable[slot].Uses >= FewestUsesStart ? first : slot;
 }
 
-std::int32_t TCacheModel::FewestUsesVictim(std::uint32_t first, std::uint32_t count) {
-  // The plain scan keeps the first slot whose count is below every earlier one and below
-  // FewestUsesStart: the lowest-indexed slot with the range's smallest count, when that count lies
-  // below the start, which is the tree's leftmost minimum. Otherwise the first slot of the range.
-  const std::uint32_t slot = FewestUsesChoice(first, count);
-  AddUse(slot);
-  return static_cast<std::int32_t>(slot);
-}
-
-std::int32_t TCacheModel::LruVictim() {
-  return FewestUsesVictim(0, BlockCount);
-}
-
-std::int32_t TCacheModel::LruVictimInSet(std::uint8_t s) {
-  return FewestUsesVictim(s * WaysPerSet(), WaysPerSet());
-}
-
-std::int32_t TCacheModel::ReplacementVictim(std::uint32_t first, std::uint32_t count,
-                                            TQueueLink &head, TQueueNode *&tail) {
-  switch (Settings.Replacement) {
-  case rpRandom:
-    // count - 1: the last slot of a range is never chosen.
-    return static_cast<std::int32_t>(first + NextRandom(count - 1));
-  case rpLRU:
-    return FewestUsesVictim(first, count);
-  case rpFIFO:
-    break;
-  }
-  // The head's slot is about to receive the newest block: its node moves to the tail.
-  return RotateQueue(head, tail);
+std::int32_t TCacheModel::FindBlock(std::uint32_t address) {
+  return WithShape([&]<class Shape>() { return Find<Shape>(address); });
 }
 
 std::int32_t TCacheModel::PlaceBlock(std::uint32_t address, std::uint8_t &set,
                                      std::uint32_t &victimAddress) {
-  VictimDirty = false;
-  victimAddress = 0;
-  CurAccess.Flags &= static_cast<std::uint8_t>(
-      ~(TStoredAccess::FEvicted | TStoredAccess::FWrittenBack | TStoredAccess::FOldDirty));
-  const std::uint32_t blockNumber = address >> BlockBits;
-  const std::uint32_t blockAddress = blockNumber << BlockBits;
+  return WithShape([&]<class Shape>() { return Place<Shape>(address, set, victimAddress); });
+}
 
-  std::uint32_t victim = 0;
-  switch (Settings.Organization) {
-  case orAssociative:
-  case orSetAssociative: {
-    const TRange range = RangeOfBlock(blockNumber);
-    if (Settings.Organization == orSetAssociative) set = static_cast<std::uint8_t>(range.Index);
-    const std::uint32_t count = range.Count;
-    const std::uint32_t first = range.First;
-    TQueueLink &head = QueueHeadOf(range);
-    TQueueNode *&tail = QueueTailOf(range);
-    if (FilledSlots[range.Index] < count) {
-      // The Valid slots of a range are a prefix of it, so this is the first empty slot.
-      const std::uint32_t slot = first + FilledSlots[range.Index]++;
-      CurAccess.OldSlotAddress = BlockTable[slot].Address;
-      Fill(slot, blockAddress);
-      if (Settings.Replacement == rpFIFO) {
-        Enqueue(head, tail, static_cast<std::int32_t>(slot));
-        NodeOfSlot[slot] = tail;
-      }
-      return static_cast<std::int32_t>(slot);
-    }
-    victim = static_cast<std::uint32_t>(ReplacementVictim(first, count, head, tail));
-    break;
-  }
-  case orDirect:
-    victim = blockNumber & (BlockCount - 1);
-    break;
-  }
+std::int32_t TCacheModel::LruVictim() {
+  return WithShape([&]<class Shape>() { return FewestUsesVictim<Shape>(0, BlockCount); });
+}
 
-  TCacheBlock &block = BlockTable[victim];
-  CurAccess.OldSlotAddress = block.Address;
-  if (block.Dirty) CurAccess.Flags |= TStoredAccess::FOldDirty;
-  if (block.Valid) {
-    ++Evictions;
-    CurAccess.Flags |= TStoredAccess::FEvicted;
-  }
-  if (Settings.WriteHit == mpWriteBack && block.Valid && block.Dirty) {
-    VictimDirty = true;
-    ++MemAccesses; // the displaced block is written to memory
-    ++WriteBacks;
-    CurAccess.Flags |= TStoredAccess::FWrittenBack;
-    victimAddress = block.Address;
-  }
-  if (Settings.Organization == orDirect) {
-    // Every placement in the mapped slot counts a use, whatever it displaced.
-    if (block.Valid) {
-      Overwrite(victim, blockAddress);
-      AddUse(victim);
-    } else {
-      Fill(victim, blockAddress);
-    }
-    return static_cast<std::int32_t>(victim);
-  }
-  // Uses is not touched here: the fewest-uses choice has already counted this placement.
-  Overwrite(victim, blockAddress);
-  return static_cast<std::int32_t>(victim);
+std::int32_t TCacheModel::LruVictimInSet(std::uint8_t s) {
+  return WithShape(
+      [&]<class Shape>() { return FewestUsesVictim<Shape>(s * WaysPerSet(), WaysPerSet()); });
 }

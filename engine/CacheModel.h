@@ -21,6 +21,7 @@
 #include "PolicyState.h"
 #include "SimSettings.h"
 #include "StepResult.h"
+#include "StepShape.h"
 #include "Trace.h"
 #include "VrstaRutine.h"
 
@@ -30,6 +31,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 // One slot of the cache.
@@ -48,11 +50,6 @@ public:
 };
 
 inline constexpr int MaxSetCount = 16;
-
-// How much a model keeps beyond the simulation itself: everything, for the windows (the
-// record of every access, the miss classes and taking half-steps back); the miss classes alone,
-// for runs that only report figures; or nothing.
-enum class TExplanation : std::uint8_t { Full, ClassesOnly, None };
 
 struct TModelOptions {
   TExplanation Explanation = TExplanation::Full;
@@ -198,7 +195,11 @@ private:
     std::uint32_t Index, First, Count;
   };
   TRange RangeOfBlock(std::uint32_t blockNumber) const {
-    if (Settings.Organization != orSetAssociative) return {0, 0, BlockCount};
+    return RangeOfBlockIn(Settings.Organization, blockNumber);
+  }
+  // The same for the organisation given, which the shaped half-step knows at compile time.
+  TRange RangeOfBlockIn(TOrganization organization, std::uint32_t blockNumber) const {
+    if (organization != orSetAssociative) return {0, 0, BlockCount};
     const std::uint32_t set = blockNumber & (Settings.Sets - 1);
     return {set, set * WaysPerSet(), WaysPerSet()};
   }
@@ -207,40 +208,58 @@ private:
     const std::uint32_t set = slot >> WayBits;
     return {set, set * WaysPerSet(), WaysPerSet()};
   }
-  // The FIFO queue of a range.
-  TQueueLink &QueueHeadOf(const TRange &range) {
-    return Settings.Organization == orSetAssociative ? SetQueueHeads[range.Index] : QueueHead;
-  }
+  // The FIFO queue of a range, in the model's organisation or the one given.
+  TQueueLink &QueueHeadOf(const TRange &range) { return QueueHeadIn(Settings.Organization, range); }
   const TQueueLink &QueueHeadOf(const TRange &range) const {
     return Settings.Organization == orSetAssociative ? SetQueueHeads[range.Index] : QueueHead;
   }
   TQueueNode *&QueueTailOf(const TRange &range) {
-    return Settings.Organization == orSetAssociative ? SetQueueTails[range.Index] : QueueTail;
+    return QueueTailIn(Settings.Organization, range);
+  }
+  TQueueLink &QueueHeadIn(TOrganization organization, const TRange &range) {
+    return organization == orSetAssociative ? SetQueueHeads[range.Index] : QueueHead;
+  }
+  TQueueNode *&QueueTailIn(TOrganization organization, const TRange &range) {
+    return organization == orSetAssociative ? SetQueueTails[range.Index] : QueueTail;
   }
   // Asks the processor to fetch what the look-up of address reads: the mapped slot or the index
   // bucket, and the classifier's entries. Changes nothing. Always inlined, here and in the parts
   // it calls: the compiler takes a function that only prefetches for one without effect, and
   // drops its calls.
-  [[gnu::always_inline]] void Prefetch(std::uint32_t address) const {
+  template <class Shape> [[gnu::always_inline]] void Prefetch(std::uint32_t address) const {
     const std::uint32_t blockNumber = address >> BlockBits;
-    if (Settings.Organization == orDirect)
-      __builtin_prefetch(&BlockTable[blockNumber & (BlockCount - 1)]);
-    else
+    if constexpr (Shape::Associative)
       Index.Prefetch(blockNumber << BlockBits);
-    if (Classifier) Classifier->Prefetch(blockNumber);
+    else
+      __builtin_prefetch(&BlockTable[blockNumber & (BlockCount - 1)]);
+    if constexpr (Shape::Classifies) Classifier->Prefetch(blockNumber);
   }
   // At the end of a look-up, asks the processor for what the placement and the next look-up will
   // read, so that those reads overlap the work in between. Changes nothing.
-  [[gnu::always_inline]] void PrefetchAhead() const;
+  template <class Shape> [[gnu::always_inline]] void PrefetchAhead() const;
   // The address the next look-up will most likely ask for, given the random state it will start
   // from: a hint for prefetching, wrong only where a new segment begins.
   std::uint32_t LikelyNextAddress(std::uint32_t randomState) const;
+  // Calls f.template operator()<Shape>() with the step shape of this model (StepShape.h).
+  template <class F> decltype(auto) WithShape(F &&f) {
+    return WithStepShape(Settings.Organization, Settings.Replacement, Explanation,
+                         std::forward<F>(f));
+  }
   // The half-step of HalfStep; without Report it fills no result (RunHalfSteps, RunAccesses).
-  template <bool Report> void Step(TStepResult &result);
+  template <bool Report, class Shape> void Step(TStepResult &result);
+  // RunHalfSteps and RunAccesses in the model's shape. Flattened: every call of their loops, down
+  // to the classifier and the address stream, is compiled into them for the shape.
+  template <class Shape>
+  [[gnu::flatten, gnu::noinline]] std::int64_t RunHalfStepsIn(std::int64_t count);
+  template <class Shape>
+  [[gnu::flatten, gnu::noinline]] std::int64_t RunAccessesIn(std::int64_t count);
   // The half-step's result completed with the access as the model now holds it.
   void Complete(TStepResult &result) const;
   // Files the access under way in History, with the slot it used.
-  void FileAccess();
+  template <class Shape> void FileAccess();
+  // Before a look-up that needs History's oldest chunk for its pending entry: forgets what taking
+  // the chunk's accesses back would need.
+  void DropOldestAccesses();
   static TMissClass ClassOf(const TStoredAccess &access);
   static void SetClass(TStoredAccess &access, TMissClass missClass);
   void CountMiss(TMissClass missClass, std::int64_t by);
@@ -267,8 +286,10 @@ private:
   const bool PrefetchPays;
 
   // The access under way: its look-up starts it, its placement adds what it displaced and
-  // overwrote, its last half-step files it in History.
-  TStoredAccess CurAccess;
+  // overwrote, its last half-step files it in History. Under Full it is History's pending entry
+  // (from the look-up on), else ScratchAccess.
+  TStoredAccess ScratchAccess;
+  TStoredAccess *CurAccess = &ScratchAccess;
   TAccessHistory History;
   // The access before History's oldest, once older ones were dropped: the look-up of the oldest
   // can still be taken back.
@@ -284,12 +305,18 @@ private:
   // The slot the fewest-uses rule picks in the range, without counting a use: the tree's leftmost
   // minimum, or the plain scan in a model without a tree.
   std::uint32_t FewestUsesChoice(std::uint32_t first, std::uint32_t count) const;
-  std::int32_t FewestUsesVictim(std::uint32_t first, std::uint32_t count);
+  // The block operations of FindBlock, PlaceBlock and LruVictim in a step shape
+  // (BlockPlacement.h).
+  template <class Shape> std::int32_t Find(std::uint32_t address);
+  template <class Shape>
+  std::int32_t Place(std::uint32_t address, std::uint8_t &set, std::uint32_t &victimAddress);
+  template <class Shape> std::int32_t FewestUsesVictim(std::uint32_t first, std::uint32_t count);
+  template <class Shape>
   std::int32_t ReplacementVictim(std::uint32_t first, std::uint32_t count, TQueueLink &head,
                                  TQueueNode *&tail);
-  void AddUse(std::uint32_t slot);
-  void Fill(std::uint32_t slot, std::uint32_t blockAddress);
-  void Overwrite(std::uint32_t slot, std::uint32_t blockAddress);
+  template <class Shape> void AddUse(std::uint32_t slot);
+  template <class Shape> void Fill(std::uint32_t slot, std::uint32_t blockAddress);
+  template <class Shape> void Overwrite(std::uint32_t slot, std::uint32_t blockAddress);
 
   std::vector<TCacheBlock> BlockTable;
   TBlockIndex Index; // the two associative organisations only

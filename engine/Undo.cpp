@@ -27,8 +27,8 @@ bool TCacheModel::UndoHalfStep() {
   if (UndoableCount == 0) return false;
   --UndoableCount;
   // After the last half-step of an access the access is in History; it is under way again.
-  if (Phase == 1) CurAccess = History.PopBack();
-  const TStoredAccess &a = CurAccess;
+  if (Phase == 1) CurAccess = &History.PopBack();
+  const TStoredAccess &a = *CurAccess;
 
   switch (LastKind(a)) {
   case skLookup:
@@ -63,7 +63,7 @@ bool TCacheModel::UndoHalfStep() {
 }
 
 void TCacheModel::UndoLookup() {
-  const TStoredAccess &a = CurAccess;
+  const TStoredAccess &a = *CurAccess;
   if (IsHit) {
     --Hits;
     --CacheAccesses;
@@ -97,14 +97,14 @@ void TCacheModel::UndoLookup() {
   IsWrite = before.IsWrite;
   IsHit = before.IsHit;
   Phase = 1;
-  CurAccess = TStoredAccess{};
+  *CurAccess = TStoredAccess{};
 }
 
 // Takes back PlaceBlock and what the transfer did around it: the slot CurBlock gets its old
 // content, the structures kept for speed follow, the queue loses its last step, and the set
 // indicator and the victim flag are as before.
 void TCacheModel::UndoPlacement() {
-  const TStoredAccess &a = CurAccess;
+  const TStoredAccess &a = *CurAccess;
   const auto slot = static_cast<std::uint32_t>(CurBlock);
   TCacheBlock &block = BlockTable[slot];
   const bool associative = Settings.Organization != orDirect;
@@ -156,7 +156,7 @@ void TCacheModel::UndoPlacement() {
 std::optional<TStepResult> TCacheModel::LastStep() const {
   const bool underWay = Phase == 2;
   if (!underWay && History.Size() == 0) return std::nullopt;
-  const TStoredAccess &a = underWay ? CurAccess : History.Back();
+  const TStoredAccess &a = underWay ? *CurAccess : History.Back();
   TStepResult result;
   result.Kind = LastKind(a);
   if (result.Kind == skLookup) {
