@@ -10,7 +10,11 @@
 template <class Shape> void TCacheModel::AddUse(std::uint32_t slot) {
   TCacheBlock &block = BlockTable[slot];
   ++block.Uses;
-  if constexpr (Shape::KeepsUseTree) UseTree->Set(slot, block.Uses);
+  if constexpr (Shape::KeepsUseTree) {
+    UseTree->Set(slot, block.Uses);
+    std::int32_t &next = NextFewestUses[RangeOfSlotIn(Shape::Organization, slot).Index];
+    if (next == static_cast<std::int32_t>(slot)) next = -1;
+  }
 }
 
 template <class Shape> std::int32_t TCacheModel::Find(std::uint32_t address) {
@@ -55,6 +59,20 @@ std::int32_t TCacheModel::FewestUsesVictim(std::uint32_t first, std::uint32_t co
   // The plain scan keeps the first slot whose count is below every earlier one and below
   // FewestUsesStart: the lowest-indexed slot with the range's smallest count, when that count lies
   // below the start, which is the tree's leftmost minimum. Otherwise the first slot of the range.
+  if constexpr (Shape::KeepsUseTree) {
+    const TRange range = RangeOfSlotIn(Shape::Organization, first);
+    if (range.First == first && range.Count == count) {
+      std::int32_t &next = NextFewestUses[range.Index];
+      const std::uint32_t slot =
+          next >= 0 ? static_cast<std::uint32_t>(next) : FewestUsesChoice(first, count);
+      AddUse<Shape>(slot);
+      // The range's next choice, and what its replacement will read.
+      const std::uint32_t after = FewestUsesChoice(first, count);
+      next = static_cast<std::int32_t>(after);
+      Index.Prefetch(BlockTable[after].Address);
+      return static_cast<std::int32_t>(slot);
+    }
+  }
   const std::uint32_t slot = FewestUsesChoice(first, count);
   AddUse<Shape>(slot);
   return static_cast<std::int32_t>(slot);

@@ -75,6 +75,7 @@ void TCacheModel::ClearBlocks() {
   Index = IndexFor(Settings, BlockCount);
   FilledSlots.fill(0);
   if (UseTree) *UseTree = TMinTree(BlockCount);
+  ForgetFewestUsesChoices();
   ClearQueue(QueueHead);
   for (auto &head : SetQueueHeads)
     ClearQueue(head);
@@ -86,6 +87,7 @@ void TCacheModel::ClearBlocks() {
 void TCacheModel::SetUsesForTest(std::uint32_t slot, std::uint32_t uses) {
   BlockTable[slot].Uses = uses;
   if (UseTree) UseTree->Set(slot, uses);
+  ForgetFewestUsesChoices();
 }
 
 std::uint32_t TCacheModel::FewestUsesChoice(std::uint32_t first, std::uint32_t count) const {

@@ -204,7 +204,10 @@ private:
     return {set, set * WaysPerSet(), WaysPerSet()};
   }
   TRange RangeOfSlot(std::uint32_t slot) const {
-    if (Settings.Organization != orSetAssociative) return {0, 0, BlockCount};
+    return RangeOfSlotIn(Settings.Organization, slot);
+  }
+  TRange RangeOfSlotIn(TOrganization organization, std::uint32_t slot) const {
+    if (organization != orSetAssociative) return {0, 0, BlockCount};
     const std::uint32_t set = slot >> WayBits;
     return {set, set * WaysPerSet(), WaysPerSet()};
   }
@@ -324,6 +327,14 @@ private:
   std::optional<TMissClassifier> Classifier; // all but TExplanation::None
   // Built only under rpLRU in the two associative organisations; empty otherwise.
   std::optional<TMinTree> UseTree;
+  // With UseTree: the slot the fewest-uses rule picks next in each range (FewestUsesChoice), worked
+  // out after the replacement that last changed it, so that its slot and index entry are fetched
+  // before the next miss needs them; -1 when not known. Invariant: a known choice is the one
+  // FewestUsesChoice gives now. Counting a use of another slot keeps it so, since counts only grow
+  // and the choice is the leftmost least count; counting one of its own, or any decrease (taking
+  // back, tests), makes it unknown.
+  std::array<std::int32_t, MaxSetCount> NextFewestUses;
+  void ForgetFewestUsesChoices() { NextFewestUses.fill(-1); }
   // Number of Valid slots in the whole cache (orAssociative) or in each set (orSetAssociative):
   // because the Valid slots of a range are a prefix of it, the first empty slot that the plain
   // scan finds is first + FilledSlots[range].

@@ -71,6 +71,7 @@ void TCacheModel::UndoLookup() {
     const auto slot = static_cast<std::uint32_t>(CurBlock);
     --BlockTable[slot].Uses;
     if (UseTree) UseTree->Set(slot, BlockTable[slot].Uses);
+    ForgetFewestUsesChoices();
   }
   if (IsWrite) --WriteAccesses;
   --Addresses;
@@ -125,6 +126,7 @@ void TCacheModel::UndoPlacement() {
   }
   if (a.Flags & TStoredAccess::FWrittenBack) --WriteBacks;
   if (UseTree) UseTree->Set(slot, block.Uses);
+  ForgetFewestUsesChoices();
 
   if (associative && Settings.Replacement == rpFIFO) {
     // A range's slots are filled lowest first, each queued as it is filled, and a replacement
