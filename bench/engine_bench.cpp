@@ -137,6 +137,8 @@ void ModelMemory(benchmark::State &state, TReplacement replacement) {
   s.BlockSize = 16;
   s.WordSize = 16; // sequential words of a block's size: every access fills the next slot
   for (auto _ : state) {
+    // The model's history takes fresh memory, not chunks that earlier models left.
+    TAccessHistory::ReleaseKeptChunks();
     const std::size_t before = HeapBytes();
     auto model = std::make_unique<TCacheModel>(s);
     while (model->MemAccesses < 65536)

@@ -3,6 +3,8 @@
 #include "HugePages.h"
 
 #include <cassert>
+#include <mutex>
+#include <vector>
 
 static_assert(sizeof(TStoredAccess) == 16);
 
@@ -33,10 +35,62 @@ TStoredAccess &TAccessHistory::PopBack() {
   return *Next;
 }
 
+namespace {
+
+// The chunks of histories that are gone, kept for the next ones, at most a full history's worth:
+// a new simulation then writes its accesses into memory already mapped, where fresh memory costs a
+// page fault and the clearing of every page, which on some systems takes longer than the whole
+// run of a small cache. Models may live on several threads.
+class TChunkPool {
+public:
+  ~TChunkPool() { Release(); }
+  void *Take() {
+    const std::lock_guard lock(Mutex);
+    if (Kept.empty()) return nullptr;
+    void *chunk = Kept.back();
+    Kept.pop_back();
+    return chunk;
+  }
+  // Keeps chunk, or frees it when enough are kept.
+  void Give(void *chunk, std::size_t bytes) {
+    {
+      const std::lock_guard lock(Mutex);
+      if (Kept.size() < TAccessHistory::DefaultMaxChunks) {
+        Kept.push_back(chunk);
+        return;
+      }
+    }
+    FreeLarge(chunk, bytes);
+  }
+  void Release() {
+    const std::lock_guard lock(Mutex);
+    for (void *chunk : Kept)
+      FreeLarge(chunk, ChunkBytesOfPool);
+    Kept.clear();
+  }
+  static constexpr std::size_t ChunkBytesOfPool = TAccessHistory::ChunkSize * sizeof(TStoredAccess);
+
+private:
+  std::mutex Mutex;
+  std::vector<void *> Kept;
+};
+
+TChunkPool &Pool() {
+  static TChunkPool pool;
+  return pool;
+}
+
+} // namespace
+
 TAccessHistory::TChunk TAccessHistory::NewChunk() {
-  return TChunk(static_cast<TStoredAccess *>(AllocateLarge(ChunkBytes)));
+  void *chunk = Pool().Take();
+  return TChunk(static_cast<TStoredAccess *>(chunk ? chunk : AllocateLarge(ChunkBytes)));
 }
 
 void TAccessHistory::TChunkFree::operator()(TStoredAccess *chunk) const {
-  FreeLarge(chunk, ChunkBytes);
+  Pool().Give(chunk, ChunkBytes);
+}
+
+void TAccessHistory::ReleaseKeptChunks() {
+  Pool().Release();
 }

@@ -94,6 +94,9 @@ public:
   // Takes the newest access off; it stays in place as the pending entry, which is returned.
   TStoredAccess &PopBack();
   std::size_t MemoryBytes() const { return Chunks.size() * ChunkSize * sizeof(TStoredAccess); }
+  // The chunks of histories that are gone are kept for the next ones (a full history's worth at
+  // most); this frees them, e.g. before memory is measured.
+  static void ReleaseKeptChunks();
 
 private:
   // Makes room for the pending entry: a new chunk, or once MaxChunks are held the oldest one,
