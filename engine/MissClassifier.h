@@ -121,6 +121,17 @@ private:
   // memory block count: the two limits keep both within 24 bits.
   using TUndoRecord = std::uint64_t;
 
+  // The fields of a TReferenceUndo above its payload.
+  static constexpr unsigned ChangeShift = 24, NewlyReferencedShift = 26;
+  static constexpr std::uint32_t FieldMask = (std::uint32_t{1} << 24) - 1;
+  static_assert(NewlyReferencedShift + 1 == ReferenceUndoBits);
+  static TReferenceUndo UndoOf(TShadowChange change, std::uint32_t payload, bool newlyReferenced) {
+    return payload | std::uint32_t{change} << ChangeShift |
+           std::uint32_t{newlyReferenced} << NewlyReferencedShift;
+  }
+  static std::uint64_t Bit(std::uint32_t block) { return std::uint64_t{1} << (block % 64); }
+  [[noreturn]] void ThrowBeyondMemory(std::uint32_t block) const;
+
   std::uint32_t Sentinel() const { return SlotCountValue; }
   std::uint32_t MostRecent() const { return Nodes[Sentinel()].Next; }
   std::uint32_t LeastRecent() const { return Nodes[Sentinel()].Prev; }
@@ -158,3 +169,79 @@ private:
   std::vector<TUndoRecord, THugePageAllocator<TUndoRecord>> Journal;
   std::size_t ForgottenRecords = 0;
 };
+
+static_assert(TMissClassifier::MaxMemoryBlockCount - 1 <= (std::uint32_t{1} << 24) - 1 &&
+                  TMissClassifier::MaxSlotCount <= (std::uint32_t{1} << 24) - 1,
+              "a block number and a node index must fit in an undo record's 24-bit payload");
+
+// Defined here, so that the half-step compiles the classification of every access into its loop.
+
+inline std::int32_t TMissClassifier::NodeOf(std::uint32_t block) const {
+  return Index.Find(block, BlockOf());
+}
+
+inline void TMissClassifier::Unlink(std::uint32_t node) {
+  Nodes[Nodes[node].Prev].Next = Nodes[node].Next;
+  Nodes[Nodes[node].Next].Prev = Nodes[node].Prev;
+}
+
+inline void TMissClassifier::LinkAfter(std::uint32_t node, std::uint32_t before) {
+  const std::uint32_t after = Nodes[before].Next;
+  Nodes[node].Prev = before;
+  Nodes[node].Next = after;
+  Nodes[before].Next = node;
+  Nodes[after].Prev = node;
+}
+
+inline TClassified TMissClassifier::Classify(std::uint32_t block, bool realHit, bool allocates) {
+  if (block >= MemoryBlockCount) ThrowBeyondMemory(block);
+  // The most recent block, referenced again: nothing moves (the commonest case of a program
+  // stepping through a block).
+  if (UsedNodes > 0 && Nodes[MostRecent()].Block == block)
+    return {realHit ? mcNone : mcConflict, UndoOf(scNone, 0, false)};
+  const std::int32_t found = NodeOf(block);
+  // Only referenced blocks enter the shadow, so a block it holds is not newly referenced; the
+  // bitmap is read only for the others.
+  bool newlyReferenced = false;
+  if (found < 0) {
+    std::uint64_t &word = ReferencedBits[block / 64];
+    newlyReferenced = (word & Bit(block)) == 0;
+    word |= Bit(block);
+  }
+  TReferenceUndo undo = UndoOf(scNone, 0, newlyReferenced);
+  if (found >= 0) {
+    const auto node = static_cast<std::uint32_t>(found);
+    const std::uint32_t before = Nodes[node].Prev;
+    if (before != Sentinel()) {
+      Unlink(node);
+      LinkAfter(node, Sentinel());
+      undo = UndoOf(scMoved, before, newlyReferenced);
+    }
+  } else if (!realHit && allocates) {
+    if (UsedNodes < SlotCountValue) {
+      const std::uint32_t node = UsedNodes++;
+      Nodes[node].Block = block;
+      LinkAfter(node, Sentinel());
+      Index.Insert(block, node);
+      undo = UndoOf(scFilled, 0, newlyReferenced);
+    } else {
+      const std::uint32_t node = LeastRecent();
+      const std::uint32_t replaced = Nodes[node].Block;
+      Index.Erase(replaced, node, BlockOf());
+      Nodes[node].Block = block;
+      Index.Insert(block, node);
+      Unlink(node);
+      LinkAfter(node, Sentinel());
+      undo = UndoOf(scReplaced, replaced, newlyReferenced);
+      // The next replacement takes the new least recent node: fetch its index entry and the node
+      // before it now, while this reference's own misses are still outstanding.
+      const std::uint32_t next = LeastRecent();
+      Index.Prefetch(Nodes[next].Block);
+      __builtin_prefetch(&Nodes[Nodes[next].Prev]);
+    }
+  }
+
+  if (realHit) return {mcNone, undo};
+  if (newlyReferenced) return {mcCompulsory, undo};
+  return {found >= 0 ? mcConflict : mcCapacity, undo};
+}
