@@ -8,7 +8,7 @@ bool TCacheModel::NextAddress() {
   const std::uint32_t wordMask = ~((1u << WordBits) - 1);
   if (Trace) {
     // Addresses counts the accesses begun before this one.
-    const TTraceAccess &access = Trace->Accesses[static_cast<std::size_t>(Addresses)];
+    const TTraceAccess &access = Trace[static_cast<std::size_t>(Addresses)];
     CurAddress = static_cast<std::int32_t>(access.Address & memoryMask & wordMask);
     return false;
   }
@@ -40,6 +40,6 @@ bool TCacheModel::NextAddress() {
 }
 
 bool TCacheModel::IsWriteAccess() {
-  if (Trace) return Trace->Accesses[static_cast<std::size_t>(Addresses) - 1].IsWrite;
+  if (Trace) return Trace[static_cast<std::size_t>(Addresses) - 1].IsWrite;
   return static_cast<std::int32_t>(NextRandom(100)) < Settings.WritePercent;
 }
