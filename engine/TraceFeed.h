@@ -45,7 +45,8 @@ public:
   std::optional<std::size_t> Wait(std::size_t count) const;
   // Complete, with at most count accesses.
   bool EndsAt(std::size_t count) const { return count >= End.load(std::memory_order_relaxed); }
-  // Precondition: index below a count that Wait returned on this thread.
+  // Precondition: index below a count that Wait returned on this thread, or below the size of a
+  // feed complete from the start.
   const TTraceAccess &operator[](std::size_t index) const {
     // Block k holds the indexes from FirstBlockAccesses * (2^k - 1) on: shifted by
     // FirstBlockAccesses, its indexes are those whose highest bit is bit k of the first block's.
@@ -77,7 +78,8 @@ private:
   // grows by adding blocks, each twice the size of the one before, the last cut to maxAccesses.
   std::array<const TTraceAccess *, MaxBlocks> Blocks{};
   std::atomic<std::size_t> Published{0};
-  // The count of a complete feed; NoEnd while it grows and after it failed.
+  // The count of a complete feed; NoEnd while it grows and after it failed. Stored before the last
+  // count is published, so that a model that took that count sees the end too.
   std::atomic<std::size_t> End{NoEnd};
 
   // Lock guards Failed and orders every change of Published and End with the waits on Changed.
