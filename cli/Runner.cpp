@@ -7,6 +7,7 @@
 #include "SettingNames.h"
 #include "SettingsFaultText.h"
 #include "SettingsFile.h"
+#include "TraceFeed.h"
 #include "TraceReader.h"
 #include "Usage.h"
 
@@ -16,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -100,19 +102,20 @@ std::variant<std::vector<TSimSettings>, TFailure> Configurations(const TCliOptio
 }
 
 // For each configuration, the trace's accesses that its memory size reduces. The trace was read
-// for the largest memory size, which reduced some already; a smaller one reduces those at or
-// beyond it too (the model takes every address modulo its own memory size).
-std::vector<std::int64_t> AddressesReduced(const TTrace &trace,
+// for the largest memory size, readFor, which reduced some already and left none at or beyond it;
+// a smaller one reduces those at or beyond it too (the model takes every address modulo its own
+// memory size).
+std::vector<std::int64_t> AddressesReduced(const TTraceFeed &accesses, const TTraceCounts &counts,
+                                           std::uint32_t readFor,
                                            const std::vector<TSimSettings> &configurations) {
   std::map<std::uint32_t, std::int64_t> bySize;
   std::vector<std::int64_t> reduced;
   reduced.reserve(configurations.size());
   for (const TSimSettings &settings : configurations) {
-    auto [at, added] = bySize.try_emplace(settings.MemorySize, trace.Counts.AddressesReduced);
-    if (added)
-      at->second += std::ranges::count_if(trace.Accesses, [&](const TTraceAccess &access) {
-        return access.Address >= settings.MemorySize;
-      });
+    auto [at, added] = bySize.try_emplace(settings.MemorySize, counts.AddressesReduced);
+    if (added && settings.MemorySize < readFor)
+      for (std::int64_t i = 0; i < counts.AccessesKept; ++i)
+        at->second += accesses[static_cast<std::size_t>(i)].Address >= settings.MemorySize;
     reduced.push_back(at->second);
   }
   return reduced;
@@ -137,21 +140,30 @@ std::variant<TRunReport, TFailure> Run(const TCliOptions &options) {
   }
   TRunStream stream{.Seed = report.Seed,
                     .Accesses = options.Accesses.value_or(r.Settings.AddressCount)};
-  if (r.TracePath) {
-    const TTraceOptions traceOptions{
-        .Format = options.TraceFormat.value_or(TTraceFormat::Detect),
-        .KeepInstructions = options.WithInstructions,
-        .MemorySize = std::ranges::max(settingsList, {}, &TSimSettings::MemorySize).MemorySize,
-        .MaxAccesses = static_cast<std::size_t>(stream.Accesses)};
-    TTraceResult read = ReadTraceFile(*r.TracePath, traceOptions);
-    if (auto *error = std::get_if<TTraceError>(&read))
-      return TFailure{esBadFile, std::move(error->Message)};
-    auto trace = std::make_shared<TTrace>(std::get<TTrace>(std::move(read)));
-    report.Trace = TTraceSummary{*r.TracePath, trace->Format, trace->Counts, trace->Truncated};
-    report.AddressesReduced = AddressesReduced(*trace, settingsList);
-    stream.Trace = std::move(trace);
+  if (!r.TracePath) {
+    report.Outcomes = RunSweep(settingsList, stream);
+    return report;
   }
-  report.Outcomes = RunSweep(settingsList, stream);
+  const TTraceOptions traceOptions{
+      .Format = options.TraceFormat.value_or(TTraceFormat::Detect),
+      .KeepInstructions = options.WithInstructions,
+      .MemorySize = std::ranges::max(settingsList, {}, &TSimSettings::MemorySize).MemorySize,
+      .MaxAccesses = static_cast<std::size_t>(stream.Accesses)};
+  // The configurations run while the trace is read, on the accesses read so far.
+  const auto feed = std::make_shared<TTraceFeed>(traceOptions.MaxAccesses);
+  stream.Feed = feed;
+  TTraceResult read;
+  {
+    const std::jthread runs([&] { report.Outcomes = RunSweep(settingsList, stream); });
+    read = ReadTraceFile(*r.TracePath, traceOptions, *feed);
+  } // the runs end here: with the trace, or at once where the reading failed
+  // Runs on part of a trace are never shown.
+  if (auto *error = std::get_if<TTraceError>(&read))
+    return TFailure{esBadFile, std::move(error->Message)};
+  const TTrace &trace = std::get<TTrace>(read);
+  report.Trace = TTraceSummary{*r.TracePath, trace.Format, trace.Counts, trace.Truncated};
+  report.AddressesReduced =
+      AddressesReduced(*feed, trace.Counts, traceOptions.MemorySize, settingsList);
   return report;
 }
 

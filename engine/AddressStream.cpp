@@ -8,7 +8,7 @@ bool TCacheModel::NextAddress() {
   const std::uint32_t wordMask = ~((1u << WordBits) - 1);
   if (Trace) {
     // Addresses counts the accesses begun before this one.
-    const TTraceAccess &access = Trace->Accesses[static_cast<std::size_t>(Addresses)];
+    const TTraceAccess &access = Trace[static_cast<std::size_t>(Addresses)];
     CurAddress = static_cast<std::int32_t>(access.Address & memoryMask & wordMask);
     return false;
   }
@@ -43,9 +43,12 @@ std::uint32_t TCacheModel::LikelyNextAddress(std::uint32_t randomState) const {
   const std::uint32_t memoryMask = Settings.MemorySize - 1;
   const std::uint32_t wordMask = ~((1u << WordBits) - 1);
   if (Trace) {
+    // A trace still being read may not have published the next access yet: no guess then.
+    const TTrace *whole = Trace.Whole();
     const auto next = static_cast<std::size_t>(Addresses);
-    return next < Trace->Accesses.size() ? Trace->Accesses[next].Address & memoryMask & wordMask
-                                         : 0;
+    return whole && next < whole->Accesses.size()
+               ? whole->Accesses[next].Address & memoryMask & wordMask
+               : static_cast<std::uint32_t>(CurAddress);
   }
   switch (Settings.AddressPattern) {
   case apRandom:
@@ -59,6 +62,6 @@ std::uint32_t TCacheModel::LikelyNextAddress(std::uint32_t randomState) const {
 }
 
 bool TCacheModel::IsWriteAccess() {
-  if (Trace) return Trace->Accesses[static_cast<std::size_t>(Addresses) - 1].IsWrite;
+  if (Trace) return Trace[static_cast<std::size_t>(Addresses) - 1].IsWrite;
   return static_cast<std::int32_t>(NextRandom(100)) < Settings.WritePercent;
 }

@@ -18,11 +18,11 @@
 #include "BlockIndex.h"
 #include "MinTree.h"
 #include "MissClassifier.h"
+#include "ModelTrace.h"
 #include "PolicyState.h"
 #include "SimSettings.h"
 #include "StepResult.h"
 #include "StepShape.h"
-#include "Trace.h"
 #include "VrstaRutine.h"
 
 #include <array>
@@ -58,8 +58,9 @@ struct TModelOptions {
   std::size_t HistoryChunks = TAccessHistory::DefaultMaxChunks;
   // When set, the accesses come from this trace, in order, in place of the generator: no draw
   // decides an address or a write, and the stream ends with the trace (TraceEnded). Each address
-  // is taken modulo the memory size and down to its word, as the generator's are.
-  std::shared_ptr<const TTrace> Trace = nullptr;
+  // is taken modulo the memory size and down to its word, as the generator's are. A trace still
+  // being read is run only as far as its feed has published it to the model's thread.
+  TModelTrace Trace = nullptr;
 };
 
 // The state of one simulation. Built once from the settings, it lives until the window closes.
@@ -85,7 +86,7 @@ public:
 
   const TSimSettings Settings;
   const TExplanation Explanation;
-  const std::shared_ptr<const TTrace> Trace; // null for the generated stream
+  const TModelTrace Trace; // none for the generated stream
 
   std::int32_t CurAddress = 0;
   std::int32_t Phase = 1;         // half-step due: 1 look-up, 2 transfer (also the write-back)
@@ -151,7 +152,7 @@ public:
   std::int64_t RunAccesses(std::int64_t count);
   // A trace runs out: every access of it has been completed, so no look-up is left to make.
   bool TraceEnded() const {
-    return Trace && Phase == 1 && static_cast<std::size_t>(Addresses) >= Trace->Accesses.size();
+    return Trace && Phase == 1 && Trace.EndsAt(static_cast<std::size_t>(Addresses));
   }
 
   // The replacement policy's view of the slots that the block of address maps to. Changes

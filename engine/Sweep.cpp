@@ -45,23 +45,33 @@ TRunOutcome RunConfiguration(const TSimSettings &settings, const TRunStream &str
   outcome.Refused = CheckSettings(settings);
   if (outcome.Refused) return outcome;
   SetRandomState(stream.Seed);
+  const TTraceFeed *feed = stream.Feed.get();
   TCacheModel model(settings,
-                    TModelOptions{.Explanation = TExplanation::ClassesOnly, .Trace = stream.Trace});
+                    TModelOptions{.Explanation = TExplanation::ClassesOnly,
+                                  .Trace = feed ? TModelTrace(stream.Feed) : stream.Trace});
   const std::int64_t accesses = std::max<std::int64_t>(1, stream.Accesses);
-  bool cancelled = false;
+  bool stopped = false;
   while (model.Addresses < accesses && !model.TraceEnded()) {
     if (Cancelled(cancel)) {
-      cancelled = true;
+      stopped = true;
       break;
     }
     // Whole accesses, each its look-up and every half-step up to the next look-up, up to the
-    // next multiple of CancelPollAccesses.
-    model.RunAccesses(
-        std::min(accesses, (model.Addresses / CancelPollAccesses + 1) * CancelPollAccesses) -
-        model.Addresses);
+    // next multiple of CancelPollAccesses, or as far as the feed has published.
+    std::int64_t end =
+        std::min(accesses, (model.Addresses / CancelPollAccesses + 1) * CancelPollAccesses);
+    if (feed != nullptr) {
+      const std::optional<std::size_t> published = feed->Wait(static_cast<std::size_t>(end));
+      if (!published) {
+        stopped = true;
+        break;
+      }
+      end = std::min(end, static_cast<std::int64_t>(*published));
+    }
+    model.RunAccesses(end - model.Addresses);
   }
   outcome.Figures = FiguresOf(model);
-  outcome.Completed = !cancelled;
+  outcome.Completed = !stopped;
   return outcome;
 }
 

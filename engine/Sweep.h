@@ -7,12 +7,15 @@
 //                                   └─ RunConfiguration: one model, whole accesses, no window
 //
 // Every configuration sees the same stream: the same trace, or the generator started from the same
-// seed. Each worker thread has its own random state (Random.h), so a configuration draws exactly as
-// it would alone, whatever runs beside it.
+// seed. A trace may still be being read (a feed): then every run takes the accesses as the reader
+// publishes them and waits when it catches up, so that reading and simulating overlap. Each worker
+// thread has its own random state (Random.h), so a configuration draws exactly as it would alone,
+// whatever runs beside it.
 
 #include "SettingAssignment.h"
 #include "SimSettings.h"
 #include "Trace.h"
+#include "TraceFeed.h"
 
 #include <atomic>
 #include <cstddef>
@@ -32,6 +35,9 @@ struct TRunStream {
   std::uint32_t Seed = 0;
   // Whole accesses to run, at least 1; a trace that ends sooner ends the run there.
   std::int64_t Accesses = 1;
+  // In place of Trace, a trace still being read; a run ends where it ends, or unfinished where the
+  // reading failed.
+  std::shared_ptr<const TTraceFeed> Feed = nullptr;
 };
 
 // The figures of one run: the results box's counters and the explanation's.
@@ -64,7 +70,8 @@ struct TRunOutcome {
 
 // One configuration on the calling thread. The thread's random state is set to the stream's seed
 // first. cancel, when given, is read every few thousand accesses: once it is true the run stops
-// with the accesses completed so far.
+// with the accesses completed so far. A run on a feed blocks while it waits for accesses (cancel
+// is not read then) and stops, not completed, when the feed fails.
 TRunOutcome RunConfiguration(const TSimSettings &settings, const TRunStream &stream,
                              const std::atomic<bool> *cancel = nullptr);
 

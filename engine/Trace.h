@@ -29,7 +29,7 @@ static_assert(sizeof(TTraceAccess) <= 8, "a trace of millions of accesses stays 
 // an instruction line left out, or a skipped line.
 struct TTraceCounts {
   std::int64_t LinesRead = 0;           // up to and including the last line the trace used
-  std::int64_t AccessesKept = 0;        // the size of TTrace::Accesses
+  std::int64_t AccessesKept = 0;        // the size of TTrace::Accesses, or of the feed read into
   std::int64_t InstructionsLeftOut = 0; // "I" lines, when the caller did not ask for them
   std::int64_t AddressesReduced = 0;    // accesses at or beyond the memory size, taken modulo it
   std::int64_t LinesSkipped = 0;        // blank lines, "==" comment lines, labels 3 and 4

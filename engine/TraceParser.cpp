@@ -56,12 +56,16 @@ bool IsText(std::string_view bytes, bool mayBeCut) {
 
 } // namespace
 
-TTraceParser::TTraceParser(std::string name, const TTraceOptions &options)
-    : Name(std::move(name)), Options(options) {
+TTraceParser::TTraceParser(std::string name, const TTraceOptions &options, TTraceFeed *feed)
+    : Name(std::move(name)), Options(options), Sink(feed) {
   assert(std::has_single_bit(Options.MemorySize) && "a memory size that is a power of two");
   assert(Options.MaxAccesses >= 1 && "room for at least one access");
   Trace.Format = Options.Format;
   Carry.reserve(TraceLineLimitBytes + 2); // the longest line, its "\r" and the byte that refuses it
+}
+
+TTraceParser::~TTraceParser() {
+  if (Sink != nullptr) Sink->Fail(); // nothing once Finish has ended the feed
 }
 
 bool TTraceParser::Feed(std::string_view bytes) {
@@ -99,12 +103,17 @@ bool TTraceParser::Feed(std::string_view bytes) {
 TTraceResult TTraceParser::Finish() {
   if (!Stopped() && !Carry.empty()) TakeLine(Carry);
   Carry.clear();
-  if (Trace.Accesses.empty())
+  if (Trace.Counts.AccessesKept == 0)
     Fail(Trace.Counts.InstructionsLeftOut > 0 ? TTraceFault::OnlyInstructions
                                               : TTraceFault::NoAccesses,
          0);
+  if (Sink != nullptr) {
+    if (Error)
+      Sink->Fail();
+    else
+      Sink->Finish();
+  }
   if (Error) return std::move(*Error);
-  Trace.Counts.AccessesKept = static_cast<std::int64_t>(Trace.Accesses.size());
   return std::move(Trace);
 }
 
@@ -119,18 +128,25 @@ void TTraceParser::Fail(TTraceFault fault, std::int64_t line, std::string_view d
 }
 
 bool TTraceParser::Keep(std::uint64_t address, bool isWrite) {
-  std::vector<TTraceAccess> &accesses = Trace.Accesses;
-  if (accesses.size() == Options.MaxAccesses) {
+  std::int64_t &kept = Trace.Counts.AccessesKept;
+  if (static_cast<std::size_t>(kept) == Options.MaxAccesses) {
     Trace.Truncated = true;
     return false;
   }
-  if (accesses.size() == accesses.capacity())
-    accesses.reserve(std::min(Options.MaxAccesses, std::max(FirstCapacity, 2 * accesses.size())));
   if (address >= Options.MemorySize) {
     address &= Options.MemorySize - 1;
     ++Trace.Counts.AddressesReduced;
   }
-  accesses.push_back(TTraceAccess{static_cast<std::uint32_t>(address), isWrite});
+  const TTraceAccess access{static_cast<std::uint32_t>(address), isWrite};
+  ++kept;
+  if (Sink != nullptr) {
+    Sink->Append(access);
+    return true;
+  }
+  std::vector<TTraceAccess> &accesses = Trace.Accesses;
+  if (accesses.size() == accesses.capacity())
+    accesses.reserve(std::min(Options.MaxAccesses, std::max(FirstCapacity, 2 * accesses.size())));
+  accesses.push_back(access);
   return true;
 }
 

@@ -3,11 +3,17 @@
 // (a line may straddle pieces), settles the format on the first line that is neither blank nor a
 // comment, and keeps the accesses and the counts. TraceReader.h feeds it from a file.
 //
+// The accesses go into the trace's Accesses, or, given a feed (TraceFeed.h), into the feed as they
+// are read, for models that run them meanwhile. The parser ends the feed: Finish finishes it with
+// the trace or fails it with the fault, and a parser that ends without Finish (an exception) fails
+// it, so that no model waits for it in vain.
+//
 // Memory: a line that straddles two pieces is copied, and it is at most TraceLineLimitBytes plus
 // its "\r"; the accesses never take more room than MaxAccesses of them (capacity grows up to that
 // bound and no further). Nothing else grows with the input.
 
 #include "Trace.h"
+#include "TraceFeed.h"
 
 #include <cstdint>
 #include <optional>
@@ -17,14 +23,18 @@
 class TTraceParser {
 public:
   // name is the file as the user knows it, for the messages. Asserts that options.MemorySize is a
-  // power of two and options.MaxAccesses at least 1.
-  TTraceParser(std::string name, const TTraceOptions &options);
+  // power of two and options.MaxAccesses at least 1; a feed, when given, has room for as many.
+  TTraceParser(std::string name, const TTraceOptions &options, TTraceFeed *feed = nullptr);
+  TTraceParser(const TTraceParser &) = delete;
+  TTraceParser &operator=(const TTraceParser &) = delete;
+  ~TTraceParser();
 
   // Takes the next bytes. False once more bytes would change nothing: a fault was found, or the
   // trace holds MaxAccesses accesses and another one came.
   bool Feed(std::string_view bytes);
 
-  // After the last Feed: reads a last line that has no line end and hands over the result.
+  // After the last Feed: reads a last line that has no line end and hands over the result, whose
+  // Accesses are empty when they went into a feed.
   TTraceResult Finish();
 
   // A fault of the file itself (one that cannot be opened or read), which loads nothing.
@@ -41,6 +51,7 @@ private:
 
   std::string Name;
   TTraceOptions Options;
+  TTraceFeed *Sink; // the feed the accesses go into; null for Trace.Accesses
   TTrace Trace;
   std::optional<TTraceError> Error;
   std::int64_t LineNumber = 0; // of the line being read, from 1

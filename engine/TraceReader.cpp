@@ -43,10 +43,8 @@ std::string Reason(int error) {
   return std::error_code(error, std::system_category()).message();
 }
 
-} // namespace
-
-TTraceResult ReadTraceFile(const std::string &path, const TTraceOptions &options) {
-  TTraceParser parser(path, options);
+// The file through the parser, block by block.
+TTraceResult ReadThrough(TTraceParser &parser, const std::string &path) {
   const TFile file(path);
   if (!file.IsOpen()) {
     parser.FailFile(TTraceFault::CannotOpen, Reason(errno));
@@ -62,6 +60,19 @@ TTraceResult ReadTraceFile(const std::string &path, const TTraceOptions &options
     if (count == 0 || !parser.Feed({buffer.get(), static_cast<std::size_t>(count)})) break;
   }
   return parser.Finish();
+}
+
+} // namespace
+
+TTraceResult ReadTraceFile(const std::string &path, const TTraceOptions &options) {
+  TTraceParser parser(path, options);
+  return ReadThrough(parser, path);
+}
+
+TTraceResult ReadTraceFile(const std::string &path, const TTraceOptions &options,
+                           TTraceFeed &feed) {
+  TTraceParser parser(path, options, &feed);
+  return ReadThrough(parser, path);
 }
 
 TTraceResult ReadTraceText(std::string_view text, const std::string &name,

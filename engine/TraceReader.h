@@ -10,12 +10,18 @@
 // is full, so a long file behind the limit is not read to its end.
 
 #include "Trace.h"
+#include "TraceFeed.h"
 
 #include <string>
 #include <string_view>
 
 // path is also the file's name in the messages.
 TTraceResult ReadTraceFile(const std::string &path, const TTraceOptions &options);
+
+// The same, with the accesses going into feed as they are read (TraceFeed.h), for models that run
+// them meanwhile; the result's Accesses are empty. feed has room for options.MaxAccesses, and ends
+// with the reading: complete with the trace, or failed with the error (or an exception).
+TTraceResult ReadTraceFile(const std::string &path, const TTraceOptions &options, TTraceFeed &feed);
 
 // The same for a trace already in memory, under the given name.
 TTraceResult ReadTraceText(std::string_view text, const std::string &name,
