@@ -100,8 +100,9 @@ template <bool Report, class Shape> void TCacheModel::Step(TStepResult &result) 
       CurAccess->Flags |= TStoredAccess::FNewSegment;
     }
     // The real cache's look-up and the classifier's are independent: start their memory reads
-    // together.
-    if (PrefetchPays) Prefetch<Shape>(static_cast<std::uint32_t>(CurAddress));
+    // together. The end of the last look-up asked for them already (PrefetchAhead), except where
+    // it could not foresee the address: in a trace still being read.
+    if (PrefetchPays && Trace) Prefetch<Shape>(static_cast<std::uint32_t>(CurAddress));
     ++Addresses;
     IsWrite = IsWriteAccess();
     if (IsWrite) ++WriteAccesses;
