@@ -35,11 +35,12 @@ QString Cell(const QAbstractItemModel *rows, int row, int column, int role = Qt:
 }
 
 // Answers the file dialog that the next export opens with path, and notes the text of a message
-// box that follows, closing it. Polls the modal windows until none is left after the dialog,
-// for two seconds at most.
+// box that follows, closing it. Polls the modal windows until none has been left for a second
+// after the dialog, for ten seconds at most (a loaded machine can take seconds to open a dialog).
 void AnswerExport(QWidget *window, const QString &path, QString *message) {
   auto *poll = new QTimer(window); // gone with the test's window
-  auto tries = std::make_shared<int>(100);
+  auto tries = std::make_shared<int>(500);
+  auto quietTries = std::make_shared<int>(0);
   auto answered = std::make_shared<bool>(false);
   QObject::connect(poll, &QTimer::timeout, poll, [=] {
     QWidget *modal = QApplication::activeModalWidget();
@@ -51,7 +52,7 @@ void AnswerExport(QWidget *window, const QString &path, QString *message) {
     } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
       *message = box->text();
       box->done(QMessageBox::Ok);
-    } else if (*answered && !modal && *tries < 50) { // a box may still follow: a second
+    } else if (*answered && !modal && ++*quietTries >= 50) { // a box may still follow: a second
       poll->stop();
       poll->deleteLater();
       return;
