@@ -57,7 +57,12 @@ template <class Shape> [[gnu::always_inline]] inline void TCacheModel::PrefetchA
         victim =
             static_cast<std::int32_t>(range.First + DrawnValue(stateAfterAccess, range.Count - 1));
       } else if constexpr (Shape::Replacement == rpFIFO) {
-        victim = QueueHeadOf(range)->Value;
+        const TQueueNode &head = *QueueHeadOf(range);
+        victim = head.Value;
+        // The queue of a full range is its slots in cyclic order, so the victim after this one is
+        // the next node's: fetch its index entry one replacement ahead.
+        if (head.Next)
+          Index.Prefetch(BlockTable[static_cast<std::uint32_t>(head.Next->Value)].Address);
       }
       if (victim >= 0) Index.Prefetch(BlockTable[static_cast<std::uint32_t>(victim)].Address);
     }
