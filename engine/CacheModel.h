@@ -215,12 +215,15 @@ private:
   // The FIFO queue of a range, in the model's organisation or the one given.
   TQueueLink &QueueHeadOf(const TRange &range) { return QueueHeadIn(Settings.Organization, range); }
   const TQueueLink &QueueHeadOf(const TRange &range) const {
-    return Settings.Organization == orSetAssociative ? SetQueueHeads[range.Index] : QueueHead;
+    return QueueHeadIn(Settings.Organization, range);
   }
   TQueueNode *&QueueTailOf(const TRange &range) {
     return QueueTailIn(Settings.Organization, range);
   }
   TQueueLink &QueueHeadIn(TOrganization organization, const TRange &range) {
+    return organization == orSetAssociative ? SetQueueHeads[range.Index] : QueueHead;
+  }
+  const TQueueLink &QueueHeadIn(TOrganization organization, const TRange &range) const {
     return organization == orSetAssociative ? SetQueueHeads[range.Index] : QueueHead;
   }
   TQueueNode *&QueueTailIn(TOrganization organization, const TRange &range) {
@@ -251,8 +254,8 @@ private:
   }
   // The half-step of HalfStep; without Report it fills no result (RunHalfSteps, RunAccesses).
   template <bool Report, class Shape> void Step(TStepResult &result);
-  // RunHalfSteps and RunAccesses in the model's shape. Flattened: every call of their loops, down
-  // to the classifier and the address stream, is compiled into them for the shape.
+  // RunHalfSteps and RunAccesses in the model's shape. Flattened: every call of their loops whose
+  // body the compiler sees (the block operations, the classification) is compiled into them.
   template <class Shape>
   [[gnu::flatten, gnu::noinline]] std::int64_t RunHalfStepsIn(std::int64_t count);
   template <class Shape>
