@@ -82,6 +82,12 @@ TChunkPool &Pool() {
 
 } // namespace
 
+TAccessHistory::TAccessHistory(std::size_t maxChunks) : MaxChunks(maxChunks) {
+  // The pool is made before any history is complete, so it outlives every one, also a history
+  // that lives until the program ends.
+  Pool();
+}
+
 TAccessHistory::TChunk TAccessHistory::NewChunk() {
   void *chunk = Pool().Take();
   return TChunk(static_cast<TStoredAccess *>(chunk ? chunk : AllocateLarge(ChunkBytes)));

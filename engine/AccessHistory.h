@@ -68,7 +68,7 @@ public:
   static constexpr std::size_t ChunkSize = std::size_t{1} << ChunkBits;
   static constexpr std::size_t DefaultMaxChunks = 16; // 2,097,152 accesses, 32 MiB
 
-  explicit TAccessHistory(std::size_t maxChunks = DefaultMaxChunks) : MaxChunks(maxChunks) {}
+  explicit TAccessHistory(std::size_t maxChunks = DefaultMaxChunks);
 
   std::size_t Size() const { return Count; }
   std::int64_t Dropped() const { return DroppedCount; }
