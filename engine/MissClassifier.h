@@ -199,15 +199,12 @@ inline TClassified TMissClassifier::Classify(std::uint32_t block, bool realHit, 
   // stepping through a block).
   if (UsedNodes > 0 && Nodes[MostRecent()].Block == block)
     return {realHit ? mcNone : mcConflict, UndoOf(scNone, 0, false)};
-  const std::int32_t found = NodeOf(block);
-  // Only referenced blocks enter the shadow, so a block it holds is not newly referenced; the
-  // bitmap is read only for the others.
-  bool newlyReferenced = false;
-  if (found < 0) {
-    std::uint64_t &word = ReferencedBits[block / 64];
-    newlyReferenced = (word & Bit(block)) == 0;
-    word |= Bit(block);
-  }
+  // Only referenced blocks enter the shadow, so a block never referenced is not in it: the shadow
+  // is searched only for the others (most references of a large program's run are first ones).
+  std::uint64_t &word = ReferencedBits[block / 64];
+  const bool newlyReferenced = (word & Bit(block)) == 0;
+  word |= Bit(block);
+  const std::int32_t found = newlyReferenced ? -1 : NodeOf(block);
   TReferenceUndo undo = UndoOf(scNone, 0, newlyReferenced);
   if (found >= 0) {
     const auto node = static_cast<std::uint32_t>(found);
