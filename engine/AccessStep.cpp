@@ -43,9 +43,9 @@ template <class Shape> std::int64_t TCacheModel::RunAccessesIn(std::int64_t coun
 }
 
 // Inlined into the step: the compiler would take an out-of-line call for one without effect.
-template <class Shape> [[gnu::always_inline]] inline void TCacheModel::PrefetchAhead() const {
+template <class Shape>
+[[gnu::always_inline]] inline void TCacheModel::PrefetchAhead(bool places) const {
   std::uint32_t stateAfterAccess = RandomState();
-  const bool places = !IsHit && !(IsWrite && Settings.WriteMiss == mpWriteAround);
   if (places && Shape::Associative) {
     const TRange range =
         RangeOfBlockIn(Shape::Organization, static_cast<std::uint32_t>(CurAddress) >> BlockBits);
@@ -107,7 +107,8 @@ template <bool Report, class Shape> void TCacheModel::Step(TStepResult &result) 
     // The real cache's look-up and the classifier's are independent: start their memory reads
     // together. The end of the last look-up asked for them already (PrefetchAhead), except where
     // it could not foresee the address: in a trace still being read.
-    if (PrefetchPays && Trace) Prefetch<Shape>(static_cast<std::uint32_t>(CurAddress));
+    if (PrefetchPays && Trace && !Trace.Whole())
+      Prefetch<Shape>(static_cast<std::uint32_t>(CurAddress));
     ++Addresses;
     IsWrite = IsWriteAccess();
     if (IsWrite) ++WriteAccesses;
@@ -119,10 +120,10 @@ template <bool Report, class Shape> void TCacheModel::Step(TStepResult &result) 
     }
     CurAccess->Address = static_cast<std::uint32_t>(CurAddress);
     // Every miss places its block, except a write under write-around.
+    const bool allocates = !(IsWrite && Settings.WriteMiss == mpWriteAround);
     if constexpr (Shape::Classifies) {
       const TClassified classified =
-          Classifier->Classify(CurAccess->Address >> BlockBits, IsHit,
-                               !(IsWrite && Settings.WriteMiss == mpWriteAround));
+          Classifier->Classify(CurAccess->Address >> BlockBits, IsHit, allocates);
       CountMiss(classified.Class, +1);
       SetClass(*CurAccess, classified.Class);
       CurAccess->SetShadowUndo(classified.Undo);
@@ -130,7 +131,7 @@ template <bool Report, class Shape> void TCacheModel::Step(TStepResult &result) 
     CurAccess->Flags |= static_cast<std::uint8_t>((IsWrite ? TStoredAccess::FWrite : 0) |
                                                   (IsHit ? TStoredAccess::FHit : 0));
     Phase = 2;
-    if (PrefetchPays) PrefetchAhead<Shape>();
+    if (PrefetchPays) PrefetchAhead<Shape>(!IsHit && allocates);
     if constexpr (Report) Complete(result);
     return;
   }

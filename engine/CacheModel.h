@@ -241,11 +241,13 @@ private:
       __builtin_prefetch(&BlockTable[blockNumber & (BlockCount - 1)]);
     if constexpr (Shape::Classifies) Classifier->Prefetch(blockNumber);
   }
-  // At the end of a look-up, asks the processor for what the placement and the next look-up will
-  // read, so that those reads overlap the work in between. Changes nothing.
-  template <class Shape> [[gnu::always_inline]] void PrefetchAhead() const;
+  // At the end of a look-up, asks the processor for what the placement (when the access places
+  // its block) and the next look-up will read, so that those reads overlap the work in between.
+  // Changes nothing.
+  template <class Shape> [[gnu::always_inline]] void PrefetchAhead(bool places) const;
   // The address the next look-up will most likely ask for, given the random state it will start
-  // from: a hint for prefetching, wrong only where a new segment begins.
+  // from: a hint for prefetching, wrong where a new segment begins, and only the current address
+  // in a trace still being read.
   std::uint32_t LikelyNextAddress(std::uint32_t randomState) const;
   // Calls f.template operator()<Shape>() with the step shape of this model (StepShape.h).
   template <class F> decltype(auto) WithShape(F &&f) {
