@@ -23,10 +23,8 @@ TMissClassifier::TMissClassifier(std::uint32_t slotCount, std::uint32_t memoryBl
                                  bool keepJournal)
     : SlotCountValue(Checked(slotCount, MaxSlotCount, "slots")),
       MemoryBlockCount(Checked(memoryBlockCount, MaxMemoryBlockCount, "memory blocks")),
-      KeepJournal(keepJournal), Nodes(std::size_t{SlotCountValue} + 1), Index(SlotCountValue),
-      ReferencedBits((std::size_t{MemoryBlockCount} + 63) / 64) {
-  Nodes[Sentinel()].Prev = Nodes[Sentinel()].Next = Sentinel(); // the empty list
-}
+      KeepJournal(keepJournal), Nodes(SlotCountValue), Index(SlotCountValue),
+      ReferencedBits((std::size_t{MemoryBlockCount} + 63) / 64) {}
 
 void TMissClassifier::ThrowBeyondMemory(std::uint32_t block) const {
   throw std::out_of_range("memory block " + std::to_string(block) + " lies beyond the " +
@@ -70,20 +68,21 @@ void TMissClassifier::Undo(std::uint32_t block, TReferenceUndo undo) {
   case scNone:
     break;
   case scMoved:
+    Head = Nodes[node].Next;
     Unlink(node);
     LinkAfter(node, payload);
     break;
   case scFilled:
-    Index.Erase(block, node, BlockOf());
+    TakeOutOfIndex(node);
+    Head = Nodes[node].Next;
     Unlink(node);
     --UsedNodes; // the node taken last, so the used nodes stay a prefix
     break;
   case scReplaced:
-    Index.Erase(block, node, BlockOf());
+    TakeOutOfIndex(node);
     Nodes[node].Block = payload;
-    Index.Insert(payload, node);
-    Unlink(node);
-    LinkAfter(node, LeastRecent()); // it was the least recent when it was replaced
+    EnterInIndex(node, payload);
+    Head = Nodes[node].Next; // it was the least recent when it was replaced
     break;
   }
   if (undo >> NewlyReferencedShift & 1) ReferencedBits[block / 64] &= ~Bit(block);
@@ -100,9 +99,8 @@ bool TMissClassifier::ShadowHolds(std::uint32_t block) const {
 std::vector<std::uint32_t> TMissClassifier::ShadowOrder() const {
   std::vector<std::uint32_t> order;
   order.reserve(UsedNodes);
-  // At most UsedNodes steps, so that a broken list shows as a wrong order rather than a hang.
-  for (std::uint32_t node = MostRecent(); node != Sentinel() && order.size() < UsedNodes;
-       node = Nodes[node].Next)
+  // UsedNodes steps, as the circle has no end to stop at.
+  for (std::uint32_t node = MostRecent(); order.size() < UsedNodes; node = Nodes[node].Next)
     order.push_back(Nodes[node].Block);
   return order;
 }

@@ -101,11 +101,12 @@ public:
   std::size_t MemoryBytes() const;
 
 private:
-  // A shadow slot: a node of the recency list. Node SlotCount is the list's sentinel.
+  // A shadow slot: a node of the recency list.
   struct TNode {
-    std::uint32_t Block = 0; // memory block number held; meaningless for the sentinel
+    std::uint32_t Block = 0; // memory block number held
     std::uint32_t Prev = 0;  // towards the most recently used end
     std::uint32_t Next = 0;  // towards the least recently used end
+    std::uint32_t Bucket = 0; // the bucket of the index holding its entry
   };
 
   // What one reference did to the shadow, for its undo.
@@ -132,12 +133,14 @@ private:
   static std::uint64_t Bit(std::uint32_t block) { return std::uint64_t{1} << (block % 64); }
   [[noreturn]] void ThrowBeyondMemory(std::uint32_t block) const;
 
-  std::uint32_t Sentinel() const { return SlotCountValue; }
-  std::uint32_t MostRecent() const { return Nodes[Sentinel()].Next; }
-  std::uint32_t LeastRecent() const { return Nodes[Sentinel()].Prev; }
+  // Both meaningful only while a node is used.
+  std::uint32_t MostRecent() const { return Head; }
+  std::uint32_t LeastRecent() const { return Nodes[Head].Prev; }
   std::int32_t NodeOf(std::uint32_t block) const;
   void Unlink(std::uint32_t node);
   void LinkAfter(std::uint32_t node, std::uint32_t before);
+  // Links node in as the most recent.
+  void LinkFirst(std::uint32_t node);
 
   const std::uint32_t SlotCountValue;
   const std::uint32_t MemoryBlockCount;
@@ -146,16 +149,27 @@ private:
   // The shadow cache. Invariants:
   // - Nodes[0 .. UsedNodes) hold blocks; the rest are unused. Unused nodes are taken in index
   //   order and no node is ever freed again (except by undo, which frees the last one taken);
-  // - the used nodes and the sentinel form one circular doubly linked list, the most recently
-  //   used block right after the sentinel and the least recently used right before it;
+  // - the used nodes form one circular doubly linked list, with no sentinel: Head is the most
+  //   recently used and its Prev the least recently used. So making the least recent block the
+  //   most recent, as every replacement does, only moves Head one place back;
   // - no two used nodes hold the same block;
-  // - Index holds exactly one entry per used node, for its block; so a block is in the shadow
-  //   exactly when NodeOf finds it, which is what a scan of the used nodes would answer.
+  // - Index holds exactly one entry per used node, for its block, in the node's Bucket; so a
+  //   block is in the shadow exactly when NodeOf finds it, which is what a scan of the used nodes
+  //   would answer.
   std::vector<TNode, THugePageAllocator<TNode>> Nodes;
   std::uint32_t UsedNodes = 0;
+  std::uint32_t Head = 0;
   TShadowIndex Index;
   auto BlockOf() const {
     return [this](std::uint32_t node) { return Nodes[node].Block; };
+  }
+  // Enters node, which holds block, in the index, or takes its entry out.
+  void EnterInIndex(std::uint32_t node, std::uint32_t block) {
+    Nodes[node].Bucket = Index.Insert(block, node);
+  }
+  void TakeOutOfIndex(std::uint32_t node) {
+    Index.EraseAt(Nodes[node].Bucket, BlockOf(),
+                  [this](std::uint32_t moved, std::uint32_t bucket) { Nodes[moved].Bucket = bucket; });
   }
 
   // Bit b is set exactly when block b has been referenced and that reference not undone.
@@ -193,6 +207,15 @@ inline void TMissClassifier::LinkAfter(std::uint32_t node, std::uint32_t before)
   Nodes[after].Prev = node;
 }
 
+inline void TMissClassifier::LinkFirst(std::uint32_t node) {
+  if (UsedNodes == 1) {
+    Nodes[node].Prev = Nodes[node].Next = node;
+  } else {
+    LinkAfter(node, LeastRecent());
+  }
+  Head = node;
+}
+
 inline TClassified TMissClassifier::Classify(std::uint32_t block, bool realHit, bool allocates) {
   if (block >= MemoryBlockCount) ThrowBeyondMemory(block);
   // The most recent block, referenced again: nothing moves (the commonest case of a program
@@ -208,32 +231,34 @@ inline TClassified TMissClassifier::Classify(std::uint32_t block, bool realHit, 
   TReferenceUndo undo = UndoOf(scNone, 0, newlyReferenced);
   if (found >= 0) {
     const auto node = static_cast<std::uint32_t>(found);
+    // Not the most recent, which the first test takes. The least recent needs no relinking: the
+    // circle turns one place.
     const std::uint32_t before = Nodes[node].Prev;
-    if (before != Sentinel()) {
+    if (node != LeastRecent()) {
       Unlink(node);
-      LinkAfter(node, Sentinel());
-      undo = UndoOf(scMoved, before, newlyReferenced);
+      LinkFirst(node);
     }
+    Head = node;
+    undo = UndoOf(scMoved, before, newlyReferenced);
   } else if (!realHit && allocates) {
     if (UsedNodes < SlotCountValue) {
       const std::uint32_t node = UsedNodes++;
       Nodes[node].Block = block;
-      LinkAfter(node, Sentinel());
-      Index.Insert(block, node);
+      LinkFirst(node);
+      EnterInIndex(node, block);
       undo = UndoOf(scFilled, 0, newlyReferenced);
     } else {
       const std::uint32_t node = LeastRecent();
       const std::uint32_t replaced = Nodes[node].Block;
-      Index.Erase(replaced, node, BlockOf());
+      TakeOutOfIndex(node);
       Nodes[node].Block = block;
-      Index.Insert(block, node);
-      Unlink(node);
-      LinkAfter(node, Sentinel());
+      EnterInIndex(node, block);
+      Head = node; // the circle turns one place
       undo = UndoOf(scReplaced, replaced, newlyReferenced);
       // The next replacement takes the new least recent node: fetch its index entry and the node
       // before it now, while this reference's own misses are still outstanding.
-      const std::uint32_t next = LeastRecent();
-      Index.Prefetch(Nodes[next].Block);
+      const std::uint32_t next = Nodes[node].Prev;
+      Index.PrefetchBucket(Nodes[next].Bucket);
       __builtin_prefetch(&Nodes[Nodes[next].Prev]);
     }
   }

@@ -14,7 +14,7 @@ TShadowIndex::TShadowIndex(std::uint32_t nodeCount)
   assert(nodeCount <= NodeMask && Shift >= 10);
 }
 
-void TShadowIndex::Insert(std::uint32_t block, std::uint32_t node) {
+std::uint32_t TShadowIndex::Insert(std::uint32_t block, std::uint32_t node) {
   const std::uint32_t hash = Hash(block);
   std::uint32_t b = hash >> Shift;
   std::uint32_t distance = 0;
@@ -23,4 +23,5 @@ void TShadowIndex::Insert(std::uint32_t block, std::uint32_t node) {
     ++distance;
   }
   Buckets[b] = WithDistance((node + 1) | TagOf(hash) << TagShift, distance);
+  return b;
 }

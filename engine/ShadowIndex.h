@@ -10,6 +10,8 @@
 // The block number itself is kept only in the node: a probe compares tags and reads the node only
 // when the tags agree, to confirm, and an erase finds the homes of the entries it moves back from
 // their distances. So the answers are those of a table that keeps each block beside its node.
+// The owner keeps each node's bucket (Insert gives it, EraseAt tells of every entry it moves), so
+// that taking a node's entry out needs no search.
 //
 // Invariants: every node that holds a block has exactly one entry, and no other entries exist; an
 // entry is reachable from its home bucket without crossing an empty bucket (kept on erase by
@@ -42,16 +44,17 @@ public:
     }
   }
 
-  // Precondition: block has no entry and node none either.
-  void Insert(std::uint32_t block, std::uint32_t node);
+  // Enters node, which holds block, and gives the bucket of its entry. Precondition: block has no
+  // entry and node none either.
+  std::uint32_t Insert(std::uint32_t block, std::uint32_t node);
 
-  // Removes the entry of node, which holds block (blockOf(node) may already say otherwise).
-  // Precondition: the entry exists.
-  template <class BlockOf>
-  void Erase(std::uint32_t block, std::uint32_t node, const BlockOf &blockOf) {
-    std::uint32_t hole = Home(block);
-    while ((Buckets[hole] & NodeMask) != node + 1)
-      hole = (hole + 1) & Mask;
+  // Removes the entry in `bucket`. Every entry moved to keep the others reachable is told as
+  // moved(node, its new bucket). The node of the entry removed may already hold another block:
+  // blockOf is asked only about the nodes of the entries after it. Precondition: `bucket` holds
+  // an entry.
+  template <class BlockOf, class Moved>
+  void EraseAt(std::uint32_t bucket, const BlockOf &blockOf, const Moved &moved) {
+    std::uint32_t hole = bucket;
     // Backward-shift deletion: every later entry of the run that may move up to the hole (its
     // distance at least the gap) does, so each stays reachable.
     for (std::uint32_t next = (hole + 1) & Mask; Buckets[next] != 0; next = (next + 1) & Mask) {
@@ -59,15 +62,25 @@ public:
       const std::uint32_t gap = (next - hole) & Mask;
       if (distance >= gap) {
         Buckets[hole] = WithDistance(Buckets[next], distance - gap);
+        moved(NodeOf(Buckets[hole]), hole);
         hole = next;
       }
     }
     Buckets[hole] = 0;
   }
 
-  // Asks the processor to fetch the bucket where Find(block) starts. Changes nothing.
+  // The node whose entry `bucket` holds, or -1 for an empty bucket.
+  std::int32_t NodeAt(std::uint32_t bucket) const {
+    return Buckets[bucket] == 0 ? -1 : static_cast<std::int32_t>(NodeOf(Buckets[bucket]));
+  }
+
+  // Ask the processor to fetch the bucket where Find(block) starts, or a given bucket. They change
+  // nothing.
   [[gnu::always_inline]] void Prefetch(std::uint32_t block) const {
     __builtin_prefetch(&Buckets[Home(block)]);
+  }
+  [[gnu::always_inline]] void PrefetchBucket(std::uint32_t bucket) const {
+    __builtin_prefetch(&Buckets[bucket]);
   }
 
   // Heap bytes held by the buckets.

@@ -1,6 +1,6 @@
 // The shadow cache's index on its own: entries far from their home bucket (beyond what a bucket's
 // distance field holds), runs that wrap past the last bucket, and erasing from inside such runs,
-// checked against a plain map.
+// checked against a plain map; and the bucket it tells for each node is the one holding its entry.
 
 #include "ShadowIndex.h"
 #include "TestSupport.h"
@@ -20,23 +20,29 @@ class IndexedNodes {
   }
 
 public:
-  explicit IndexedNodes(std::uint32_t nodeCount) : BlockOfNode(nodeCount), Index(nodeCount) {}
+  explicit IndexedNodes(std::uint32_t nodeCount)
+      : BlockOfNode(nodeCount), BucketOfNode(nodeCount), Index(nodeCount) {}
 
   void Fill(std::uint32_t node, std::uint32_t block) {
     BlockOfNode[node] = block;
-    Index.Insert(block, node);
+    BucketOfNode[node] = Index.Insert(block, node);
     Held[block] = node;
   }
+  // As the classifier does it: the node takes its new block before its old entry goes.
   void Replace(std::uint32_t node, std::uint32_t block) {
-    Index.Erase(BlockOfNode[node], node, BlockOf());
     Held.erase(BlockOfNode[node]);
-    Fill(node, block);
+    BlockOfNode[node] = block;
+    Index.EraseAt(BucketOfNode[node], BlockOf(),
+                  [this](std::uint32_t moved, std::uint32_t bucket) { BucketOfNode[moved] = bucket; });
+    BucketOfNode[node] = Index.Insert(block, node);
+    Held[block] = node;
   }
   std::int32_t Find(std::uint32_t block) const { return Index.Find(block, BlockOf()); }
   // Every held block is found at its node, and blocks near them are not found.
   void ExpectAgreesWithMap() const {
     for (const auto &[block, node] : Held) {
       EXPECT_EQ(Find(block), static_cast<std::int32_t>(node)) << block;
+      EXPECT_EQ(Index.NodeAt(BucketOfNode[node]), static_cast<std::int32_t>(node)) << block;
       if (!Held.contains(block + 1)) {
         EXPECT_EQ(Find(block + 1), -1) << block + 1;
       }
@@ -48,6 +54,7 @@ public:
   }
 
   std::vector<std::uint32_t> BlockOfNode;
+  std::vector<std::uint32_t> BucketOfNode;
   std::map<std::uint32_t, std::uint32_t> Held;
   TShadowIndex Index;
 };
