@@ -12,9 +12,11 @@
 // and the first match of the scan is the only match: exactly the slot this index returns.
 //
 // Open addressing with linear probing over a power-of-two table at most 1 / bucketsPerSlot full.
-// The emptier the table, the more look-ups end in their home bucket and the less an erase moves:
-// at a quarter full a look-up costs about one memory read and few unpredictable branches, at half
-// full nearly twice the time. Invariants:
+// The emptier the table, the more look-ups end in their home bucket and the less an erase moves.
+// What costs is less the memory read than the branches: whether a probe or an erase goes on to
+// the next bucket cannot be foreseen, and each wrong guess throws away the work begun after it.
+// An eighth full, at most one probe in eight goes on; a quarter full takes a third longer per
+// access, a sixteenth full crowds the processor's caches. Invariants:
 // every Valid slot of the cache has exactly one entry, under its block address; no other entries;
 // an entry is reachable from its home bucket without crossing an empty bucket (kept on erase by
 // shifting later entries back). Each bucket holds its key beside the slot, so a probe reads one

@@ -25,10 +25,10 @@ std::uint8_t Log2(std::uint32_t powerOfTwo) {
 constexpr std::uint32_t FewestUsesStart = std::numeric_limits<std::int32_t>::max();
 
 // The direct organisation finds a block in its mapped slot and keeps no index. The others look
-// a block up on every access: an index a quarter full answers nearly every look-up from its home
-// bucket (2 MiB at the largest cache; emptier, it would crowd the processor's caches).
+// a block up on every access: an index an eighth full answers nearly every look-up from its home
+// bucket (4 MiB at the largest cache; see BlockIndex.h).
 TBlockIndex IndexFor(const TSimSettings &settings, std::uint32_t blockCount) {
-  constexpr std::uint32_t bucketsPerSlot = 4;
+  constexpr std::uint32_t bucketsPerSlot = 8;
   return TBlockIndex(settings.Organization == orDirect ? 1 : blockCount, bucketsPerSlot);
 }
 

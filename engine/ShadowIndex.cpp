@@ -4,7 +4,7 @@
 #include <cassert>
 
 namespace {
-constexpr std::uint32_t BucketsPerNode = 4;
+constexpr std::uint32_t BucketsPerNode = 8;
 }
 
 TShadowIndex::TShadowIndex(std::uint32_t nodeCount)

@@ -1,10 +1,11 @@
 #pragma once
 // Memory block number -> node of the miss classifier's shadow cache, for its look-ups in constant
-// time, in 16 bytes per node.
+// time, in 32 bytes per node.
 //
-// Open addressing with linear probing over a power-of-two table of four buckets per node, so never
-// more than a quarter full: nearly every look-up of a block that is not held ends in its home
-// bucket. A bucket is 4 bytes: the node plus one (17 bits; 0 marks an empty bucket), the entry's
+// Open addressing with linear probing over a power-of-two table of eight buckets per node, so
+// never more than an eighth full: nearly every look-up of a block that is not held ends in its
+// home bucket, and an erase rarely finds a bucket after it taken, so the branches of both are
+// foreseen (see BlockIndex.h). A bucket is 4 bytes: the node plus one (17 bits; 0 marks an empty bucket), the entry's
 // distance from its home bucket (5 bits; FarDistance stands for that distance or more, and the
 // true one then follows from the block its node holds), and a tag of 10 bits of the block's hash.
 // The block number itself is kept only in the node: a probe compares tags and reads the node only

@@ -281,12 +281,13 @@ TEST(MissClassifier, BadSizesAndBlocksAreRefusedWithAMessage) {
   EXPECT_TRUE(classifier.ShadowOrder().empty());
 }
 
-// A bit per memory block and a few words per slot: the largest configuration stays near 3 MiB
-// before any reference, and each reference adds one 8-byte undo record.
+// A bit per memory block and 48 bytes per slot (a 16-byte node and eight 4-byte index buckets):
+// the largest configuration stays at 5 MiB before any reference, and each reference adds one
+// 8-byte undo record.
 TEST(MissClassifier, MemoryOfTheLargestConfiguration) {
   TMissClassifier classifier(TMissClassifier::MaxSlotCount, TMissClassifier::MaxMemoryBlockCount);
   const std::size_t empty = classifier.MemoryBytes();
-  EXPECT_LE(empty, std::size_t{2} * 1024 * 1024 + std::size_t{32} * TMissClassifier::MaxSlotCount);
+  EXPECT_LE(empty, std::size_t{2} * 1024 * 1024 + std::size_t{48} * TMissClassifier::MaxSlotCount);
   for (std::uint32_t i = 0; i < 100000; ++i)
     classifier.Reference(i, false, true);
   EXPECT_LE(classifier.MemoryBytes() - empty, std::size_t{2} * 8 * 100000); // vector growth
