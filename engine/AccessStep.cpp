@@ -111,7 +111,7 @@ template <bool Report, class Shape> void TCacheModel::Step(TStepResult &result) 
       Prefetch<Shape>(static_cast<std::uint32_t>(CurAddress));
     ++Addresses;
     IsWrite = IsWriteAccess();
-    if (IsWrite) ++WriteAccesses;
+    WriteAccesses += IsWrite ? 1 : 0; // no branch: reads and writes come in no order to foresee
     CurBlock = Find<Shape>(static_cast<std::uint32_t>(CurAddress));
     IsHit = CurBlock >= 0;
     if (IsHit) {
@@ -119,8 +119,9 @@ template <bool Report, class Shape> void TCacheModel::Step(TStepResult &result) 
       ++CacheAccesses;
     }
     CurAccess->Address = static_cast<std::uint32_t>(CurAddress);
-    // Every miss places its block, except a write under write-around.
-    const bool allocates = !(IsWrite && Settings.WriteMiss == mpWriteAround);
+    // Every miss places its block, except a write under write-around. (The setting first: it never
+    // changes during a run, so the branch on it is always foreseen.)
+    const bool allocates = !(Settings.WriteMiss == mpWriteAround && IsWrite);
     if constexpr (Shape::Classifies) {
       const TClassified classified =
           Classifier->Classify(CurAccess->Address >> BlockBits, IsHit, allocates);
@@ -158,7 +159,7 @@ template <bool Report, class Shape> void TCacheModel::Step(TStepResult &result) 
     CurAccess->PrevSetBefore = PrevSet;
     if (VictimDirty) CurAccess->Flags |= TStoredAccess::FVictimDirtyBefore;
     PrevSet = CurSet;
-    if (IsWrite && Settings.WriteMiss == mpWriteAround) {
+    if (Settings.WriteMiss == mpWriteAround && IsWrite) {
       CurBlock = -1;
     } else {
       std::uint32_t victimAddress = 0;
