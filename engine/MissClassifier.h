@@ -103,9 +103,9 @@ public:
 private:
   // A shadow slot: a node of the recency list.
   struct TNode {
-    std::uint32_t Block = 0; // memory block number held
-    std::uint32_t Prev = 0;  // towards the most recently used end
-    std::uint32_t Next = 0;  // towards the least recently used end
+    std::uint32_t Block = 0;  // memory block number held
+    std::uint32_t Prev = 0;   // towards the most recently used end
+    std::uint32_t Next = 0;   // towards the least recently used end
     std::uint32_t Bucket = 0; // the bucket of the index holding its entry
   };
 
@@ -168,8 +168,9 @@ private:
     Nodes[node].Bucket = Index.Insert(block, node);
   }
   void TakeOutOfIndex(std::uint32_t node) {
-    Index.EraseAt(Nodes[node].Bucket, BlockOf(),
-                  [this](std::uint32_t moved, std::uint32_t bucket) { Nodes[moved].Bucket = bucket; });
+    Index.EraseAt(Nodes[node].Bucket, BlockOf(), [this](std::uint32_t moved, std::uint32_t bucket) {
+      Nodes[moved].Bucket = bucket;
+    });
   }
 
   // Bit b is set exactly when block b has been referenced and that reference not undone.

@@ -5,14 +5,14 @@
 // Open addressing with linear probing over a power-of-two table of eight buckets per node, so
 // never more than an eighth full: nearly every look-up of a block that is not held ends in its
 // home bucket, and an erase rarely finds a bucket after it taken, so the branches of both are
-// foreseen (see BlockIndex.h). A bucket is 4 bytes: the node plus one (17 bits; 0 marks an empty bucket), the entry's
-// distance from its home bucket (5 bits; FarDistance stands for that distance or more, and the
-// true one then follows from the block its node holds), and a tag of 10 bits of the block's hash.
-// The block number itself is kept only in the node: a probe compares tags and reads the node only
-// when the tags agree, to confirm, and an erase finds the homes of the entries it moves back from
-// their distances. So the answers are those of a table that keeps each block beside its node.
-// The owner keeps each node's bucket (Insert gives it, EraseAt tells of every entry it moves), so
-// that taking a node's entry out needs no search.
+// foreseen (see BlockIndex.h). A bucket is 4 bytes: the node plus one (17 bits; 0 marks an empty
+// bucket), the entry's distance from its home bucket (5 bits; FarDistance stands for that distance
+// or more, and the true one then follows from the block its node holds), and a tag of 10 bits of
+// the block's hash. The block number itself is kept only in the node: a probe compares tags and
+// reads the node only when the tags agree, to confirm, and an erase finds the homes of the entries
+// it moves back from their distances. So the answers are those of a table that keeps each block
+// beside its node. The owner keeps each node's bucket (Insert gives it, EraseAt tells of every
+// entry it moves), so that taking a node's entry out needs no search.
 //
 // Invariants: every node that holds a block has exactly one entry, and no other entries exist; an
 // entry is reachable from its home bucket without crossing an empty bucket (kept on erase by

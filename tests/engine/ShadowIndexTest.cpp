@@ -32,8 +32,9 @@ public:
   void Replace(std::uint32_t node, std::uint32_t block) {
     Held.erase(BlockOfNode[node]);
     BlockOfNode[node] = block;
-    Index.EraseAt(BucketOfNode[node], BlockOf(),
-                  [this](std::uint32_t moved, std::uint32_t bucket) { BucketOfNode[moved] = bucket; });
+    Index.EraseAt(BucketOfNode[node], BlockOf(), [this](std::uint32_t moved, std::uint32_t bucket) {
+      BucketOfNode[moved] = bucket;
+    });
     BucketOfNode[node] = Index.Insert(block, node);
     Held[block] = node;
   }
