@@ -1,5 +1,6 @@
 // Speed of the engine on the batch run's loop (two half-steps per pass, a million passes), and
-// with a result per half-step as the animated run takes them, the same loop on the literal model
+// with a result per half-step as the animated run takes them, each case run EngineRepetitions
+// times and given as its median (beside the mean and spread), the same loop on the literal model
 // of the tests for comparison, the memory a model of the largest
 // cache takes, the miss classifier's time per reference and memory at the largest cache, and the
 // trace reader's lines and megabytes per second.
@@ -15,6 +16,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -22,10 +24,14 @@
 #include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
 constexpr int EnginePasses = 1000000;
+// On a shared machine a single run can take half as long again as the next one, and the first
+// run of a process also pays for memory the system has never handed out before.
+constexpr int EngineRepetitions = 7;
 
 TSimSettings Defaults() {
   return TSimSettings{};
@@ -46,10 +52,16 @@ TSimSettings Largest(TOrganization organization, TReplacement replacement) {
   return s;
 }
 
-// Milliseconds of each engine case for a million passes, for the literal rows' ratios.
-std::map<std::string, double> &EngineMilliseconds() {
-  static std::map<std::string, double> figures;
+// Milliseconds of each run of each engine case for a million passes, for the literal rows' ratios.
+std::map<std::string, std::vector<double>> &EngineMilliseconds() {
+  static std::map<std::string, std::vector<double>> figures;
   return figures;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 double MillisecondsSince(std::chrono::steady_clock::time_point start) {
@@ -86,7 +98,7 @@ void EngineLoop(benchmark::State &state, const std::string &name, const TSimSett
     state.ResumeTiming();
     const double ms =
         withResults ? TimePasses(*model, EnginePasses) : TimeBatchPasses(*model, EnginePasses);
-    if (explanation == TExplanation::Full && !withResults) EngineMilliseconds()[name] = ms;
+    if (explanation == TExplanation::Full && !withResults) EngineMilliseconds()[name].push_back(ms);
     state.PauseTiming();
     model.reset();
     state.ResumeTiming();
@@ -118,8 +130,8 @@ void LiteralLoop(benchmark::State &state, const std::string &name, const TSimSet
   state.counters["us_per_pass"] = 1000.0 * ms / passes;
   state.counters["ms_per_1M_passes"] = extrapolated;
   const auto engine = EngineMilliseconds().find(name);
-  if (engine != EngineMilliseconds().end() && engine->second > 0)
-    state.counters["times_engine"] = extrapolated / engine->second;
+  if (engine != EngineMilliseconds().end() && !engine->second.empty() && Median(engine->second) > 0)
+    state.counters["times_engine"] = extrapolated / Median(engine->second);
 }
 
 // Bytes the allocator hands out, also the large blocks it maps on their own (the history's chunks).
@@ -286,11 +298,15 @@ const bool Registered = [] {
       benchmark::RegisterBenchmark((std::string(prefix) + c.name).c_str(), EngineLoop, c.name,
                                    c.settings, explanation, false)
           ->Iterations(1)
+          ->Repetitions(EngineRepetitions)
+          ->ReportAggregatesOnly(true)
           ->Unit(benchmark::kMillisecond);
   for (const Case &c : Cases)
     benchmark::RegisterBenchmark((std::string("engine_results/") + c.name).c_str(), EngineLoop,
                                  c.name, c.settings, TExplanation::Full, true)
         ->Iterations(1)
+        ->Repetitions(EngineRepetitions)
+        ->ReportAggregatesOnly(true)
         ->Unit(benchmark::kMillisecond);
   for (const Case &c : Cases)
     benchmark::RegisterBenchmark((std::string("literal/") + c.name).c_str(), LiteralLoop, c.name,
