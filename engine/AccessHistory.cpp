@@ -52,7 +52,7 @@ public:
     return chunk;
   }
   // Keeps chunk, or frees it when enough are kept.
-  void Give(void *chunk, std::size_t bytes) {
+  void Give(void *chunk) {
     {
       const std::lock_guard lock(Mutex);
       if (Kept.size() < TAccessHistory::DefaultMaxChunks) {
@@ -60,15 +60,14 @@ public:
         return;
       }
     }
-    FreeLarge(chunk, bytes);
+    FreeLarge(chunk, TAccessHistory::ChunkBytes);
   }
   void Release() {
     const std::lock_guard lock(Mutex);
     for (void *chunk : Kept)
-      FreeLarge(chunk, ChunkBytesOfPool);
+      FreeLarge(chunk, TAccessHistory::ChunkBytes);
     Kept.clear();
   }
-  static constexpr std::size_t ChunkBytesOfPool = TAccessHistory::ChunkSize * sizeof(TStoredAccess);
 
 private:
   std::mutex Mutex;
@@ -94,7 +93,7 @@ TAccessHistory::TChunk TAccessHistory::NewChunk() {
 }
 
 void TAccessHistory::TChunkFree::operator()(TStoredAccess *chunk) const {
-  Pool().Give(chunk, ChunkBytes);
+  Pool().Give(chunk);
 }
 
 void TAccessHistory::ReleaseKeptChunks() {

@@ -67,6 +67,9 @@ public:
   static constexpr std::size_t ChunkBits = 17;
   static constexpr std::size_t ChunkSize = std::size_t{1} << ChunkBits;
   static constexpr std::size_t DefaultMaxChunks = 16; // 2,097,152 accesses, 32 MiB
+  // A chunk's memory, huge-page backed where the system has them (HugePages.h): a history fills
+  // fresh memory at full speed, and small pages would cost a fault per 4 KiB.
+  static constexpr std::size_t ChunkBytes = ChunkSize * sizeof(TStoredAccess);
 
   explicit TAccessHistory(std::size_t maxChunks = DefaultMaxChunks);
 
@@ -108,9 +111,6 @@ private:
   TStoredAccess *Next = nullptr;
   TStoredAccess *ChunkEnd = nullptr;
   std::size_t MaxChunks;
-  // A chunk's memory, huge-page backed where the system has them (HugePages.h): a history fills
-  // fresh memory at full speed, and small pages would cost a fault per 4 KiB.
-  static constexpr std::size_t ChunkBytes = ChunkSize * sizeof(TStoredAccess);
   struct TChunkFree {
     void operator()(TStoredAccess *chunk) const;
   };

@@ -57,7 +57,7 @@ template <class Shape>
         victim =
             static_cast<std::int32_t>(range.First + DrawnValue(stateAfterAccess, range.Count - 1));
       } else if constexpr (Shape::Replacement == rpFIFO) {
-        const TQueueNode &head = *QueueHeadOf(range);
+        const TQueueNode &head = *QueueHeadIn(Shape::Organization, range);
         victim = head.Value;
         // The queue of a full range is its slots in cyclic order, so the victim after this one is
         // the next node's: fetch its index entry one replacement ahead.

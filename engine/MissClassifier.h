@@ -139,7 +139,8 @@ private:
   std::int32_t NodeOf(std::uint32_t block) const;
   void Unlink(std::uint32_t node);
   void LinkAfter(std::uint32_t node, std::uint32_t before);
-  // Links node in as the most recent.
+  // Links node in as the most recent. Precondition: node is used (counted in UsedNodes) and not
+  // linked.
   void LinkFirst(std::uint32_t node);
 
   const std::uint32_t SlotCountValue;
@@ -235,11 +236,12 @@ inline TClassified TMissClassifier::Classify(std::uint32_t block, bool realHit, 
     // Not the most recent, which the first test takes. The least recent needs no relinking: the
     // circle turns one place.
     const std::uint32_t before = Nodes[node].Prev;
-    if (node != LeastRecent()) {
+    if (node == LeastRecent()) {
+      Head = node;
+    } else {
       Unlink(node);
       LinkFirst(node);
     }
-    Head = node;
     undo = UndoOf(scMoved, before, newlyReferenced);
   } else if (!realHit && allocates) {
     if (UsedNodes < SlotCountValue) {
