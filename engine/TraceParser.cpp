@@ -200,10 +200,10 @@ bool TTraceParser::TakeLine(std::string_view line) {
     }
   }
   const TTraceLine parsed = ParseTraceLine(line, Trace.Format);
-  // An access line is plain ASCII to its end, so bytes that are not text show up as a fault first;
-  // a label line's further fields, which are not read, are checked here.
-  if ((parsed.Kind == TLineKind::Fault || Trace.Format == TTraceFormat::LabelLines) &&
-      !IsText(line, false)) {
+  // What is read of a line is plain ASCII, so bytes that are not text show up as a fault first;
+  // a label line's fields that are not read are checked here.
+  if ((parsed.Kind == TLineKind::Fault && !IsText(line, false)) ||
+      (!parsed.Unread.empty() && !IsText(parsed.Unread, false))) {
     Fail(TTraceFault::NotText, LineNumber);
     return false;
   }
