@@ -354,7 +354,7 @@ TEST(TraceReader, PiecesOfAnySize) {
 TEST(TraceReader, LineLimitWhateverThePieces) {
   const std::string mark = "\xEF\xBB\xBF";
   const std::string longest = " L 10,4" + std::string(TraceLineLimitBytes - 7, ' ');
-  const std::string binaryTail = longest + std::string(1000, ' ') + "\xFF\x00\xFE";
+  const std::string binaryTail = longest + std::string(1000, ' ') + std::string("\xFF\0\xFE", 3);
   struct Case {
     const char *name;
     std::string text;
