@@ -6,6 +6,7 @@
 #include "SettingsFaultText.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -45,18 +46,42 @@ std::string HitRatioText(const TRunFigures &f) {
   return FormatHitRatio(f.Hits, f.Addresses, ".");
 }
 
+// A value the user gave (a setting's text, a file's name), as the text output shows it: a control
+// character as "\n", "\t" or "\xHH", so that a value cannot begin a line of its own that reads
+// like one of the report's.
+std::string Shown(std::string_view value) {
+  std::string shown;
+  shown.reserve(value.size());
+  for (const char c : value) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      shown += "\\n";
+    } else if (c == '\t') {
+      shown += "\\t";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      constexpr std::string_view Digits = "0123456789ABCDEF";
+      shown += "\\x";
+      shown += Digits[byte >> 4];
+      shown += Digits[byte & 0xF];
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
 bool IsSwept(const TRunReport &report, std::string_view name) {
   return std::ranges::find(report.SweptNames, name) != report.SweptNames.end();
 }
 
-// "A=x, B=y" for the settings that pass the filter.
+// "A=x, B=y" for the settings that pass the filter, as the text output shows them.
 template <class Filter>
 std::string SettingsList(const TSimSettings &settings, const Filter &filter) {
   std::string list;
   for (const TSettingName &setting : SettingNames) {
     if (!filter(setting.Name)) continue;
     if (!list.empty()) list += ", ";
-    list += std::string(setting.Name) + "=" + SettingValue(setting, settings).Text;
+    list += std::string(setting.Name) + "=" + Shown(SettingValue(setting, settings).Text);
   }
   return list;
 }
@@ -67,7 +92,7 @@ std::string TextReport(const TRunReport &report) {
   std::string out = "Seme: " + std::to_string(report.Seed) + "\n";
   if (report.Trace) {
     const TTraceCounts &c = report.Trace->Counts;
-    out += "Sled: " + report.Trace->File + " (oblika " +
+    out += "Sled: " + Shown(report.Trace->File) + " (oblika " +
            std::string(FormatName(report.Trace->Format)) + "; vrstic " +
            std::to_string(c.LinesRead) + ", dostopov " + std::to_string(c.AccessesKept) +
            ", izpuščenih ukazov " + std::to_string(c.InstructionsLeftOut) +
@@ -88,7 +113,7 @@ std::string TextReport(const TRunReport &report) {
                           [&](std::string_view name) { return IsSwept(report, name); }) +
              "\n";
     if (outcome.Refused) {
-      out += "Zavrnjena: " + SettingsFaultText(outcome.Settings, *outcome.Refused) + "\n";
+      out += "Zavrnjena: " + Shown(SettingsFaultText(outcome.Settings, *outcome.Refused)) + "\n";
       continue;
     }
     const TRunFigures &f = outcome.Figures;
@@ -304,6 +329,36 @@ std::string CsvReport(const TRunReport &report) {
 }
 
 } // namespace
+
+std::vector<std::string> MeaninglessTimeWarnings(const TRunReport &report) {
+  struct TTime {
+    std::string TSimSettings::*Text;
+    const char *Name;
+    const char *Of; // what the time is the access time of
+  };
+  const TTime times[] = {
+      {&TSimSettings::CacheAccessTime, "CacheAccessTime", "predpomnilnika"},
+      {&TSimSettings::MemAccessTime, "MemAccessTime", "pomnilnika"},
+  };
+  std::vector<std::string> warnings;
+  for (const TTime &time : times) {
+    // Each text once, in the order of the configurations.
+    std::vector<std::string> texts;
+    for (const TRunOutcome &outcome : report.Outcomes) {
+      const std::string &text = outcome.Settings.*time.Text;
+      const std::optional<std::int32_t> ns = ParseTimeText(text);
+      if (!outcome.Refused && ns && *ns <= 0 && std::ranges::find(texts, text) == texts.end())
+        texts.push_back(text);
+    }
+    if (texts.empty()) continue;
+    std::string values;
+    for (const std::string &text : texts)
+      values += (values.empty() ? "" : ", ") + Shown(text);
+    warnings.push_back("čas dostopa do " + std::string(time.Of) + " (" + time.Name + "=" + values +
+                       ") ni pozitiven, zato povprečen čas dostopa nima pomena.");
+  }
+  return warnings;
+}
 
 std::string FormatReport(const TRunReport &report, TOutputFormat format) {
   switch (format) {

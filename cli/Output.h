@@ -11,7 +11,9 @@
 // - csv: RFC 4180, a header row then one row per configuration, lines ended by CR LF.
 //
 // The hit ratio is written as the simulation window writes it, exactly three decimals with a half
-// rounded up (FormatHitRatio), with "." as the decimal separator in all three forms.
+// rounded up (FormatHitRatio), with "." as the decimal separator in all three forms. The text
+// output writes a control character of a value the user gave as "\n", "\t" or "\xHH"; JSON
+// escapes it as every JSON string does, and CSV quotes a field with a line break.
 
 #include "Options.h"
 #include "Sweep.h"
@@ -41,3 +43,8 @@ struct TRunReport {
 };
 
 std::string FormatReport(const TRunReport &report, TOutputFormat format);
+
+// One Slovenian sentence for each access time that is 0 or negative in a configuration that ran,
+// for a note beside the text output: the average access time it enters is then no measure of
+// anything. Empty when every time is positive or not a whole number.
+std::vector<std::string> MeaninglessTimeWarnings(const TRunReport &report);

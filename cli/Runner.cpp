@@ -7,11 +7,13 @@
 #include "SettingNames.h"
 #include "SettingsFaultText.h"
 #include "SettingsFile.h"
+#include "SystemReason.h"
 #include "TraceFeed.h"
 #include "TraceReader.h"
 #include "Usage.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -167,6 +169,20 @@ std::variant<TRunReport, TFailure> Run(const TCliOptions &options) {
   return report;
 }
 
+// Writes text to out; when it cannot, says what could not be written, and why where the system
+// told, on err.
+TExitStatus WriteOut(std::ostream &out, std::ostream &err, std::string_view text,
+                     std::string_view what) {
+  errno = 0;
+  out << text;
+  out.flush();
+  if (out) return esDone;
+  err << ProgramName << ": " << what << " ni mogoče izpisati";
+  if (errno != 0) err << " (" << SystemReason(errno) << ")";
+  err << ".\n";
+  return esOutputFailed;
+}
+
 } // namespace
 
 TExitStatus RunCommandLine(std::span<const std::string> args, std::ostream &out,
@@ -178,11 +194,9 @@ TExitStatus RunCommandLine(std::span<const std::string> args, std::ostream &out,
     return esBadOption;
   }
   const auto &options = std::get<TCliOptions>(parsed);
-  if (options.Help || options.Version) {
-    out << (options.Help ? UsageText() : VersionText());
-    out.flush();
-    return out ? esDone : esOutputFailed;
-  }
+  if (options.Help || options.Version)
+    return options.Help ? WriteOut(out, err, UsageText(), "pomoči")
+                        : WriteOut(out, err, VersionText(), "različice");
   auto run = Run(options);
   if (const auto *failure = std::get_if<TFailure>(&run)) {
     err << ProgramName << ": " << failure->Message << "\n";
@@ -192,11 +206,8 @@ TExitStatus RunCommandLine(std::span<const std::string> args, std::ostream &out,
   if (report.Trace && report.Trace->Truncated)
     err << ProgramName << ": opomba: sled ima več dostopov, izvedenih je prvih "
         << report.Trace->Counts.AccessesKept << " (več jih izvede --addresses).\n";
-  out << FormatReport(report, options.Output);
-  out.flush();
-  if (!out) {
-    err << ProgramName << ": rezultatov ni mogoče izpisati.\n";
-    return esOutputFailed;
-  }
-  return esDone;
+  if (options.Output == TOutputFormat::Text)
+    for (const std::string &warning : MeaninglessTimeWarnings(report))
+      err << ProgramName << ": opozorilo: " << warning << "\n";
+  return WriteOut(out, err, FormatReport(report, options.Output), "rezultatov");
 }

@@ -28,6 +28,10 @@ Nastavitve:
                         MemorySize, BlockSize, WordSize, LineWidth, Sets,
                         MaxSegSize, WritePercent, StepInterval, AddressCount,
                         MemAccessTime, CacheAccessTime
+                        Časa dostopa v ns sta besedili, ki se pretvorita šele
+                        za povprečje: presledki, nato desetiške števke, lahko s
+                        predznakom, ali "$" in šestnajstiške (100, $64); čas 0
+                        ali manj izpis text pospremi z opozorilom
 
 Dostopi:
   --trace DATOTEKA      dostopi iz sledi namesto generatorja naslovov; naslovi od
@@ -64,6 +68,8 @@ Izpis:
                         za vsako konfiguracijo
                         Verjetnost zadetka je zapisana kot v oknu simulacije: na
                         tri decimalke, polovica navzgor, vedno z decimalno piko.
+                        Izpis text kontrolni znak v podani vrednosti zapiše kot
+                        \n, \t ali \xHH.
   -h, --help            ta pomoč
   --version             različica programa
 
@@ -71,7 +77,8 @@ Vsaka možnost sprejme vrednost tudi za "=" (--seed=7).
 
 Izhodna koda:
   0  končano
-  1  rezultatov ni bilo mogoče izpisati
+  1  rezultatov, pomoči ali različice ni bilo mogoče izpisati (sporočilo pove
+     razlog)
   2  napačna možnost ali nastavitev (sporočilo jo imenuje)
   3  sledi ali datoteke z nastavitvami ni mogoče prebrati (datoteka, vrstica,
      razlog)

@@ -3,9 +3,11 @@
 #include "Json.h"
 #include "SettingNames.h"
 #include "SettingsFaultText.h"
+#include "SystemReason.h"
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <fstream>
 #include <limits>
 #include <system_error>
@@ -213,12 +215,19 @@ TSettingsFileRead LoadSettingsFile(const std::filesystem::path &path) {
   std::error_code failure;
   if (std::filesystem::is_directory(path, failure))
     return Refuse("", 0, 0, shown + " je mapa, ne datoteka z nastavitvami.");
+  // The stream leaves the system's reason in errno, where it gives one.
+  const auto failed = [&](std::string_view what) {
+    const std::string why = errno != 0 ? " (" + SystemReason(errno) + ")" : "";
+    return Refuse("", 0, 0, "datoteke " + shown + " ni mogoče " + std::string(what) + why + ".");
+  };
+  errno = 0;
   std::ifstream stream(path, std::ios::binary);
-  if (!stream) return Refuse("", 0, 0, "datoteke " + shown + " ni mogoče odpreti.");
+  if (!stream) return failed("odpreti");
   // One byte past the limit tells a file that is too large, whatever its kind (a pipe, a device).
   std::string text(MaxSettingsFileBytes + 1, '\0');
+  errno = 0;
   stream.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (stream.bad()) return Refuse("", 0, 0, "datoteke " + shown + " ni mogoče prebrati.");
+  if (stream.bad()) return failed("prebrati");
   text.resize(static_cast<std::size_t>(stream.gcount()));
   if (text.size() > MaxSettingsFileBytes) return TooLarge();
   return ReadSettingsFile(text);

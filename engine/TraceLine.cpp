@@ -55,7 +55,7 @@ struct TCursor {
 };
 
 TTraceLine Fault(TTraceFault fault, std::string_view token = {}) {
-  return TTraceLine{TLineKind::Fault, 0, fault, token};
+  return TTraceLine{TLineKind::Fault, 0, fault, token, {}};
 }
 
 // Reads hexadecimal digits into address. Returns BadAddress when there is none and
@@ -97,7 +97,7 @@ TTraceLine ParseAccessLine(TCursor cursor) {
   const std::optional<TLineKind> kind = AccessKind(token);
   if (!kind) return Fault(TTraceFault::UnknownKind, token);
   cursor.SkipBlanks();
-  TTraceLine line{*kind, 0, TTraceFault::BadAddress, {}};
+  TTraceLine line{*kind, 0, TTraceFault::BadAddress, {}, {}};
   if (const auto fault = ReadHex(cursor, line.Address)) return Fault(*fault);
   // "0421ba60 4" lacks its comma; "0x421ba60,4" and "0421bz60,4" have no proper address.
   const bool blanks = cursor.SkipBlanks();
@@ -123,14 +123,17 @@ TTraceLine ParseLabelLine(TCursor cursor) {
   if (AccessKind(token) && !cursor.AtEnd()) return Fault(TTraceFault::MixedFormats);
   if (token.size() != 1 || token[0] < '0' || token[0] > '4')
     return Fault(TTraceFault::BadLabel, token);
-  if (token[0] == '3' || token[0] == '4') return TTraceLine{};
+  if (token[0] == '3' || token[0] == '4')
+    return TTraceLine{
+        TLineKind::Skipped, 0, TTraceFault::BadAddress, {}, cursor.Line.substr(cursor.Pos)};
   cursor.SkipBlanks();
   TTraceLine line{
-      token[0] == '1' ? TLineKind::Write : TLineKind::Read, 0, TTraceFault::BadAddress, {}};
+      token[0] == '1' ? TLineKind::Write : TLineKind::Read, 0, TTraceFault::BadAddress, {}, {}};
   const std::string_view rest = cursor.Line.substr(cursor.Pos);
   if (rest.size() > 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X')) cursor.Pos += 2;
   if (const auto fault = ReadHex(cursor, line.Address)) return Fault(*fault);
   if (!cursor.AtEnd() && !IsBlank(cursor.Peek())) return Fault(TTraceFault::BadAddress);
+  line.Unread = cursor.Line.substr(cursor.Pos);
   return line;
 }
 

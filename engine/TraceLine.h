@@ -4,7 +4,7 @@
 //
 // Access lines:  [blanks] kind blanks hex-address "," decimal-size [blanks]
 //                kind: I instruction fetch, L load, S store, M modify (a load, then a store)
-// Label lines:   [blanks] label blanks ["0x"]hex-address [blanks further fields, ignored]
+// Label lines:   [blanks] label blanks ["0x"]hex-address [blanks further fields, not read]
 //                label: 0 read, 1 write, 2 instruction fetch (a read), 3 and 4 skipped
 // Blanks are spaces and tabs.
 
@@ -27,6 +27,9 @@ struct TTraceLine {
   std::uint64_t Address = 0;                   // the start address, as written (64 bits)
   TTraceFault Fault = TTraceFault::BadAddress; // when Kind is Fault
   std::string_view Token;                      // the unknown kind or label, for the message
+  // A label line's fields that are not read: those after the address, or after label 3 or 4.
+  // Empty for an access line, which has none.
+  std::string_view Unread;
 };
 
 // Blank lines and lines that start with "==" (an instrumentation tool's own remarks).

@@ -16,6 +16,11 @@ constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 // The smallest capacity the accesses grow to, so that small traces do not reallocate often.
 constexpr std::size_t FirstCapacity = 4096;
 
+// A line may be one byte longer than the limit while its '\r' is still to be stripped. A line
+// longer than this is refused, and reaches TakeLine cut to LongestRaw + 1 bytes, however the bytes
+// came in pieces.
+constexpr std::size_t LongestRaw = TraceLineLimitBytes + 1;
+
 // True when bytes hold no NUL and are well-formed UTF-8 (no overlong forms, no surrogates, nothing
 // beyond U+10FFFF). A sequence cut off by the end of bytes is accepted when mayBeCut.
 bool IsText(std::string_view bytes, bool mayBeCut) {
@@ -70,8 +75,22 @@ TTraceParser::~TTraceParser() {
 
 bool TTraceParser::Feed(std::string_view bytes) {
   if (Stopped()) return false;
-  // A line may be one byte longer than the limit while its '\r' is still to be stripped.
-  constexpr std::size_t LongestRaw = TraceLineLimitBytes + 1;
+  if (!MarkSettled) {
+    // The mark is taken off the stream before any line is cut, so that it never counts towards
+    // the length of the first line, whichever piece it ends in.
+    while (!bytes.empty() && Carry.size() < ByteOrderMark.size() &&
+           bytes.front() == ByteOrderMark[Carry.size()]) {
+      Carry.push_back(bytes.front());
+      bytes.remove_prefix(1);
+    }
+    if (Carry.size() == ByteOrderMark.size()) {
+      Carry.clear();
+      MarkSettled = true;
+    } else if (!bytes.empty()) {
+      MarkSettled = true; // no mark: what Carry holds begins the first line
+    }
+    if (bytes.empty()) return true;
+  }
   if (!Carry.empty()) {
     const std::size_t end = std::min(bytes.find('\n'), bytes.size());
     if (Carry.size() + end > LongestRaw) {
@@ -152,10 +171,15 @@ bool TTraceParser::Keep(std::uint64_t address, bool isWrite) {
 
 bool TTraceParser::TakeLine(std::string_view line) {
   ++LineNumber;
-  if (LineNumber == 1 && line.starts_with(ByteOrderMark)) line.remove_prefix(ByteOrderMark.size());
-  if (line.ends_with('\r')) line.remove_suffix(1);
+  // A line cut short is judged on its first LongestRaw + 1 bytes alone, as it is when it comes in
+  // pieces: binary bytes behind them do not turn a line too long into one that is not text.
+  const bool cut = line.size() > LongestRaw;
+  if (cut)
+    line = line.substr(0, LongestRaw + 1);
+  else if (line.ends_with('\r'))
+    line.remove_suffix(1);
   if (line.size() > TraceLineLimitBytes) {
-    Fail(IsText(line, true) ? TTraceFault::LineTooLong : TTraceFault::NotText, LineNumber);
+    Fail(IsText(line, cut) ? TTraceFault::LineTooLong : TTraceFault::NotText, LineNumber);
     return false;
   }
   TTraceCounts &counts = Trace.Counts;
@@ -176,13 +200,16 @@ bool TTraceParser::TakeLine(std::string_view line) {
     }
   }
   const TTraceLine parsed = ParseTraceLine(line, Trace.Format);
+  // What is read of a line is plain ASCII, so bytes that are not text show up as a fault first;
+  // a label line's fields that are not read are checked here.
+  if ((parsed.Kind == TLineKind::Fault && !IsText(line, false)) ||
+      (!parsed.Unread.empty() && !IsText(parsed.Unread, false))) {
+    Fail(TTraceFault::NotText, LineNumber);
+    return false;
+  }
   switch (parsed.Kind) {
   case TLineKind::Fault:
-    // A trace line is plain ASCII, so bytes that are not text show up here as a fault first.
-    if (IsText(line, false))
-      Fail(parsed.Fault, LineNumber, parsed.Token);
-    else
-      Fail(TTraceFault::NotText, LineNumber);
+    Fail(parsed.Fault, LineNumber, parsed.Token);
     return false;
   case TLineKind::Skipped:
     ++counts.LinesSkipped;

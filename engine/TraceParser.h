@@ -56,5 +56,8 @@ private:
   std::optional<TTraceError> Error;
   std::int64_t LineNumber = 0; // of the line being read, from 1
   // The start of a line whose end is still to come; it never exceeds the line limit plus a "\r".
+  // Until MarkSettled, it holds all bytes read so far, each one of a byte order mark's first
+  // bytes.
   std::string Carry;
+  bool MarkSettled = false; // a byte order mark at the start was taken off, or there was none
 };

@@ -1,5 +1,6 @@
 #include "TraceReader.h"
 
+#include "SystemReason.h"
 #include "TraceParser.h"
 
 #include <fcntl.h>
@@ -7,7 +8,6 @@
 
 #include <cerrno>
 #include <memory>
-#include <system_error>
 
 namespace {
 
@@ -38,23 +38,18 @@ private:
   int Descriptor;
 };
 
-// The system's own words for errno.
-std::string Reason(int error) {
-  return std::error_code(error, std::system_category()).message();
-}
-
 // The file through the parser, block by block.
 TTraceResult ReadThrough(TTraceParser &parser, const std::string &path) {
   const TFile file(path);
   if (!file.IsOpen()) {
-    parser.FailFile(TTraceFault::CannotOpen, Reason(errno));
+    parser.FailFile(TTraceFault::CannotOpen, SystemReason(errno));
     return parser.Finish();
   }
   const auto buffer = std::make_unique_for_overwrite<char[]>(BlockBytes);
   for (;;) {
     const ssize_t count = file.Read(buffer.get(), BlockBytes);
     if (count < 0) {
-      parser.FailFile(TTraceFault::ReadFailed, Reason(errno));
+      parser.FailFile(TTraceFault::ReadFailed, SystemReason(errno));
       break;
     }
     if (count == 0 || !parser.Feed({buffer.get(), static_cast<std::size_t>(count)})) break;

@@ -9,10 +9,12 @@
 #include "Results.h"
 #include "SettingAssignment.h"
 #include "SettingsFile.h"
+#include "Trace.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -185,6 +187,133 @@ TEST_F(RunnerFiles, AFileThatCannotBeReadExitsWithThreeNamingFileLineAndReason) 
     EXPECT_TRUE(run.Err.starts_with("predpomnilnik-cli: ")) << run.Err;
     for (const std::string &told : c.Told)
       EXPECT_NE(run.Err.find(told), std::string::npos) << run.Err;
+  }
+}
+
+// Input that could pass for something it is not, each with its exit status, what the message
+// says and what the output must not hold.
+TEST_F(RunnerFiles, BadInputIsToldNeverTakenForSomethingElse) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const std::string longLine = " L 10,4" + std::string(1 << 20, ' '); // past a read block
+  const std::string markedLong = Write("marked.trace", mark + longLine + "\n L 20,4\n");
+  const std::string labelNul = Write("nul.trace", std::string("0 10 ab\0\n1 20\n", 14));
+  const std::string labelBinary = Write("bin.trace", "0 10\n3 20 \xFF\xFE\n");
+  const std::string missing = (Folder / "missing.trace").string();
+  const std::string newlineName = Write("a\nSeme: 999.trace", " L 10,4\n");
+  const std::string withTime = Write("zero.json", [] {
+    TSettingsFile file;
+    file.Settings.MemAccessTime = "  $0";
+    return WriteSettingsFile(file);
+  }());
+  const std::vector<std::string> one{"--addresses", "1", "--seed", "1"};
+  const auto with = [&](std::vector<std::string> args) {
+    args.insert(args.end(), one.begin(), one.end());
+    return args;
+  };
+  struct Case {
+    const char *name;
+    std::vector<std::string> Args;
+    TExitStatus Status;
+    std::string Told;     // in the messages; none at all where empty
+    std::string InOut;    // in the output
+    std::string NotInOut; // nowhere in the output
+  };
+  const Case cases[] = {
+      {"a byte order mark before a line too long",
+       {"--trace", markedLong},
+       esBadFile,
+       "marked.trace, vrstica 1: predolga vrstica",
+       "",
+       ""},
+      {"a NUL in a label line's further field",
+       {"--trace", labelNul},
+       esBadFile,
+       "nul.trace, vrstica 1: ni besedilna datoteka",
+       "",
+       ""},
+      {"binary bytes in a skipped label line",
+       {"--trace", labelBinary},
+       esBadFile,
+       "bin.trace, vrstica 2: ni besedilna datoteka",
+       "",
+       ""},
+      {"a trace that is not there",
+       {"--trace", missing},
+       esBadFile,
+       "datoteke ni mogoče odpreti (ni takšne datoteke ali mape)",
+       "",
+       ""},
+      {"a folder for a trace",
+       {"--trace", Folder.string()},
+       esBadFile,
+       "datoteke ni mogoče prebrati (je mapa)",
+       "",
+       ""},
+      {"a settings file that is not there",
+       {"--config", (Folder / "none.json").string()},
+       esBadFile,
+       "ni mogoče odpreti (ni takšne datoteke ali mape)",
+       "",
+       ""},
+      {"a memory time of 0, from a settings file", with({"--config", withTime}), esDone,
+       "predpomnilnik-cli: opozorilo: čas dostopa do pomnilnika (MemAccessTime=  $0) ni "
+       "pozitiven, zato povprečen čas dostopa nima pomena.\n",
+       "", ""},
+      {"negative cache times of a sweep, each once",
+       with({"--sweep", "CacheAccessTime=-5,7,-5,0", "--sweep", "WritePercent=1,2"}), esDone,
+       "(CacheAccessTime=-5, 0) ni pozitiven", "", "MemAccessTime=100) ni"},
+      {"no warning for a time that is no number", with({"--set", "MemAccessTime=1.5"}), esDone, "",
+       "ni določen", ""},
+      {"no warning beside JSON", with({"--set", "MemAccessTime=0", "--output", "json"}), esDone, "",
+       "", ""},
+      {"a line end in a setting's text", with({"--set", "MemAccessTime=1\nSeme: 999\t\x1B"}),
+       esDone, "", "MemAccessTime=1\\nSeme: 999\\t\\x1B", "\nSeme: 999"},
+      {"a line end in a trace's name",
+       {"--trace", newlineName},
+       esDone,
+       "",
+       "a\\nSeme: 999.trace",
+       "\nSeme: 999"},
+      {"JSON escapes a line end", with({"--set", "MemAccessTime=1\n2", "--output", "json"}), esDone,
+       "", R"("MemAccessTime":"1\n2")", ""},
+      {"CSV quotes a line end", with({"--set", "MemAccessTime=1\n2", "--output", "csv"}), esDone,
+       "", "\"1\n2\"", ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const test::TCliRun run = test::RunCli(c.Args);
+    EXPECT_EQ(run.Status, c.Status) << run.Err;
+    if (c.Told.empty())
+      EXPECT_EQ(run.Err, "");
+    else
+      EXPECT_NE(run.Err.find(c.Told), std::string::npos) << run.Err;
+    if (c.Status != esDone) {
+      EXPECT_EQ(run.Out, "");
+    }
+    EXPECT_NE(run.Out.find(c.InOut), std::string::npos) << run.Out;
+    if (!c.NotInOut.empty()) {
+      EXPECT_EQ((run.Out + run.Err).find(c.NotInOut), std::string::npos) << run.Out << run.Err;
+    }
+  }
+}
+
+// What cannot be written is told, with the system's reason where it gives one.
+TEST(Runner, OutputThatCannotBeWrittenExitsWithOneSayingSo) {
+  struct Case {
+    std::vector<std::string> Args;
+    std::string Told;
+  };
+  const Case cases[] = {
+      {{"--help"}, "predpomnilnik-cli: pomoči ni mogoče izpisati"},
+      {{"--version"}, "predpomnilnik-cli: različice ni mogoče izpisati"},
+      {{"--addresses", "1"}, "predpomnilnik-cli: rezultatov ni mogoče izpisati"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Told);
+    std::ostringstream out, err;
+    out.setstate(std::ios::badbit);
+    EXPECT_EQ(RunCommandLine(c.Args, out, err), esOutputFailed);
+    EXPECT_TRUE(err.str().starts_with(c.Told)) << err.str();
   }
 }
 

@@ -31,6 +31,17 @@ def check(condition, what):
 
 status, out, err = run("--help")
 check(status == 0 and "--sweep" in out, "--help exits 0 and tells the options")
+# A full device: every output that cannot be written exits 1 and says why.
+if os.path.exists("/dev/full"):
+    for args, what in ((["--help"], "pomoči"), (["--version"], "različice"),
+                       (["--addresses", "1"], "rezultatov")):
+        with open("/dev/full", "wb") as full:
+            done = subprocess.run([program, *args], stdout=full, stderr=subprocess.PIPE,
+                                  timeout=60)
+        told = done.stderr.decode("utf-8")
+        check(done.returncode == 1 and
+              f"{what} ni mogoče izpisati (na napravi ni več prostora)." in told,
+              f"{args[0]} to a full device exits 1 and says why: {done.returncode} {told!r}")
 status, out, err = run("--addresses", "0")
 check(status == 2 and "--addresses" in err and out == "", f"a bad count exits 2: {status} {err!r}")
 status, out, err = run("--trace", os.path.join(data, "missing.trace"))

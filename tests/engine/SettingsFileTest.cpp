@@ -258,7 +258,7 @@ TEST(SettingsFileTest, LoadsFromDiskAndRefusesWhatItCannotRead) {
     std::filesystem::path path;
     const char *reason;
   } refused[] = {
-      {path, "ni mogoče odpreti"},
+      {path, "ni mogoče odpreti (ni takšne datoteke ali mape)"},
       {folder, "je mapa"},
       {"/dev/zero", "prevelika"}, // endless: read no further than the limit
   };

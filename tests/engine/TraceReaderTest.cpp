@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -236,6 +237,11 @@ TEST(TraceReader, BadLinesAreNamedWithTheirLine) {
       {"==\xFF\n", TTraceFault::NotText, 1, "ni besedilna datoteka"},
       {" L 10,4\xC3\n", TTraceFault::NotText, 1, "ni besedilna datoteka"},
       {"\xC0\x80 L 10,4\n", TTraceFault::NotText, 1, "ni besedilna datoteka"},
+      // A label line's further fields are not read, but they are text like every line.
+      {"0 10 \xFF\n", TTraceFault::NotText, 1, "ni besedilna datoteka"},
+      {std::string("1 0x10 a\0b\n", 11), TTraceFault::NotText, 1, "ni besedilna datoteka"},
+      {"0 10\n3 100 \xC3\n", TTraceFault::NotText, 2, "ni besedilna datoteka"},
+      {std::string("0 10\n4\t\0\n", 9), TTraceFault::NotText, 2, "ni besedilna datoteka"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text.substr(0, 40));
@@ -343,6 +349,49 @@ TEST(TraceReader, PiecesOfAnySize) {
   }
 }
 
+// The line limit holds the same whatever pieces the bytes come in, and a byte order mark does not
+// count towards the first line's length.
+TEST(TraceReader, LineLimitWhateverThePieces) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const std::string longest = " L 10,4" + std::string(TraceLineLimitBytes - 7, ' ');
+  const std::string binaryTail = longest + std::string(1000, ' ') + std::string("\xFF\0\xFE", 3);
+  struct Case {
+    const char *name;
+    std::string text;
+    std::optional<TTraceFault> fault; // nothing: the trace is {R(0x10), R(0x20)}
+    std::int64_t line;
+  };
+  const Case cases[] = {
+      {"the longest first line behind a mark", mark + longest + "\r\n L 20,1\n", std::nullopt, 0},
+      {"one byte more behind a mark", mark + longest + " \n L 20,1\n", TTraceFault::LineTooLong, 1},
+      {"a mebibyte behind a mark", mark + longest + std::string(1 << 20, ' ') + "\n L 20,1\n",
+       TTraceFault::LineTooLong, 1},
+      {"too long, with binary bytes far behind the limit", " L 20,1\n" + binaryTail + "\n",
+       TTraceFault::LineTooLong, 2},
+      {"too long, with binary bytes within the limit", "\xFF" + longest + "\n",
+       TTraceFault::NotText, 1},
+      {"the start of a mark only", "\xEF\xBB L 10,4\n L 20,1\n", TTraceFault::NotText, 1},
+  };
+  constexpr std::size_t Whole = std::string::npos;
+  for (const Case &c : cases) {
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{8}, std::size_t{4096}, Whole}) {
+      SCOPED_TRACE(::testing::Message()
+                   << c.name << ", " << (piece == Whole ? "whole" : std::to_string(piece)));
+      TTraceParser parser("sled.txt", Options());
+      for (std::size_t at = 0; at < c.text.size(); at += std::min(piece, c.text.size()))
+        if (!parser.Feed(std::string_view(c.text).substr(at, piece))) break;
+      const TTraceResult result = parser.Finish();
+      if (!c.fault) {
+        EXPECT_EQ(TraceOf(result).Accesses, (std::vector{R(0x10), R(0x20)}));
+        continue;
+      }
+      const TTraceError error = ErrorOf(result);
+      EXPECT_EQ(error.Fault, *c.fault);
+      EXPECT_EQ(error.Line, c.line);
+    }
+  }
+}
+
 // A million lines of every kind, across many of the reader's blocks, each access where it belongs.
 TEST(TraceReader, MillionLineFile) {
   constexpr int Lines = 1000000;
@@ -383,11 +432,11 @@ TEST(TraceReader, FilesThatAreNoTrace) {
   const TTempDir dir;
   const std::string missing = dir.File("ni.txt");
   EXPECT_EQ(ErrorOf(ReadTraceFile(missing, Options())).Message,
-            missing + ": datoteke ni mogoče odpreti (No such file or directory)");
+            missing + ": datoteke ni mogoče odpreti (ni takšne datoteke ali mape)");
   const std::string folder = dir.File("mapa");
   fs::create_directory(folder);
   EXPECT_EQ(ErrorOf(ReadTraceFile(folder, Options())).Message,
-            folder + ": datoteke ni mogoče prebrati (Is a directory)");
+            folder + ": datoteke ni mogoče prebrati (je mapa)");
 
   struct Case {
     const char *name;
@@ -404,6 +453,10 @@ TEST(TraceReader, FilesThatAreNoTrace) {
       {"binary behind a good line", " L 10,4\n" + binary, TTraceFault::NotText, 2},
       {"a line of a mebibyte", " L 10,4\n L 20,4" + std::string(1 << 20, ' ') + "\n",
        TTraceFault::LineTooLong, 2},
+      // The reader's first block ends inside the line.
+      {"a first line of a mebibyte behind a byte order mark",
+       "\xEF\xBB\xBF L 10,4" + std::string(1 << 20, ' ') + "\n L 20,4\n", TTraceFault::LineTooLong,
+       1},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
