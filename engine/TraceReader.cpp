@@ -43,8 +43,9 @@ std::string Reason(int error) {
   return std::error_code(error, std::system_category()).message();
 }
 
-// The file through the parser, block by block.
-TTraceResult ReadThrough(TTraceParser &parser, const std::string &path) {
+// The file through the parser, block by block, until stop (when given) is true.
+TTraceResult ReadThrough(TTraceParser &parser, const std::string &path,
+                         const std::atomic<bool> *stop = nullptr) {
   const TFile file(path);
   if (!file.IsOpen()) {
     parser.FailFile(TTraceFault::CannotOpen, Reason(errno));
@@ -52,6 +53,10 @@ TTraceResult ReadThrough(TTraceParser &parser, const std::string &path) {
   }
   const auto buffer = std::make_unique_for_overwrite<char[]>(BlockBytes);
   for (;;) {
+    if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
+      parser.FailFile(TTraceFault::ReadFailed, "branje je prekinjeno");
+      break;
+    }
     const ssize_t count = file.Read(buffer.get(), BlockBytes);
     if (count < 0) {
       parser.FailFile(TTraceFault::ReadFailed, Reason(errno));
@@ -69,10 +74,10 @@ TTraceResult ReadTraceFile(const std::string &path, const TTraceOptions &options
   return ReadThrough(parser, path);
 }
 
-TTraceResult ReadTraceFile(const std::string &path, const TTraceOptions &options,
-                           TTraceFeed &feed) {
+TTraceResult ReadTraceFile(const std::string &path, const TTraceOptions &options, TTraceFeed &feed,
+                           const std::atomic<bool> *stop) {
   TTraceParser parser(path, options, &feed);
-  return ReadThrough(parser, path);
+  return ReadThrough(parser, path, stop);
 }
 
 TTraceResult ReadTraceText(std::string_view text, const std::string &name,
