@@ -163,7 +163,8 @@ std::variant<TRunReport, TFailure> Run(const TCliOptions &options, const std::at
   stream.Feed = feed;
   TTraceResult read;
   {
-    const std::jthread runs([&] { report.Outcomes = RunSweep(settingsList, stream, 0, stop); });
+    const std::jthread runs = ThreadWithoutStopSignals(
+        [&] { report.Outcomes = RunSweep(settingsList, stream, 0, stop); });
     read = ReadTraceFile(*r.TracePath, traceOptions, *feed, stop);
   } // the runs end here: with the trace, or at once where the reading failed
   // Runs on part of a trace are never shown; stopped, only those that had ended are, without the

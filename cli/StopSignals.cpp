@@ -1,6 +1,6 @@
 #include "StopSignals.h"
 
-#include <csignal>
+#include <pthread.h>
 
 namespace {
 
@@ -14,15 +14,32 @@ void AskToStop(int signal) {
   Request.Requested.store(true, std::memory_order_release);
 }
 
+sigset_t StopSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  return signals;
+}
+
 } // namespace
 
 TStopRequest &CatchStopSignals() {
   struct sigaction action = {};
   action.sa_handler = AskToStop;
   sigemptyset(&action.sa_mask);
-  // The default action returns for a second signal; a read or write under way goes on.
-  action.sa_flags = SA_RESETHAND | SA_RESTART;
+  // The default action for a second signal; no SA_RESTART, so that a blocked read returns.
+  action.sa_flags = SA_RESETHAND;
   for (const int signal : {SIGINT, SIGTERM})
     sigaction(signal, &action, nullptr);
   return Request;
+}
+
+TStopSignalsBlocked::TStopSignalsBlocked() {
+  const sigset_t signals = StopSignals();
+  pthread_sigmask(SIG_BLOCK, &signals, &Before);
+}
+
+TStopSignalsBlocked::~TStopSignalsBlocked() {
+  pthread_sigmask(SIG_SETMASK, &Before, nullptr);
 }
