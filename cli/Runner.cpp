@@ -183,11 +183,17 @@ std::variant<TRunReport, TFailure> Run(const TCliOptions &options, const std::at
 // The combination's values of the swept settings, as given ("CacheSize=4k, Sets=2"): the last
 // axis varies fastest (ExpandSweep).
 std::string SweptValues(const std::vector<TSweepAxis> &axes, std::size_t combination) {
+  std::vector<std::size_t> picked(axes.size());
+  for (std::size_t axis = axes.size(); axis-- > 0;) {
+    picked[axis] = combination % axes[axis].Values.size();
+    combination /= axes[axis].Values.size();
+  }
   std::string values;
-  for (auto axis = axes.rbegin(); axis != axes.rend(); ++axis) {
-    const std::string value = axis->Name + "=" + axis->Values[combination % axis->Values.size()];
-    values = values.empty() ? value : value + ", " + values;
-    combination /= axis->Values.size();
+  for (std::size_t axis = 0; axis < axes.size(); ++axis) {
+    if (axis > 0) values += ", ";
+    values += axes[axis].Name;
+    values += '=';
+    values += axes[axis].Values[picked[axis]];
   }
   return values;
 }
@@ -249,7 +255,7 @@ TExitStatus RunCommandLine(std::span<const std::string> args, std::ostream &out,
     err << ProgramName << ": " << failure->Message << "\n";
     return failure->Status;
   }
-  TRunReport &report = std::get<TRunReport>(run);
+  auto &report = std::get<TRunReport>(run);
   const bool stopped = stop != nullptr && stop->Requested.load(std::memory_order_acquire);
   const int signal = stopped ? stop->Signal.load(std::memory_order_relaxed) : 0;
   if (stopped) KeepFinished(report, options.Sweeps, signal, err);
