@@ -2,12 +2,13 @@
 // trace loaded whole; the window's bounds (the reader waits while it is full, until the slowest
 // reader releases or leaves, and a failed reading wakes every reader); runs beside the reader,
 // ahead of it or behind it, through windows down to two accesses and with several configurations
-// on one worker, giving the figures of the whole trace; and a reading that fails, or is stopped,
-// stopping every run, also one that ends by an exception.
+// on one worker, giving the figures of the whole trace; a reading that fails stopping every run,
+// also one that ends by an exception or is stopped; and runs that stop leaving the reader free.
 
 #include "TraceFeed.h"
 #include "Sweep.h"
 #include "TraceParser.h"
+#include "TraceReader.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,8 @@
 #include <bit>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -266,6 +269,19 @@ TEST(TraceFeed, StoppedRunsLeaveTheFeedSoThatTheReaderGoesOn) {
   ASSERT_EQ(feed->Wait(accesses.size()), accesses.size());
   for (const TRunOutcome &outcome : outcomes)
     EXPECT_FALSE(outcome.Completed && outcome.Figures.Addresses < 400000);
+}
+
+TEST(TraceFeed, AStoppedReadingFailsItsFeed) {
+  const std::string path = ::testing::TempDir() + "trace-feed-stopped.trace";
+  std::ofstream(path) << " L 10,4\n S 20,4\n";
+  TTraceFeed feed(1024, 0);
+  const std::atomic<bool> stop{true};
+  const TTraceResult result = ReadTraceFile(path, TTraceOptions{}, feed, &stop);
+  std::filesystem::remove(path);
+  ASSERT_TRUE(std::holds_alternative<TTraceError>(result));
+  EXPECT_EQ(std::get<TTraceError>(result).Fault, TTraceFault::ReadFailed);
+  EXPECT_NE(std::get<TTraceError>(result).Message.find("branje je prekinjeno"), std::string::npos);
+  EXPECT_EQ(feed.Wait(1), std::nullopt);
 }
 
 TEST(TraceFeed, AParserThatEndsWithoutFinishingFailsItsFeed) {
