@@ -93,11 +93,14 @@ with tempfile.TemporaryDirectory() as folder:
     process = subprocess.Popen(
         [program, "--trace", fifo, "--sweep", "CacheSize=1k,4k", "--seed", "1"],
         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    with open(fifo, "w") as writer:
-        writer.write("".join(f" L {address:x},4\n" for address in range(0, 400000, 4)))
-        writer.flush()
-        if wait_for(lambda: ready(process, 2), "the trace's runs"):
-            time.sleep(0.3)
+    try:
+        with open(fifo, "w") as writer:
+            writer.write("".join(f" L {address:x},4\n" for address in range(0, 400000, 4)))
+            writer.flush()
+            if wait_for(lambda: ready(process, 2), "the trace's runs"):
+                time.sleep(0.3)
+            status, out, err = stop(process, signal.SIGINT)
+    except BrokenPipeError:  # the runner went before it read the trace
         status, out, err = stop(process, signal.SIGINT)
     check(status == 130, f"a trace run on a pipe stops too: {status} {err!r}")
     check(out == "Seme: 1\n", f"no record of a run on part of the trace: {out!r}")
