@@ -13,9 +13,10 @@
 #include "Usage.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -29,6 +30,13 @@ constexpr std::string_view ProgramName = "predpomnilnik-cli";
 
 // More combinations than a class would read, and a bound on the settings held before any runs.
 constexpr std::size_t MaxSweepCombinations = 100000;
+
+// The accesses of a trace held at once, 8 MB: the reader may run this far ahead of the slowest
+// configuration, far enough that neither waits for the other's hiccups.
+constexpr std::size_t TraceWindowAccesses = std::size_t{1} << 20;
+
+// The unfinished configurations a note names one by one; it counts the rest.
+constexpr std::size_t MaxNamedUnfinished = 20;
 
 // What the command line and the settings file together ask to run.
 struct TRunRequest {
@@ -110,20 +118,16 @@ std::variant<std::vector<TSimSettings>, TFailure> Configurations(const TCliOptio
 std::vector<std::int64_t> AddressesReduced(const TTraceFeed &accesses, const TTraceCounts &counts,
                                            std::uint32_t readFor,
                                            const std::vector<TSimSettings> &configurations) {
-  std::map<std::uint32_t, std::int64_t> bySize;
   std::vector<std::int64_t> reduced;
   reduced.reserve(configurations.size());
-  for (const TSimSettings &settings : configurations) {
-    auto [at, added] = bySize.try_emplace(settings.MemorySize, counts.AddressesReduced);
-    if (added && settings.MemorySize < readFor)
-      for (std::int64_t i = 0; i < counts.AccessesKept; ++i)
-        at->second += accesses[static_cast<std::size_t>(i)].Address >= settings.MemorySize;
-    reduced.push_back(at->second);
-  }
+  for (const TSimSettings &settings : configurations)
+    reduced.push_back(counts.AddressesReduced + (settings.MemorySize < readFor
+                                                     ? accesses.AccessesFrom(settings.MemorySize)
+                                                     : 0));
   return reduced;
 }
 
-std::variant<TRunReport, TFailure> Run(const TCliOptions &options) {
+std::variant<TRunReport, TFailure> Run(const TCliOptions &options, const std::atomic<bool> *stop) {
   auto request = Request(options);
   if (auto *failure = std::get_if<TFailure>(&request)) return std::move(*failure);
   const TRunRequest &r = std::get<TRunRequest>(request);
@@ -140,10 +144,13 @@ std::variant<TRunReport, TFailure> Run(const TCliOptions &options) {
     SeedRandom();
     report.Seed = RandomState();
   }
+  // A trace runs whole unless --addresses cuts it, as a trace is meant to be; the generator has
+  // no end of its own and runs the settings' count.
   TRunStream stream{.Seed = report.Seed,
-                    .Accesses = options.Accesses.value_or(r.Settings.AddressCount)};
+                    .Accesses = options.Accesses.value_or(r.TracePath ? MaxRunAccesses
+                                                                      : r.Settings.AddressCount)};
   if (!r.TracePath) {
-    report.Outcomes = RunSweep(settingsList, stream);
+    report.Outcomes = RunSweep(settingsList, stream, 0, stop);
     return report;
   }
   const TTraceOptions traceOptions{
@@ -151,17 +158,23 @@ std::variant<TRunReport, TFailure> Run(const TCliOptions &options) {
       .KeepInstructions = options.WithInstructions,
       .MemorySize = std::ranges::max(settingsList, {}, &TSimSettings::MemorySize).MemorySize,
       .MaxAccesses = static_cast<std::size_t>(stream.Accesses)};
-  // The configurations run while the trace is read, on the accesses read so far.
-  const auto feed = std::make_shared<TTraceFeed>(traceOptions.MaxAccesses);
+  // The configurations run while the trace is read, on the accesses read so far, each worker
+  // thread one of the feed's readers.
+  const auto feed =
+      std::make_shared<TTraceFeed>(TraceWindowAccesses, SweepWorkers(settingsList.size()));
   stream.Feed = feed;
   TTraceResult read;
   {
-    const std::jthread runs([&] { report.Outcomes = RunSweep(settingsList, stream); });
-    read = ReadTraceFile(*r.TracePath, traceOptions, *feed);
+    const std::jthread runs = ThreadWithoutStopSignals(
+        [&] { report.Outcomes = RunSweep(settingsList, stream, 0, stop); });
+    read = ReadTraceFile(*r.TracePath, traceOptions, *feed, stop);
   } // the runs end here: with the trace, or at once where the reading failed
-  // Runs on part of a trace are never shown.
-  if (auto *error = std::get_if<TTraceError>(&read))
+  // Runs on part of a trace are never shown; stopped, only those that had ended are, without the
+  // trace read only in part.
+  if (auto *error = std::get_if<TTraceError>(&read)) {
+    if (stop != nullptr && stop->load()) return report;
     return TFailure{esBadFile, std::move(error->Message)};
+  }
   const TTrace &trace = std::get<TTrace>(read);
   report.Trace = TTraceSummary{*r.TracePath, trace.Format, trace.Counts, trace.Truncated};
   report.AddressesReduced =
@@ -183,10 +196,64 @@ TExitStatus WriteOut(std::ostream &out, std::ostream &err, std::string_view text
   return esOutputFailed;
 }
 
+// The combination's values of the swept settings, as given ("CacheSize=4k, Sets=2"): the last
+// axis varies fastest (ExpandSweep).
+std::string SweptValues(const std::vector<TSweepAxis> &axes, std::size_t combination) {
+  std::vector<std::size_t> picked(axes.size());
+  for (std::size_t axis = axes.size(); axis-- > 0;) {
+    picked[axis] = combination % axes[axis].Values.size();
+    combination /= axes[axis].Values.size();
+  }
+  std::string values;
+  for (std::size_t axis = 0; axis < axes.size(); ++axis) {
+    if (axis > 0) values += ", ";
+    values += axes[axis].Name;
+    values += '=';
+    values += axes[axis].Values[picked[axis]];
+  }
+  return values;
+}
+
+// After a stop: keeps the records of the configurations that ended (run to their end or refused)
+// and tells on err which did not.
+void KeepFinished(TRunReport &report, const std::vector<TSweepAxis> &axes, int signal,
+                  std::ostream &err) {
+  std::vector<TRunOutcome> finished;
+  std::vector<std::int64_t> reduced;
+  std::vector<std::string> unfinished;
+  std::size_t unfinishedCount = 0;
+  for (std::size_t i = 0; i < report.Outcomes.size(); ++i) {
+    TRunOutcome &outcome = report.Outcomes[i];
+    if (outcome.Completed || outcome.Refused) {
+      finished.push_back(std::move(outcome));
+      if (i < report.AddressesReduced.size()) reduced.push_back(report.AddressesReduced[i]);
+    } else if (++unfinishedCount <= MaxNamedUnfinished) {
+      unfinished.push_back(axes.empty()
+                               ? std::to_string(i + 1)
+                               : std::to_string(i + 1) + " (" + SweptValues(axes, i) + ")");
+    }
+  }
+  err << ProgramName << ": tek je prekinjen (" << (signal == SIGTERM ? "SIGTERM" : "SIGINT")
+      << "); ";
+  if (unfinishedCount == 0) {
+    err << "vse konfiguracije so se končale.\n";
+  } else {
+    err << "izpisane so le končane konfiguracije, " << finished.size() << " od "
+        << report.Outcomes.size() << ". Niso se končale: ";
+    for (std::size_t i = 0; i < unfinished.size(); ++i)
+      err << (i == 0 ? "" : "; ") << unfinished[i];
+    if (unfinishedCount > unfinished.size())
+      err << " in še " << unfinishedCount - unfinished.size();
+    err << ".\n";
+  }
+  report.Outcomes = std::move(finished);
+  report.AddressesReduced = std::move(reduced);
+}
+
 } // namespace
 
-TExitStatus RunCommandLine(std::span<const std::string> args, std::ostream &out,
-                           std::ostream &err) {
+TExitStatus RunCommandLine(std::span<const std::string> args, std::ostream &out, std::ostream &err,
+                           const TStopRequest *stop) {
   const auto parsed = ParseOptions(args);
   if (const auto *error = std::get_if<TOptionError>(&parsed)) {
     err << ProgramName << ": " << error->Message << "\n"
@@ -197,17 +264,25 @@ TExitStatus RunCommandLine(std::span<const std::string> args, std::ostream &out,
   if (options.Help || options.Version)
     return options.Help ? WriteOut(out, err, UsageText(), "pomoči")
                         : WriteOut(out, err, VersionText(), "različice");
-  auto run = Run(options);
+  auto run = Run(options, stop != nullptr ? &stop->Requested : nullptr);
   if (const auto *failure = std::get_if<TFailure>(&run)) {
     err << ProgramName << ": " << failure->Message << "\n";
     return failure->Status;
   }
-  const TRunReport &report = std::get<TRunReport>(run);
+  auto &report = std::get<TRunReport>(run);
+  const bool stopped = stop != nullptr && stop->Requested.load(std::memory_order_acquire);
+  const int signal = stopped ? stop->Signal.load(std::memory_order_relaxed) : 0;
+  if (stopped) KeepFinished(report, options.Sweeps, signal, err);
   if (report.Trace && report.Trace->Truncated)
     err << ProgramName << ": opomba: sled ima več dostopov, izvedenih je prvih "
-        << report.Trace->Counts.AccessesKept << " (več jih izvede --addresses).\n";
+        << report.Trace->Counts.AccessesKept << ", kot pravi --addresses.\n";
   if (options.Output == TOutputFormat::Text)
     for (const std::string &warning : MeaninglessTimeWarnings(report))
       err << ProgramName << ": opozorilo: " << warning << "\n";
-  return WriteOut(out, err, FormatReport(report, options.Output), "rezultatov");
+  if (const TExitStatus written =
+          WriteOut(out, err, FormatReport(report, options.Output), "rezultatov");
+      written != esDone)
+    return written;
+  if (!stopped) return esDone;
+  return signal == SIGTERM ? esTerminated : esInterrupted;
 }

@@ -34,16 +34,18 @@ Nastavitve:
                         ali manj izpis text pospremi z opozorilom
 
 Dostopi:
-  --trace DATOTEKA      dostopi iz sledi namesto generatorja naslovov; naslovi od
-                        velikosti pomnilnika naprej se vzamejo po modulu nje in
-                        izpis pove, koliko jih je bilo
+  --trace DATOTEKA      dostopi iz sledi namesto generatorja naslovov, vsa sled,
+                        razen če --addresses pove manj; naslovi od velikosti
+                        pomnilnika naprej se vzamejo po modulu nje in izpis pove,
+                        koliko jih je bilo
   --trace-format F      auto (privzeto: po prvi vrstici), access (vrstice
                         "I  0400d7d4,8", " L 0421ba60,4", " S ...", " M ...")
                         ali label (vrstice "0 7ff0a3b8": 0 branje, 1 pisanje,
                         2 ukaz)
   --with-instructions   ukazi (vrstice I, oznaka 2) so branja; sicer se izpustijo
-  --addresses N         število dostopov, od 1 do 2^62; privzeto AddressCount
-                        nastavitev; sled, ki se konča prej, konča tek tam
+  --addresses N         število dostopov, od 1 do 2^62; privzeto s sledjo vsa
+                        sled, z generatorjem nastavitev AddressCount; sled, ki
+                        se konča prej, konča tek tam
   --seed N              začetno stanje naključnega izvora, od 0 do 4294967295;
                         brez njega (in brez semena v datoteki) ga določi ura;
                         izpis vedno pove uporabljeno seme
@@ -82,6 +84,9 @@ Izhodna koda:
   2  napačna možnost ali nastavitev (sporočilo jo imenuje)
   3  sledi ali datoteke z nastavitvami ni mogoče prebrati (datoteka, vrstica,
      razlog)
+  130, 143
+     tek je prekinil SIGINT (Ctrl+C) ali SIGTERM; izpisane so konfiguracije,
+     ki so se končale, opomba pove, katere se niso
 
 Primer:
   predpomnilnik-cli --set Organization=orDirect --sweep CacheSize=1k,2k,4k \

@@ -2,7 +2,9 @@
 // The trace a model runs, as the model holds it: one loaded whole (Trace.h), which the windows
 // give, or one still being read (TraceFeed.h), which the command-line runner gives. The model reads
 // both alike, through the feed; a trace loaded whole becomes a feed that is complete from the
-// start.
+// start. A trace still being read keeps only a window of it, which the model reads forward, an
+// access at a time; what looks back or ahead (stepping back, the guess of the next address) has a
+// trace loaded whole.
 
 #include "Trace.h"
 #include "TraceFeed.h"

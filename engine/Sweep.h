@@ -8,9 +8,12 @@
 //
 // Every configuration sees the same stream: the same trace, or the generator started from the same
 // seed. A trace may still be being read (a feed): then every run takes the accesses as the reader
-// publishes them and waits when it catches up, so that reading and simulating overlap. Each worker
-// thread has its own random state (Random.h), so a configuration draws exactly as it would alone,
-// whatever runs beside it.
+// publishes them and waits when it catches up, so that reading and simulating overlap. As the feed
+// keeps only a window of the trace, every configuration runs at once, in one pass over it: each
+// worker thread, one of the feed's readers, takes its share of the configurations and runs them in
+// step, a stretch of accesses each in turn, then releases the stretch. Each worker thread has its
+// own random state (Random.h), and a configuration run in turn with others keeps its own state
+// across its turns, so a configuration draws exactly as it would alone, whatever runs beside it.
 
 #include "SettingAssignment.h"
 #include "SimSettings.h"
@@ -36,8 +39,8 @@ struct TRunStream {
   // Whole accesses to run, at least 1; a trace that ends sooner ends the run there.
   std::int64_t Accesses = 1;
   // In place of Trace, a trace still being read; a run ends where it ends, or unfinished where the
-  // reading failed.
-  std::shared_ptr<const TTraceFeed> Feed = nullptr;
+  // reading failed. The runs release what they have passed, so that the reader may go on.
+  std::shared_ptr<TTraceFeed> Feed = nullptr;
 };
 
 // The figures of one run: the results box's counters and the explanation's.
@@ -70,19 +73,27 @@ struct TRunOutcome {
 
 // One configuration on the calling thread. The thread's random state is set to the stream's seed
 // first. cancel, when given, is read every few thousand accesses: once it is true the run stops
-// with the accesses completed so far. A run on a feed blocks while it waits for accesses (cancel
-// is not read then) and stops, not completed, when the feed fails.
+// with the accesses completed so far. A run on a feed is its reader 0 (and the other readers
+// leave); it blocks while it waits for accesses (cancel is not read then) and stops, not
+// completed, when the feed fails.
 TRunOutcome RunConfiguration(const TSimSettings &settings, const TRunStream &stream,
                              const std::atomic<bool> *cancel = nullptr);
+
+// The worker threads RunSweep starts for that many configurations: threads (0: one per core),
+// never more than there are configurations, and at least 1. A feed for the sweep has as many
+// readers.
+unsigned SweepWorkers(std::size_t configurations, unsigned threads = 0);
 
 // Called as each configuration ends, with its index in the list; one call at a time, from the
 // worker thread that ran it.
 using TRunFinished = std::function<void(std::size_t index, const TRunOutcome &outcome)>;
 
-// Every configuration, on threads worker threads at once (0: one per core, never more than there
-// are configurations). Returns the outcomes in the order of the configurations; once cancel is
-// true no configuration starts, those running stop, and whatever had not completed comes back
-// with Completed false.
+// Every configuration, on SweepWorkers(configurations.size(), threads) worker threads at once; on
+// a feed, no more than it has readers, worker k its reader k, and the readers without a worker
+// leave at once. Returns the outcomes in the order of the configurations; once cancel is true no
+// configuration starts, those running stop, and whatever had not completed comes back with
+// Completed false. On a feed every configuration's model is held until the end of the trace: the
+// memory of all of them at once.
 std::vector<TRunOutcome> RunSweep(const std::vector<TSimSettings> &configurations,
                                   const TRunStream &stream, unsigned threads = 0,
                                   const std::atomic<bool> *cancel = nullptr,

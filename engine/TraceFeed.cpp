@@ -1,18 +1,22 @@
 #include "TraceFeed.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
+#include <numeric>
 #include <utility>
 
-TTraceFeed::TTraceFeed(std::size_t maxAccesses) : MaxAccesses(maxAccesses) {
-  assert(MaxAccesses >= 1 && "room for at least one access");
+TTraceFeed::TTraceFeed(std::size_t windowAccesses, std::size_t readers)
+    : WindowMask(windowAccesses - 1), Released(readers, 0), Passed(readers == 0 ? NoEnd : 0),
+      Owned(std::make_unique_for_overwrite<TTraceAccess[]>(windowAccesses)) {
+  assert(std::has_single_bit(windowAccesses) && "a window of a power of two");
+  Window = Owned.get();
+  RoomUntil = readers == 0 ? NoEnd : windowAccesses;
 }
 
 TTraceFeed::TTraceFeed(std::shared_ptr<const TTrace> whole) : WholeTrace(std::move(whole)) {
-  const std::vector<TTraceAccess> &accesses = WholeTrace->Accesses;
-  for (std::size_t block = 0; block < MaxBlocks && BlockStart(block) < accesses.size(); ++block)
-    Blocks[block] = accesses.data() + BlockStart(block);
-  MaxAccesses = Written = accesses.size();
+  Window = WholeTrace->Accesses.data();
+  Written = WholeTrace->Accesses.size();
   Ended = true;
   Published.store(Written, std::memory_order_relaxed);
   End.store(Written, std::memory_order_relaxed);
@@ -20,17 +24,30 @@ TTraceFeed::TTraceFeed(std::shared_ptr<const TTrace> whole) : WholeTrace(std::mo
 
 void TTraceFeed::Append(TTraceAccess access) {
   if (Ended) return;
-  if (Next == BlockEnd) {
-    assert(Written < MaxAccesses && "no more than maxAccesses");
-    const std::size_t block = Owned.size();
-    const std::size_t size = std::min(FirstBlockAccesses << block, MaxAccesses - Written);
-    Owned.push_back(std::make_unique_for_overwrite<TTraceAccess[]>(size));
-    Next = Owned.back().get();
-    BlockEnd = Next + size;
-    Blocks[block] = Next;
-  }
-  *Next++ = access;
+  if (Written == RoomUntil) WaitForRoom();
+  Owned[Written & WindowMask] = access;
+  ++AddressWidths[static_cast<std::size_t>(std::bit_width(access.Address))];
   if (++Written % PublishAccesses == 0) Publish(false);
+}
+
+void TTraceFeed::WaitForRoom() {
+  Publish(false);
+  std::unique_lock<std::mutex> lock(Lock);
+  Freed.wait(lock, [&] { return Passed == NoEnd || Written - Passed <= WindowMask; });
+  RoomUntil = Passed == NoEnd ? NoEnd : Passed + WindowMask + 1;
+}
+
+void TTraceFeed::Release(std::size_t reader, std::size_t count) {
+  bool freed = false;
+  {
+    const std::lock_guard<std::mutex> lock(Lock);
+    std::size_t &released = Released.at(reader);
+    released = std::max(released, count);
+    const std::size_t passed = std::ranges::min(Released);
+    freed = passed != Passed;
+    Passed = passed;
+  }
+  if (freed) Freed.notify_one();
 }
 
 void TTraceFeed::Finish() {
@@ -47,6 +64,13 @@ void TTraceFeed::Fail() {
   }
   Changed.notify_all();
   Ended = true;
+}
+
+std::int64_t TTraceFeed::AccessesFrom(std::uint32_t size) const {
+  assert(std::has_single_bit(size) && "a size that is a power of two");
+  // An address is at or beyond 2^k exactly when it has more than k significant bits.
+  const auto widest = AddressWidths.begin() + std::countr_zero(size) + 1;
+  return std::accumulate(widest, AddressWidths.end(), std::int64_t{0});
 }
 
 void TTraceFeed::Publish(bool complete) {

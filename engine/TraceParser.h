@@ -10,7 +10,7 @@
 //
 // Memory: a line that straddles two pieces is copied, and it is at most TraceLineLimitBytes plus
 // its "\r"; the accesses never take more room than MaxAccesses of them (capacity grows up to that
-// bound and no further). Nothing else grows with the input.
+// bound and no further), or than the feed's window. Nothing else grows with the input.
 
 #include "Trace.h"
 #include "TraceFeed.h"
@@ -23,7 +23,7 @@
 class TTraceParser {
 public:
   // name is the file as the user knows it, for the messages. Asserts that options.MemorySize is a
-  // power of two and options.MaxAccesses at least 1; a feed, when given, has room for as many.
+  // power of two and options.MaxAccesses at least 1.
   TTraceParser(std::string name, const TTraceOptions &options, TTraceFeed *feed = nullptr);
   TTraceParser(const TTraceParser &) = delete;
   TTraceParser &operator=(const TTraceParser &) = delete;

@@ -14,6 +14,10 @@ namespace {
 // Large enough that a read costs little per line, small enough to be nothing beside the trace.
 constexpr std::size_t BlockBytes = 1 << 20;
 
+bool Stopped(const std::atomic<bool> *stop) {
+  return stop != nullptr && stop->load(std::memory_order_relaxed);
+}
+
 // Owns an open file descriptor.
 class TFile {
 public:
@@ -25,12 +29,13 @@ public:
     if (Descriptor >= 0) ::close(Descriptor);
   }
   bool IsOpen() const { return Descriptor >= 0; }
-  // Bytes read, 0 at the end, -1 on an error (errno tells which).
-  ssize_t Read(char *buffer, std::size_t size) const {
+  // Bytes read, 0 at the end, -1 on an error (errno tells which). A read that a signal interrupts
+  // is tried again, unless stop (when given) is true by then.
+  ssize_t Read(char *buffer, std::size_t size, const std::atomic<bool> *stop) const {
     ssize_t count = 0;
     do
       count = ::read(Descriptor, buffer, size);
-    while (count < 0 && errno == EINTR);
+    while (count < 0 && errno == EINTR && !Stopped(stop));
     return count;
   }
 
@@ -38,8 +43,9 @@ private:
   int Descriptor;
 };
 
-// The file through the parser, block by block.
-TTraceResult ReadThrough(TTraceParser &parser, const std::string &path) {
+// The file through the parser, block by block, until stop (when given) is true.
+TTraceResult ReadThrough(TTraceParser &parser, const std::string &path,
+                         const std::atomic<bool> *stop = nullptr) {
   const TFile file(path);
   if (!file.IsOpen()) {
     parser.FailFile(TTraceFault::CannotOpen, SystemReason(errno));
@@ -47,7 +53,11 @@ TTraceResult ReadThrough(TTraceParser &parser, const std::string &path) {
   }
   const auto buffer = std::make_unique_for_overwrite<char[]>(BlockBytes);
   for (;;) {
-    const ssize_t count = file.Read(buffer.get(), BlockBytes);
+    const ssize_t count = file.Read(buffer.get(), BlockBytes, stop);
+    if (Stopped(stop)) {
+      parser.FailFile(TTraceFault::ReadFailed, "branje je prekinjeno");
+      break;
+    }
     if (count < 0) {
       parser.FailFile(TTraceFault::ReadFailed, SystemReason(errno));
       break;
@@ -64,10 +74,10 @@ TTraceResult ReadTraceFile(const std::string &path, const TTraceOptions &options
   return ReadThrough(parser, path);
 }
 
-TTraceResult ReadTraceFile(const std::string &path, const TTraceOptions &options,
-                           TTraceFeed &feed) {
+TTraceResult ReadTraceFile(const std::string &path, const TTraceOptions &options, TTraceFeed &feed,
+                           const std::atomic<bool> *stop) {
   TTraceParser parser(path, options, &feed);
-  return ReadThrough(parser, path);
+  return ReadThrough(parser, path, stop);
 }
 
 TTraceResult ReadTraceText(std::string_view text, const std::string &name,

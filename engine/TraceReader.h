@@ -6,12 +6,13 @@
 //   file --(blocks of BlockBytes)--> TTraceParser --(lines)--> ParseTraceLine --> TTrace
 //
 // The file is streamed, never held in memory: a file of any size takes the block, one line and
-// the accesses kept, which MaxAccesses bounds. Reading ends at the first fault or once the trace
-// is full, so a long file behind the limit is not read to its end.
+// the accesses kept, which MaxAccesses bounds (read into a feed, its window). Reading ends at the
+// first fault or once the trace is full, so a long file behind the limit is not read to its end.
 
 #include "Trace.h"
 #include "TraceFeed.h"
 
+#include <atomic>
 #include <string>
 #include <string_view>
 
@@ -19,9 +20,11 @@
 TTraceResult ReadTraceFile(const std::string &path, const TTraceOptions &options);
 
 // The same, with the accesses going into feed as they are read (TraceFeed.h), for models that run
-// them meanwhile; the result's Accesses are empty. feed has room for options.MaxAccesses, and ends
-// with the reading: complete with the trace, or failed with the error (or an exception).
-TTraceResult ReadTraceFile(const std::string &path, const TTraceOptions &options, TTraceFeed &feed);
+// them meanwhile; the result's Accesses are empty. feed ends with the reading: complete with the
+// trace, or failed with the error (or an exception). stop, when given, is read between blocks:
+// once it is true the reading fails there, as one that the system broke off.
+TTraceResult ReadTraceFile(const std::string &path, const TTraceOptions &options, TTraceFeed &feed,
+                           const std::atomic<bool> *stop = nullptr);
 
 // The same for a trace already in memory, under the given name.
 TTraceResult ReadTraceText(std::string_view text, const std::string &name,

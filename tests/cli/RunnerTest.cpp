@@ -159,6 +159,48 @@ TEST_F(RunnerFiles, ASettingsFileGivesItsTraceFromItsOwnFolderAndItsSeed) {
   EXPECT_NE(run.Out.find(R"("WriteHit":"mpWriteThrough")"), std::string::npos);
 }
 
+TEST_F(RunnerFiles, ATraceRunsWholeUnlessAddressesCutsItAndTheGeneratorRunsAddressCount) {
+  // More accesses than the settings' AddressCount, the default one and that of the file below.
+  std::string text;
+  for (int i = 0; i < 12345; ++i)
+    text += " L " + std::to_string(i * 64) + ",4\n";
+  const std::string trace = Write("long.trace", text);
+  TSettingsFile file;
+  file.Settings.AddressCount = 1000;
+  file.TracePath = "long.trace";
+  const std::string config = Write("vaja.json", WriteSettingsFile(file));
+  const std::string cutNote =
+      "predpomnilnik-cli: opomba: sled ima več dostopov, izvedenih je prvih 500, kot pravi "
+      "--addresses.\n";
+  struct Case {
+    std::vector<std::string> Args;
+    const char *Addresses;
+    std::string Err;
+  };
+  const Case cases[] = {
+      {{"--trace", trace}, "12345", ""},
+      {{"--trace", trace, "--set", "AddressCount=1000"}, "12345", ""},
+      {{"--config", config}, "12345", ""},
+      {{"--trace", trace, "--addresses", "500"}, "500", cutNote},
+      {{"--config", config, "--addresses", "500"}, "500", cutNote},
+      {{"--trace", trace, "--addresses", "12345"}, "12345", ""},
+      {{"--set", "AddressCount=1000"}, "1000", ""},
+      {{"--config", config, "--trace", Write("short.trace", " L 0,4\n S 4,4\n")}, "2", ""},
+  };
+  for (const Case &c : cases) {
+    std::string shown;
+    for (const std::string &arg : c.Args)
+      shown += arg + " ";
+    SCOPED_TRACE(shown);
+    std::vector<std::string> args = c.Args;
+    args.insert(args.end(), {"--output", "json", "--seed", "3"});
+    const test::TCliRun run = test::RunCli(args);
+    ASSERT_EQ(run.Status, esDone) << run.Err;
+    EXPECT_EQ(JsonNumber(run.Out, "addresses"), c.Addresses);
+    EXPECT_EQ(run.Err, c.Err);
+  }
+}
+
 TEST_F(RunnerFiles, AFileThatCannotBeReadExitsWithThreeNamingFileLineAndReason) {
   const std::string badJson = Write("bad.json", "{\n  \"format\" \"x\"\n}\n");
   const std::string badTrace = Write("bad.trace", " L 0,4\n S 10,4\n L zz,4\n");

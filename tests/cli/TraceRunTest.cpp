@@ -1,5 +1,7 @@
 // A trace run while it is read: every figure, count and note as when the trace is read whole first
-// and run after, for one configuration and for sweeps; and a bad line anywhere, the last one too,
+// and run after, for one configuration and for sweeps, the whole trace unless --addresses cuts it
+// (18 configurations with random replacement, too, more than most machines have cores, so that a
+// worker runs several in turn); and a bad line anywhere, the last one too,
 // refusing the whole run with the message the reader gives.
 
 #include "CliTestSupport.h"
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,13 +44,13 @@ std::string TraceText() {
 struct TRunCase {
   std::vector<std::string> Assignments; // --set
   std::vector<TSweepAxis> Axes;         // --sweep
-  std::int64_t Accesses;                // --addresses
+  std::optional<std::int64_t> Accesses; // --addresses; nothing: the whole trace
   bool WithInstructions;
 };
 
 std::vector<std::string> Arguments(const std::string &trace, const TRunCase &c) {
-  std::vector<std::string> args{"--trace",  trace,  "--addresses", std::to_string(c.Accesses),
-                                "--output", "json", "--seed",      "9"};
+  std::vector<std::string> args{"--trace", trace, "--output", "json", "--seed", "9"};
+  if (c.Accesses) args.insert(args.end(), {"--addresses", std::to_string(*c.Accesses)});
   if (c.WithInstructions) args.emplace_back("--with-instructions");
   for (const std::string &assignment : c.Assignments)
     args.insert(args.end(), {"--set", assignment});
@@ -70,7 +73,7 @@ test::TCliRun ReadThenRun(const std::string &trace, const TRunCase &c) {
   const TTraceOptions options{
       .KeepInstructions = c.WithInstructions,
       .MemorySize = std::ranges::max(configurations, {}, &TSimSettings::MemorySize).MemorySize,
-      .MaxAccesses = static_cast<std::size_t>(c.Accesses)};
+      .MaxAccesses = static_cast<std::size_t>(c.Accesses.value_or(MaxRunAccesses))};
   TTraceResult read = ReadTraceFile(trace, options);
   if (const auto *error = std::get_if<TTraceError>(&read))
     return {esBadFile, "", "predpomnilnik-cli: " + error->Message + "\n"};
@@ -80,8 +83,9 @@ test::TCliRun ReadThenRun(const std::string &trace, const TRunCase &c) {
   report.Trace = TTraceSummary{trace, whole->Format, whole->Counts, whole->Truncated};
   for (const TSweepAxis &axis : c.Axes)
     report.SweptNames.push_back(axis.Name);
-  report.Outcomes =
-      RunSweep(configurations, TRunStream{.Trace = whole, .Seed = 9, .Accesses = c.Accesses});
+  report.Outcomes = RunSweep(
+      configurations,
+      TRunStream{.Trace = whole, .Seed = 9, .Accesses = c.Accesses.value_or(MaxRunAccesses)});
   for (const TSimSettings &settings : configurations)
     report.AddressesReduced.push_back(
         whole->Counts.AddressesReduced +
@@ -90,17 +94,23 @@ test::TCliRun ReadThenRun(const std::string &trace, const TRunCase &c) {
         }));
   const std::string note = "predpomnilnik-cli: opomba: sled ima več dostopov, izvedenih je prvih " +
                            std::to_string(whole->Counts.AccessesKept) +
-                           " (več jih izvede --addresses).\n";
+                           ", kot pravi --addresses.\n";
   return {esDone, FormatReport(report, TOutputFormat::Json), whole->Truncated ? note : ""};
 }
 
 const TRunCase RunCases[] = {
-    {{}, {}, 1000000, false},
+    {{}, {}, std::nullopt, false},
+    {{}, {}, 123457, false},
     {{"MemorySize=16M"}, {}, 1000000, true},
     {{"WriteHit=mpWriteBack"},
      {{"CacheSize", {"1k", "4k", "16k"}}, {"MemorySize", {"256k", "1M", "16M"}}},
      250000,
      false},
+    {{"Replacement=rpRandom", "Organization=orAssociative"},
+     {{"CacheSize", {"1k", "2k", "4k", "8k", "16k", "32k", "64k", "128k", "256k"}},
+      {"WriteMiss", {"mpWriteAllocate", "mpWriteAround"}}},
+     std::nullopt,
+     true},
     {{"Organization=orSetAssociative", "Sets=4", "MemorySize=4M"},
      {{"Replacement", {"rpLRU", "rpFIFO", "rpRandom"}}, {"BlockSize", {"16", "64"}}},
      1000000,
@@ -138,8 +148,8 @@ TEST_F(TraceRun, ABadLineAnywhereRefusesTheWholeRun) {
       {"a bad last line", good + " S 400,\n"},
       {"a bad last line without its end", good + " Q 400,4"},
   };
-  TRunCase sweep = RunCases[2];
-  sweep.Accesses = 1000000; // to the last line
+  TRunCase sweep = RunCases[3];
+  sweep.Accesses = std::nullopt; // to the last line
   const TRunCase runs[] = {RunCases[0], sweep};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.Name);

@@ -1,16 +1,25 @@
-// A trace that grows while models run it: every access read back as it was appended, across the
-// blocks and at the limit; runs beside the reader, ahead of it or behind it, giving the figures of
-// the whole trace; and a reading that fails stopping every run, also one that ends by an exception.
+// A trace that grows while models run it: every access read back as it was appended, and as a
+// trace loaded whole; the window's bounds (the reader waits while it is full, until the slowest
+// reader releases or leaves, and a failed reading wakes every reader); runs beside the reader,
+// ahead of it or behind it, through windows down to two accesses and with several configurations
+// on one worker, giving the figures of the whole trace; a reading that fails stopping every run,
+// also one that ends by an exception or is stopped; and runs that stop leaving the reader free.
 
 #include "TraceFeed.h"
 #include "Sweep.h"
 #include "TraceParser.h"
+#include "TraceReader.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <bit>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,20 +51,16 @@ void ExpectHolds(const TTraceFeed &feed, const std::vector<TTraceAccess> &access
 }
 
 TEST(TraceFeed, HoldsEveryAccessAsAppendedAndAsLoadedWhole) {
-  struct Case {
-    std::size_t Count, Room;
-  };
-  // Around the ends of the first blocks (4096, then twice as many each) and of a published block.
-  const Case cases[] = {{1, 1},         {4095, 4095},   {4096, 4096},
-                        {4097, 100000}, {12288, 12288}, {12289, 12289},
-                        {65536, 65536}, {65537, 65537}, {200000, 1u << 30}};
-  for (const Case &c : cases) {
-    SCOPED_TRACE(std::to_string(c.Count) + " accesses, room for " + std::to_string(c.Room));
-    const std::vector<TTraceAccess> accesses = Accesses(c.Count);
-    TTraceFeed grown(c.Room);
+  // Around the ends of a published block, with a window that holds them all and no reader to wait
+  // for.
+  for (const std::size_t count : {std::size_t{1}, std::size_t{4097}, std::size_t{65535},
+                                  std::size_t{65536}, std::size_t{65537}, std::size_t{200000}}) {
+    SCOPED_TRACE(std::to_string(count) + " accesses");
+    const std::vector<TTraceAccess> accesses = Accesses(count);
+    TTraceFeed grown(std::bit_ceil(count), 0);
     for (const TTraceAccess &access : accesses)
       grown.Append(access);
-    EXPECT_FALSE(grown.EndsAt(c.Count)) << "complete before Finish";
+    EXPECT_FALSE(grown.EndsAt(count)) << "complete before Finish";
     grown.Finish();
     ExpectHolds(grown, accesses);
     EXPECT_EQ(grown.Whole(), nullptr);
@@ -68,8 +73,87 @@ TEST(TraceFeed, HoldsEveryAccessAsAppendedAndAsLoadedWhole) {
   }
 }
 
-std::vector<TSimSettings> ThreeCaches() {
-  std::vector<TSimSettings> configurations(3);
+TEST(TraceFeed, CountsTheAddressesAtOrBeyondEachSize) {
+  TTraceFeed feed(4, 0);
+  for (const std::uint32_t address : {0u, 1u, 1023u, 1024u, 4095u, 4096u, 0xffffffffu})
+    feed.Append({address, false});
+  feed.Finish();
+  EXPECT_EQ(feed.AccessesFrom(1), 6);
+  EXPECT_EQ(feed.AccessesFrom(1024), 4);
+  EXPECT_EQ(feed.AccessesFrom(4096), 2);
+  EXPECT_EQ(feed.AccessesFrom(1u << 31), 1);
+}
+
+// Polls until done() holds; false after ten seconds, however loaded the machine.
+template <class Done> bool Eventually(const Done &done) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// The reader of a feed of 20 accesses on a thread of its own, counting those it has appended.
+struct TCountingReader {
+  explicit TCountingReader(TTraceFeed &feed)
+      : Thread([&feed, this] {
+          for (std::uint32_t i = 0; i < 20; ++i) {
+            feed.Append({i * 4, false});
+            Appended.store(i + 1);
+          }
+          feed.Finish();
+        }) {}
+  // Appended reaches count and stays there a while, as the reader waits for room.
+  bool StopsAt(std::size_t count) const {
+    if (!Eventually([&] { return Appended.load() >= count; })) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    return Appended.load() == count;
+  }
+  std::atomic<std::size_t> Appended{0};
+  std::jthread Thread;
+};
+
+TEST(TraceFeed, TheReaderWaitsWhileTheWindowIsFullUntilTheSlowestReaderReleasesOrLeaves) {
+  TTraceFeed feed(8, 2);
+  TCountingReader reader(feed);
+  EXPECT_TRUE(reader.StopsAt(8));
+  ASSERT_EQ(feed.Wait(8), 8u) << "a full window is published";
+  EXPECT_EQ(feed[7], (TTraceAccess{28, false}));
+  feed.Release(0, 8);
+  EXPECT_TRUE(reader.StopsAt(8)) << "reader 1 still holds the whole window";
+  feed.Release(1, 3);
+  EXPECT_TRUE(reader.StopsAt(11));
+  ASSERT_EQ(feed.Wait(11), 11u);
+  EXPECT_EQ(feed[10], (TTraceAccess{40, false})) << "the access after the window's end";
+  feed.Leave(1); // its runs ended: only reader 0, at 8, holds the window
+  EXPECT_TRUE(reader.StopsAt(16));
+  feed.Leave(0);
+  reader.Thread.join();
+  EXPECT_EQ(feed.Wait(21), 20u);
+  EXPECT_TRUE(feed.EndsAt(20));
+  EXPECT_EQ(feed[19], (TTraceAccess{76, false}));
+}
+
+TEST(TraceFeed, AFailedReadingWakesEveryWaitingReader) {
+  TTraceFeed feed(8, 3);
+  std::vector<std::optional<std::size_t>> waited(3, std::size_t{0});
+  {
+    std::vector<std::jthread> readers;
+    for (std::size_t r = 0; r < 3; ++r)
+      readers.emplace_back([&feed, &waited, r] { waited[r] = feed.Wait(5 + r); });
+    for (std::uint32_t i = 0; i < 4; ++i)
+      feed.Append({i, false});
+    std::this_thread::sleep_for(std::chrono::milliseconds(20)); // the readers wait by now
+    feed.Fail();
+  }
+  for (const std::optional<std::size_t> &w : waited)
+    EXPECT_EQ(w, std::nullopt);
+}
+
+// Four caches, one of them with random replacement, whose draws must follow as when it runs alone.
+std::vector<TSimSettings> FourCaches() {
+  std::vector<TSimSettings> configurations(4);
   configurations[0].CacheSize = 1024;
   configurations[1].CacheSize = 8192;
   configurations[1].Organization = orSetAssociative;
@@ -77,6 +161,9 @@ std::vector<TSimSettings> ThreeCaches() {
   configurations[1].Replacement = rpLRU;
   configurations[2].CacheSize = 65536;
   configurations[2].WriteHit = mpWriteBack;
+  configurations[3].CacheSize = 4096;
+  configurations[3].Organization = orAssociative;
+  configurations[3].Replacement = rpRandom;
   for (TSimSettings &settings : configurations)
     settings.MemorySize = 4u << 20;
   return configurations;
@@ -96,31 +183,38 @@ std::jthread Reader(TTraceFeed &feed, const std::vector<TTraceAccess> &accesses,
 }
 
 TEST(TraceFeed, RunsBesideTheReaderGiveTheFiguresOfTheWholeTrace) {
-  const std::vector<TTraceAccess> accesses = Accesses(300000);
-  const auto whole = std::make_shared<TTrace>();
-  whole->Accesses = accesses;
   struct Case {
     const char *Name;
+    std::size_t TraceAccesses;
     std::int64_t RunAccesses;
+    std::size_t Window;
+    unsigned Threads;       // the sweep's workers, each one of the feed's readers
     std::size_t PauseEvery; // the runs catch up with the reader and wait, again and again
     bool ReadFirst;         // the reader is done before the runs start
   };
   const Case cases[] = {
-      {"reader ahead", 1000000, 0, true},
-      {"runs catching up", 1000000, 30000, false},
-      {"runs shorter than the trace", 123457, 30000, false},
+      {"reader ahead", 300000, 1000000, 1u << 19, 4, 0, true},
+      {"runs catching up", 300000, 1000000, 1u << 20, 4, 30000, false},
+      {"runs shorter than the trace", 300000, 123457, 1u << 20, 4, 30000, false},
+      {"a window smaller than a published block", 300000, 1000000, 4096, 4, 0, false},
+      {"two configurations on each worker", 300000, 1000000, 4096, 2, 30000, false},
+      {"a window of two accesses", 20000, 1000000, 2, 3, 0, false},
+      {"one worker, runs shorter than the trace", 100000, 54321, 1024, 1, 0, false},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.Name);
+    const std::vector<TTraceAccess> accesses = Accesses(c.TraceAccesses);
+    const auto whole = std::make_shared<TTrace>();
+    whole->Accesses = accesses;
     const std::vector<TRunOutcome> expected =
-        RunSweep(ThreeCaches(), TRunStream{.Trace = whole, .Seed = 7, .Accesses = c.RunAccesses});
-    const auto feed = std::make_shared<TTraceFeed>(accesses.size());
+        RunSweep(FourCaches(), TRunStream{.Trace = whole, .Seed = 7, .Accesses = c.RunAccesses});
+    const auto feed = std::make_shared<TTraceFeed>(c.Window, c.Threads);
     std::vector<TRunOutcome> outcomes;
     {
       std::jthread reader = Reader(*feed, accesses, c.PauseEvery);
       if (c.ReadFirst) reader.join();
-      outcomes =
-          RunSweep(ThreeCaches(), TRunStream{.Seed = 7, .Accesses = c.RunAccesses, .Feed = feed});
+      outcomes = RunSweep(
+          FourCaches(), TRunStream{.Seed = 7, .Accesses = c.RunAccesses, .Feed = feed}, c.Threads);
     }
     ASSERT_EQ(outcomes.size(), expected.size());
     for (std::size_t i = 0; i < outcomes.size(); ++i) {
@@ -136,7 +230,7 @@ TEST(TraceFeed, AFailedReadingStopsEveryRunUnfinished) {
   const std::vector<TTraceAccess> accesses = Accesses(150000);
   for (const std::size_t failAfter : {std::size_t{0}, std::size_t{100000}}) {
     SCOPED_TRACE("failed after " + std::to_string(failAfter));
-    const auto feed = std::make_shared<TTraceFeed>(accesses.size());
+    const auto feed = std::make_shared<TTraceFeed>(1u << 17, 4);
     std::vector<TRunOutcome> outcomes;
     {
       const std::jthread reader([&] {
@@ -146,7 +240,7 @@ TEST(TraceFeed, AFailedReadingStopsEveryRunUnfinished) {
         feed->Fail();
         feed->Finish(); // too late: the feed stays failed
       });
-      outcomes = RunSweep(ThreeCaches(), TRunStream{.Seed = 7, .Accesses = 1000000, .Feed = feed});
+      outcomes = RunSweep(FourCaches(), TRunStream{.Seed = 7, .Accesses = 1000000, .Feed = feed});
     }
     EXPECT_EQ(feed->Wait(failAfter + 1), std::nullopt);
     EXPECT_FALSE(feed->EndsAt(failAfter));
@@ -157,15 +251,48 @@ TEST(TraceFeed, AFailedReadingStopsEveryRunUnfinished) {
   }
 }
 
+TEST(TraceFeed, StoppedRunsLeaveTheFeedSoThatTheReaderGoesOn) {
+  // A trace far longer than the window: the reader waits for the runs until they stop and leave.
+  const std::vector<TTraceAccess> accesses = Accesses(400000);
+  const auto feed = std::make_shared<TTraceFeed>(1024, 2);
+  std::atomic<bool> cancel{false};
+  std::vector<TRunOutcome> outcomes;
+  {
+    const std::jthread reader = Reader(*feed, accesses, 0);
+    const std::jthread stopper([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      cancel = true;
+    });
+    outcomes = RunSweep(FourCaches(), TRunStream{.Seed = 7, .Accesses = 1000000, .Feed = feed}, 2,
+                        &cancel);
+  } // the reader ends: not waiting for runs that left
+  ASSERT_EQ(feed->Wait(accesses.size()), accesses.size());
+  for (const TRunOutcome &outcome : outcomes)
+    EXPECT_FALSE(outcome.Completed && outcome.Figures.Addresses < 400000);
+}
+
+TEST(TraceFeed, AStoppedReadingFailsItsFeed) {
+  const std::string path = ::testing::TempDir() + "trace-feed-stopped.trace";
+  std::ofstream(path) << " L 10,4\n S 20,4\n";
+  TTraceFeed feed(1024, 0);
+  const std::atomic<bool> stop{true};
+  const TTraceResult result = ReadTraceFile(path, TTraceOptions{}, feed, &stop);
+  std::filesystem::remove(path);
+  ASSERT_TRUE(std::holds_alternative<TTraceError>(result));
+  EXPECT_EQ(std::get<TTraceError>(result).Fault, TTraceFault::ReadFailed);
+  EXPECT_NE(std::get<TTraceError>(result).Message.find("branje je prekinjeno"), std::string::npos);
+  EXPECT_EQ(feed.Wait(1), std::nullopt);
+}
+
 TEST(TraceFeed, AParserThatEndsWithoutFinishingFailsItsFeed) {
-  TTraceFeed feed(1000);
+  TTraceFeed feed(1024, 0);
   {
     TTraceParser parser("sled.txt", TTraceOptions{.MaxAccesses = 1000}, &feed);
     ASSERT_TRUE(parser.Feed(" L 10,4\n S 20,4\n"));
   } // as when the reading throws
   EXPECT_EQ(feed.Wait(3), std::nullopt);
 
-  TTraceFeed finished(1000);
+  TTraceFeed finished(1024, 0);
   {
     TTraceParser parser("sled.txt", TTraceOptions{.MaxAccesses = 1000}, &finished);
     ASSERT_TRUE(parser.Feed(" L 10,4\n S 20,4\n M 30,4"));
