@@ -408,11 +408,11 @@ private slots:
     }));
     w.PressF5(); // nothing counted in either counter yet: no text is converted
     QCOMPARE(w.Text("lblAvAccess"), QStringLiteral("0 ns"));
-    w.PressF5(); // the fetch: one memory access
+    w.PressF5(); // a write miss: the fetch and the word written through, two memory accesses
     QCOMPARE(w.Text("lblAvAccess"), shown);
     QVERIFY(!w->IsBusy());
     QCOMPARE(w.Text("lblHits"), QStringLiteral("0"));
-    QCOMPARE(w.Text("lblMemAcc"), QStringLiteral("1"));
+    QCOMPARE(w.Text("lblMemAcc"), QStringLiteral("2"));
     w.PressF5(2);
     QCOMPARE(w->Model().Addresses, 2);
     QCOMPARE(w.Text("lblHits"), QStringLiteral("1"));
