@@ -174,8 +174,9 @@ private:
   void UpdateRunControls();
   // The animated run at its pace: waits, taking events, until the next half-step is due.
   void WaitForPace();
-  // The access under way, or the next one, is the trace's last: the batch draws from there.
-  bool LastAccessOfTraceDue() const;
+  // The access under way, or the next one, is the batch's last, by the count of addresses or the
+  // end of a trace: the batch draws from there.
+  bool LastAccessOfBatchDue() const;
   void RunAnimated();
   void RunBatch();
   // At the end of a batch: the input that came during it, handled while the guard drops steps.
@@ -232,8 +233,6 @@ private:
   bool Busy = false;
   // Stop request of the automatic runs; in the batch run it also switches drawing on.
   bool StopRun = false;
-  // Number of the first pass of the batch run.
-  std::int32_t BatchIndex = 0;
   // The animated or batch loop is running inside btnPlayPauseClick.
   bool LoopRunning = false;
   // The batch has started: the play button stays disabled.

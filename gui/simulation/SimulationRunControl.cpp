@@ -207,11 +207,12 @@ void TfrmSimulation::RunAnimated() {
   CloseIfRequested();
 }
 
-bool TfrmSimulation::LastAccessOfTraceDue() const {
+bool TfrmSimulation::LastAccessOfBatchDue() const {
   const TCacheModel &model = Model();
-  if (!model.Trace) return false;
-  const auto remaining = static_cast<std::int64_t>(model.Trace->Accesses.size()) - model.Addresses;
-  return model.Phase == 1 ? remaining <= 1 : remaining <= 0;
+  std::int64_t last = model.Settings.AddressCount;
+  if (model.Trace) last = std::min(last, static_cast<std::int64_t>(model.Trace->Accesses.size()));
+  // Under way, the access is number Addresses; the next look-up begins number Addresses + 1.
+  return model.Addresses + (model.Phase == 1 ? 1 : 0) >= last;
 }
 
 void TfrmSimulation::RunBatch() {
@@ -223,12 +224,15 @@ void TfrmSimulation::RunBatch() {
     StopRun = false;
     TFlagHolder loop(LoopRunning);
     emit RunningChanged(true);
-    // Its count of passes, or until a trace ends: then the passes of its last access are drawn.
-    for (std::int32_t i = BatchIndex;
-         FModel && i <= FModel->Settings.AddressCount && !FModel->TraceEnded(); ++i) {
-      if (i == FModel->Settings.AddressCount || LastAccessOfTraceDue()) StopRun = true;
+    // The access that F5 began before the batch is finished first; then whole accesses, a
+    // write-back one with its three half-steps, until the count of addresses is reached or a trace
+    // ends. The half-steps of the last access are drawn.
+    while (FModel && !FModel->TraceEnded() &&
+           (FModel->Phase == 2 || FModel->Addresses < FModel->Settings.AddressCount)) {
+      if (LastAccessOfBatchDue()) StopRun = true;
+      const std::int64_t before = HalfSteps;
       DoStep();
-      DoStep();
+      if (HalfSteps == before) break; // turned away: the batch would never end
     }
     DropPendingSteps();
   }
