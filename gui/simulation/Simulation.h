@@ -174,9 +174,8 @@ private:
   void UpdateRunControls();
   // The animated run at its pace: waits, taking events, until the next half-step is due.
   void WaitForPace();
-  // The access under way, or the next one, is the batch's last, by the count of addresses or the
-  // end of a trace: the batch draws from there.
-  bool LastAccessOfBatchDue() const;
+  // The number of addresses a batch ends at: its count, or the end of a shorter trace.
+  std::int64_t BatchEnd() const;
   void RunAnimated();
   void RunBatch();
   // At the end of a batch: the input that came during it, handled while the guard drops steps.

@@ -207,12 +207,11 @@ void TfrmSimulation::RunAnimated() {
   CloseIfRequested();
 }
 
-bool TfrmSimulation::LastAccessOfBatchDue() const {
+std::int64_t TfrmSimulation::BatchEnd() const {
   const TCacheModel &model = Model();
-  std::int64_t last = model.Settings.AddressCount;
-  if (model.Trace) last = std::min(last, static_cast<std::int64_t>(model.Trace->Accesses.size()));
-  // Under way, the access is number Addresses; the next look-up begins number Addresses + 1.
-  return model.Addresses + (model.Phase == 1 ? 1 : 0) >= last;
+  const std::int64_t count = model.Settings.AddressCount;
+  return model.Trace ? std::min(count, static_cast<std::int64_t>(model.Trace->Accesses.size()))
+                     : count;
 }
 
 void TfrmSimulation::RunBatch() {
@@ -227,9 +226,10 @@ void TfrmSimulation::RunBatch() {
     // The access that F5 began before the batch is finished first; then whole accesses, a
     // write-back one with its three half-steps, until the count of addresses is reached or a trace
     // ends. The half-steps of the last access are drawn.
-    while (FModel && !FModel->TraceEnded() &&
-           (FModel->Phase == 2 || FModel->Addresses < FModel->Settings.AddressCount)) {
-      if (LastAccessOfBatchDue()) StopRun = true;
+    const std::int64_t end = BatchEnd();
+    while (FModel && (FModel->Phase == 2 || FModel->Addresses < end)) {
+      // The last access is under way (number Addresses), or its look-up is next.
+      if (FModel->Addresses + (FModel->Phase == 1 ? 1 : 0) >= end) StopRun = true;
       const std::int64_t before = HalfSteps;
       DoStep();
       if (HalfSteps == before) break; // turned away: the batch would never end
