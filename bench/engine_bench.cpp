@@ -153,13 +153,16 @@ void ModelMemory(benchmark::State &state, TReplacement replacement) {
     TAccessHistory::ReleaseKeptChunks();
     const std::size_t before = HeapBytes();
     auto model = std::make_unique<TCacheModel>(s);
-    while (model->MemAccesses < 65536)
+    // Each access a miss into the next slot (a write also writes its word through to memory).
+    while (model->Addresses < 65536 || model->Phase != 1)
       model->HalfStep();
     const std::size_t after = HeapBytes();
     state.counters["model_bytes"] =
         benchmark::Counter(static_cast<double>(after - before), benchmark::Counter::kDefaults,
                            benchmark::Counter::OneK::kIs1024);
-    state.counters["slots_filled"] = static_cast<double>(model->MemAccesses);
+    state.counters["slots_filled"] =
+        static_cast<double>(std::count_if(model->Blocks().begin(), model->Blocks().end(),
+                                          [](const TCacheBlock &block) { return block.Valid; }));
     // Then a million half-steps more, each of which can be taken back, with the history and the
     // miss classifier's journal they leave.
     for (int i = 0; i < 1000000; ++i)

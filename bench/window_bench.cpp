@@ -139,17 +139,15 @@ BENCHMARK(BM_AnimatedRun)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 constexpr std::int32_t MillionAddresses = 1000000;
 
-// The engine alone: the batch run's loop of two half-steps per address.
+// The engine alone: the batch run's loop of half-steps up to the end of the last address.
 void BM_EngineMillionAddresses(benchmark::State &state) {
   TSimSettings settings = Defaults(rmBatch);
   settings.AddressCount = MillionAddresses;
   for (auto _ : state) {
     SetRandomState(0);
     TCacheModel model(settings);
-    for (std::int32_t i = 1; i <= settings.AddressCount; ++i) {
+    while (model.Addresses < settings.AddressCount || model.Phase != 1)
       model.HalfStep();
-      model.HalfStep();
-    }
     benchmark::DoNotOptimize(model.Addresses);
   }
 }

@@ -82,6 +82,11 @@ template <class Shape>
   }
 }
 
+void TCacheModel::WriteWord(TCacheBlock &block) {
+  block.Dirty = true;                                     // under both policies
+  if (Settings.WriteHit == mpWriteThrough) ++MemAccesses; // the word goes on to memory
+}
+
 // One half-step. With Report the result says what it did; without, result is left as it was and
 // only the model changes, exactly as with Report.
 template <bool Report, class Shape> void TCacheModel::Step(TStepResult &result) {
@@ -141,8 +146,7 @@ template <bool Report, class Shape> void TCacheModel::Step(TStepResult &result) 
     if (IsWrite) {
       TCacheBlock &block = BlockTable[static_cast<std::uint32_t>(CurBlock)];
       if (block.Dirty) CurAccess->Flags |= TStoredAccess::FOldDirty;
-      block.Dirty = true;                                     // under both policies
-      if (Settings.WriteHit == mpWriteThrough) ++MemAccesses; // the word goes on to memory
+      WriteWord(block);
     }
     Phase = 1;
     FileAccess<Shape>();
@@ -176,6 +180,8 @@ template <bool Report, class Shape> void TCacheModel::Step(TStepResult &result) 
     }
   }
   ++MemAccesses; // the block fetched, or under write-around the word written to memory
+  // A write that allocates is done into the block just placed, or it would be lost with it.
+  if (IsWrite && CurBlock >= 0) WriteWord(BlockTable[static_cast<std::uint32_t>(CurBlock)]);
   Phase = 1;
   FileAccess<Shape>();
   if constexpr (Report) {
@@ -202,10 +208,11 @@ void TCacheModel::Complete(TStepResult &result) const {
     result.Placed = true;
     break;
   case skMissTransfer:
-    // Nothing placed: a write-around write, whose word went to memory.
+    // Nothing placed: a write-around write, whose word went to memory. A write placed its block
+    // and was then written into it, and on to memory under write-through.
     result.Placed = CurBlock >= 0;
     result.BlockFromMemory = result.Placed;
-    result.WordToMemory = !result.Placed;
+    result.WordToMemory = !result.Placed || (IsWrite && Settings.WriteHit == mpWriteThrough);
     result.SetMoves = result.Placed && Settings.Organization == orSetAssociative;
     break;
   }

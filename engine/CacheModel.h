@@ -264,6 +264,10 @@ private:
   [[gnu::flatten, gnu::noinline]] std::int64_t RunAccessesIn(std::int64_t count);
   // The half-step's result completed with the access as the model now holds it.
   void Complete(TStepResult &result) const;
+  // A write into a cached block, as a write hit does it and a write miss that places its block:
+  // the block is modified under both write-hit policies, and under write-through the word also
+  // goes on to memory.
+  void WriteWord(TCacheBlock &block);
   // Files the access under way in History, with the slot it used.
   template <class Shape> void FileAccess();
   // Before a look-up that needs History's oldest chunk for its pending entry: forgets what taking

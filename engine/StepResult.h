@@ -31,8 +31,9 @@ struct TStepResult {
   std::uint32_t PrevAddress = 0;
   std::int32_t PrevSlot = -1;
 
-  bool WordToMemory = false;    // the written word went on to memory: a write-through write hit,
-                                // or a write-around write miss (skHitTransfer, skMissTransfer)
+  bool WordToMemory = false;    // the written word went on to memory: a write-through write (a
+                                // hit, or a miss once its block is placed), or a write-around
+                                // write miss (skHitTransfer, skMissTransfer)
   bool BlockToMemory = false;   // skWriteBack: the displaced modified block went to memory
   bool BlockFromMemory = false; // skMissTransfer: the block was fetched from memory into Slot
   bool Placed = false;          // skWriteBack, skMissTransfer: the block was placed in Slot

@@ -48,6 +48,12 @@ bool TCacheModel::UndoHalfStep() {
     return true;
   case skMissTransfer:
     --MemAccesses; // the fetch, or the write-around write
+    if (IsWrite && CurBlock >= 0) {
+      // The write into the block placed: before it the block was clean, as every placement
+      // leaves it.
+      BlockTable[static_cast<std::uint32_t>(CurBlock)].Dirty = false;
+      if (Settings.WriteHit == mpWriteThrough) --MemAccesses;
+    }
     if (a.Flags & TStoredAccess::FWrittenBack) {
       FetchPending = true; // the placement belongs to the write-back half-step before
     } else if (CurBlock >= 0) {

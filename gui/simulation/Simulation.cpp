@@ -89,7 +89,6 @@ TfrmSimulation::TfrmSimulation(const TSimSettings &settings, QWidget *parent,
   case rmBatch:
     btnPlayPause->show();
     btnNaprej->hide();
-    BatchIndex = 1;
     break;
   }
 

@@ -174,8 +174,8 @@ private:
   void UpdateRunControls();
   // The animated run at its pace: waits, taking events, until the next half-step is due.
   void WaitForPace();
-  // The access under way, or the next one, is the trace's last: the batch draws from there.
-  bool LastAccessOfTraceDue() const;
+  // The number of addresses a batch ends at: its count, or the end of a shorter trace.
+  std::int64_t BatchEnd() const;
   void RunAnimated();
   void RunBatch();
   // At the end of a batch: the input that came during it, handled while the guard drops steps.
@@ -232,8 +232,6 @@ private:
   bool Busy = false;
   // Stop request of the automatic runs; in the batch run it also switches drawing on.
   bool StopRun = false;
-  // Number of the first pass of the batch run.
-  std::int32_t BatchIndex = 0;
   // The animated or batch loop is running inside btnPlayPauseClick.
   bool LoopRunning = false;
   // The batch has started: the play button stays disabled.

@@ -62,7 +62,7 @@ void TfrmSimulation::ShowStep(const TStepResult &step) {
     if (!step.IsWrite) {
       imgCPUCache->ShowPicture(Picture::GreenLeft);
       imgCacheMem->ShowPicture(Picture::GreenLeft);
-    } else if (step.WordToMemory) { // past the cache, straight to memory
+    } else if (!step.Placed) { // write-around: past the cache, straight to memory
       imgCPUCache->ShowPicture(Picture::GreenBar);
       imgCacheMem->ShowPicture(Picture::GreenRight);
     } else {

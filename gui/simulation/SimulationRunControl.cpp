@@ -207,11 +207,11 @@ void TfrmSimulation::RunAnimated() {
   CloseIfRequested();
 }
 
-bool TfrmSimulation::LastAccessOfTraceDue() const {
+std::int64_t TfrmSimulation::BatchEnd() const {
   const TCacheModel &model = Model();
-  if (!model.Trace) return false;
-  const auto remaining = static_cast<std::int64_t>(model.Trace->Accesses.size()) - model.Addresses;
-  return model.Phase == 1 ? remaining <= 1 : remaining <= 0;
+  const std::int64_t count = model.Settings.AddressCount;
+  return model.Trace ? std::min(count, static_cast<std::int64_t>(model.Trace->Accesses.size()))
+                     : count;
 }
 
 void TfrmSimulation::RunBatch() {
@@ -223,12 +223,16 @@ void TfrmSimulation::RunBatch() {
     StopRun = false;
     TFlagHolder loop(LoopRunning);
     emit RunningChanged(true);
-    // Its count of passes, or until a trace ends: then the passes of its last access are drawn.
-    for (std::int32_t i = BatchIndex;
-         FModel && i <= FModel->Settings.AddressCount && !FModel->TraceEnded(); ++i) {
-      if (i == FModel->Settings.AddressCount || LastAccessOfTraceDue()) StopRun = true;
+    // The access that F5 began before the batch is finished first; then whole accesses, a
+    // write-back one with its three half-steps, until the count of addresses is reached or a trace
+    // ends. The half-steps of the last access are drawn.
+    const std::int64_t end = BatchEnd();
+    while (FModel && (FModel->Phase == 2 || FModel->Addresses < end)) {
+      // The last access is under way (number Addresses), or its look-up is next.
+      if (FModel->Addresses + (FModel->Phase == 1 ? 1 : 0) >= end) StopRun = true;
+      const std::int64_t before = HalfSteps;
       DoStep();
-      DoStep();
+      if (HalfSteps == before) break; // turned away: the batch would never end
     }
     DropPendingSteps();
   }

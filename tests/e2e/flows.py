@@ -114,9 +114,9 @@ def flow_step_defaults(d):
     want = {
         ADDRESSES: ["10", "(2)"],
         HITS: ["8"],
-        MEM_ACCESSES: ["3"],
+        MEM_ACCESSES: ["4"],
         HIT_RATIO: [f"0{DECIMAL_POINT[d.locale]}800"],
-        AVERAGE: ["225 ns"],
+        AVERAGE: ["273 ns"],
     }
     seen = {}
 

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -92,16 +94,17 @@ TEST(AccessStep, DefaultSimulationFromTheStartState) {
     EXPECT_EQ(model.IsHit, first[i].hit);
     EXPECT_EQ(model.CurBlock, first[i].slot);
   }
-  EXPECT_EQ(CountersOf(model), (Counters{10, 2, 8, 3}));
-  EXPECT_EQ(model.AverageAccessTime(10, 100), 225); // 2480 / 11
+  // Access 1, a write miss, counts the fetch and the word written through.
+  EXPECT_EQ(CountersOf(model), (Counters{10, 2, 8, 4}));
+  EXPECT_EQ(model.AverageAccessTime(10, 100), 273); // 3280 / 12
   EXPECT_EQ(FormatHitRatio(model.HitRatio(), "."), "0.800");
 
   Accesses(model, 6);
-  EXPECT_EQ(CountersOf(model), (Counters{16, 5, 13, 7}));
-  EXPECT_EQ(model.AverageAccessTime(10, 100), 286); // 5730 / 20 = 286.5, to the even neighbour
+  EXPECT_EQ(CountersOf(model), (Counters{16, 5, 13, 8}));
+  EXPECT_EQ(model.AverageAccessTime(10, 100), 311);          // 6530 / 21
   EXPECT_EQ(FormatHitRatio(model.HitRatio(), "."), "0.813"); // 0.8125, the half rounded up
-  // Write hits mark their blocks under write-through too; the block fetched for access 16 is
-  // clean.
+  // Writes mark their blocks under write-through too, the write miss of access 1 among them; the
+  // block fetched for the read of access 16 is clean.
   EXPECT_TRUE(model.Blocks()[0].Dirty);
   EXPECT_TRUE(model.Blocks()[1].Dirty);
   EXPECT_FALSE(model.Blocks()[2].Dirty);
@@ -109,8 +112,8 @@ TEST(AccessStep, DefaultSimulationFromTheStartState) {
 }
 
 // Direct-mapped, 64 slots of 16 bytes, 8-byte words, every access a write: access 2j misses on
-// block 16j and access 2j + 1 hits it and marks it modified; block 0, fetched by access 1, is
-// never hit, so it stays clean until access 128 replaces it.
+// block 16j, places it and writes into it, and access 2j + 1 hits it; block 0, placed by access 1,
+// is never hit, yet it is modified when access 128 replaces it.
 TEST(AccessStep, DisplacingAModifiedBlock) {
   struct Case {
     TWriteHitPolicy writeHit;
@@ -138,13 +141,15 @@ TEST(AccessStep, DisplacingAModifiedBlock) {
     }
     ASSERT_EQ(model.Blocks()[1].Address, 16u);
     ASSERT_TRUE(model.Blocks()[1].Dirty);
-    ASSERT_FALSE(model.Blocks()[0].Dirty);
+    ASSERT_TRUE(model.Blocks()[0].Dirty) << "the write miss wrote into the block it placed";
 
+    // Under write-back the block goes to memory before the fetch; under write-through the word
+    // of each write already went, now with the fetch.
     std::int64_t mem = model.MemAccesses;
-    EXPECT_EQ(Kinds(Access(model)), MissAccess) << "a clean block goes without a write-back";
+    EXPECT_EQ(Kinds(Access(model)), c.displacingAccess);
     EXPECT_EQ(model.CurAddress, 1024);
-    EXPECT_EQ(model.MemAccesses, mem + 1);
-    EXPECT_FALSE(model.VictimDirty);
+    EXPECT_EQ(model.MemAccesses, mem + 2);
+    EXPECT_EQ(model.VictimDirty, c.writeHit == mpWriteBack);
     mem = model.MemAccesses;
     EXPECT_EQ(Kinds(Access(model)), HitAccess); // 1032 marks slot 0
     EXPECT_EQ(model.MemAccesses, mem + c.memForWriteHit);
@@ -171,12 +176,12 @@ TEST(AccessStep, DisplacingAModifiedBlock) {
     } else {
       EXPECT_EQ(Essentials(second), (TStepResult{skMissTransfer, false, 0}));
       EXPECT_FALSE(model.VictimDirty);
-      EXPECT_EQ(model.MemAccesses, mem + 1);
+      EXPECT_EQ(model.MemAccesses, mem + 2); // the fetch and the word
     }
     EXPECT_EQ(model.Phase, 1);
     EXPECT_EQ(model.CurBlock, 1);
     EXPECT_EQ(model.Blocks()[1].Address, 1040u);
-    EXPECT_FALSE(model.Blocks()[1].Dirty) << "a block placed for a write miss stays clean";
+    EXPECT_TRUE(model.Blocks()[1].Dirty) << "the write is done into the block placed";
     EXPECT_EQ(model.Addresses, 130);
   }
 }
@@ -219,6 +224,123 @@ TEST(AccessStep, WriteMissUnderWriteAroundPlacesNothing) {
   EXPECT_EQ(model.FindBlock(32), -1);
 }
 
+// A trace of accesses, each a write or a read, for a model that must see exactly these.
+TModelOptions TraceOf(std::vector<TTraceAccess> accesses) {
+  auto trace = std::make_shared<TTrace>();
+  trace->Accesses = std::move(accesses);
+  return {.Trace = trace};
+}
+
+// The one access of a new direct-mapped cache, a miss, under every pair of write policies: a write
+// that places its block is done into it as a write hit is, so the block is modified, and under
+// write-through its word also goes to memory. A write-around write leaves the cache as it was.
+TEST(AccessStep, MissUnderEveryWritePolicy) {
+  struct Case {
+    TWriteHitPolicy writeHit;
+    TWriteMissPolicy writeMiss;
+    bool write;
+    std::int64_t memAccesses; // the fetch, the word, or both
+    bool placed, dirty, wordToMemory;
+  };
+  const Case cases[] = {
+      {mpWriteThrough, mpWriteAllocate, false, 1, true, false, false},
+      {mpWriteThrough, mpWriteAllocate, true, 2, true, true, true},
+      {mpWriteThrough, mpWriteAround, false, 1, true, false, false},
+      {mpWriteThrough, mpWriteAround, true, 1, false, false, true},
+      {mpWriteBack, mpWriteAllocate, false, 1, true, false, false},
+      {mpWriteBack, mpWriteAllocate, true, 1, true, true, false},
+      {mpWriteBack, mpWriteAround, false, 1, true, false, false},
+      {mpWriteBack, mpWriteAround, true, 1, false, false, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << (c.writeHit == mpWriteBack ? "write-back, " : "write-through, ")
+                 << (c.writeMiss == mpWriteAround ? "write-around, " : "write-allocate, ")
+                 << (c.write ? "write" : "read"));
+    TSimSettings s;
+    s.Organization = orDirect;
+    s.WriteHit = c.writeHit;
+    s.WriteMiss = c.writeMiss;
+    TCacheModel model(s, TraceOf({{0x40, c.write}}));
+    const auto steps = Access(model);
+    EXPECT_EQ(Kinds(steps), MissAccess);
+    EXPECT_EQ(CountersOf(model), (Counters{1, c.write, 0, c.memAccesses}));
+    const TCacheBlock &slot = model.Blocks()[4];
+    EXPECT_EQ(slot.Valid, c.placed);
+    EXPECT_EQ(slot.Dirty, c.dirty);
+    EXPECT_EQ(slot.Uses, c.placed ? 1u : 0u) << "the write counts no use of its own";
+    EXPECT_EQ(steps.back().Placed, c.placed);
+    EXPECT_EQ(steps.back().BlockFromMemory, c.placed);
+    EXPECT_EQ(steps.back().WordToMemory, c.wordToMemory);
+    // Each memory access is charged the time of a block's transfers: 8 x 100 ns.
+    EXPECT_EQ(model.AverageAccessTime(10, 100), 800);
+  }
+}
+
+// A direct-mapped cache whose slot 0 takes block 0, then block $800, then block 0 again: the block
+// written by a miss under write-back and write-allocate is written back when $800 displaces it;
+// $800, only read, goes without. No other pair of policies writes anything back.
+TEST(AccessStep, BlockWrittenByAMissIsWrittenBack) {
+  struct Case {
+    TWriteHitPolicy writeHit;
+    TWriteMissPolicy writeMiss;
+    std::int64_t writeBacks, memAccesses, evictions;
+  };
+  const Case cases[] = {
+      {mpWriteBack, mpWriteAllocate, 1, 4, 2},
+      {mpWriteBack, mpWriteAround, 0, 3, 1},
+      {mpWriteThrough, mpWriteAllocate, 0, 4, 2},
+      {mpWriteThrough, mpWriteAround, 0, 3, 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << (c.writeHit == mpWriteBack ? "write-back, " : "write-through, ")
+                 << (c.writeMiss == mpWriteAround ? "write-around" : "write-allocate"));
+    TSimSettings s;
+    s.Organization = orDirect;
+    s.WriteHit = c.writeHit;
+    s.WriteMiss = c.writeMiss;
+    TCacheModel model(s, TraceOf({{0, true}, {0x800, false}, {0, false}}));
+    Access(model);
+    const auto displacing = Access(model);
+    EXPECT_EQ(Kinds(displacing), c.writeBacks > 0 ? WriteBackAccess : MissAccess);
+    if (c.writeBacks > 0) {
+      EXPECT_EQ(Essentials(displacing[1]), (TStepResult{skWriteBack, false, 0}));
+    }
+    Access(model);
+    EXPECT_TRUE(model.TraceEnded());
+    EXPECT_EQ(model.WriteBacks, c.writeBacks);
+    EXPECT_EQ(model.MemAccesses, c.memAccesses);
+    EXPECT_EQ(model.Evictions, c.evictions);
+    EXPECT_FALSE(model.Blocks()[0].Dirty);
+  }
+}
+
+// Taking back the fetch of a write miss that first wrote a modified block back: the block placed
+// is clean again, as the write-back half-step left it, and the half-step runs again the same.
+TEST(AccessStep, TakingBackAWriteMissAfterItsWriteBack) {
+  TSimSettings s;
+  s.Organization = orDirect;
+  s.WriteHit = mpWriteBack;
+  TCacheModel model(s, TraceOf({{0, true}, {0x800, true}}));
+  Access(model);
+  EXPECT_EQ(Kinds(Access(model)), WriteBackAccess);
+  EXPECT_TRUE(model.Blocks()[0].Dirty);
+  EXPECT_EQ(model.MemAccesses, 3);
+  ASSERT_TRUE(model.UndoHalfStep());
+  EXPECT_TRUE(model.FetchPending);
+  EXPECT_EQ(model.Blocks()[0].Address, 0x800u);
+  EXPECT_FALSE(model.Blocks()[0].Dirty);
+  EXPECT_EQ(model.MemAccesses, 2);
+  ASSERT_TRUE(model.UndoHalfStep());
+  EXPECT_EQ(model.Blocks()[0].Address, 0u);
+  EXPECT_TRUE(model.Blocks()[0].Dirty);
+  EXPECT_EQ(model.MemAccesses, 1);
+  EXPECT_EQ(Kinds(Access(model)), (std::vector<TStepKind>{skWriteBack, skMissTransfer}));
+  EXPECT_TRUE(model.Blocks()[0].Dirty);
+  EXPECT_EQ(model.MemAccesses, 3);
+}
+
 // Every slot of the largest cache filled under FIFO: the queue holds all 65536 slots in order,
 // and releasing the model releases every node.
 TEST(AccessStep, LargestFifoCacheFillsEverySlot) {
@@ -227,7 +349,7 @@ TEST(AccessStep, LargestFifoCacheFillsEverySlot) {
   s.WordSize = 16;
   TCacheModel model(s);
   Accesses(model, 65536);
-  EXPECT_EQ(model.MemAccesses, 65536);
+  EXPECT_EQ(model.MemAccesses, 65536 + model.WriteAccesses); // each write's word goes through
   EXPECT_EQ(model.CurBlock, 65535);
   std::int32_t expected = 0;
   bool inOrder = true;
@@ -283,9 +405,10 @@ TEST(AccessStep, ResultReportsWhatTheHalfStepDid) {
           const bool placed = r.Kind == skWriteBack || (r.Kind == skMissTransfer && !writeAround);
           EXPECT_EQ(r.Placed, placed);
           EXPECT_EQ(r.Slot >= 0, r.IsHit || placed);
-          EXPECT_EQ(r.WordToMemory,
-                    (r.Kind == skHitTransfer && r.IsWrite && writeHit == mpWriteThrough) ||
-                        (r.Kind == skMissTransfer && writeAround));
+          const bool writeThrough =
+              r.IsWrite && writeHit == mpWriteThrough &&
+              (r.Kind == skHitTransfer || (r.Kind == skMissTransfer && !writeAround));
+          EXPECT_EQ(r.WordToMemory, writeThrough || (r.Kind == skMissTransfer && writeAround));
           EXPECT_EQ(r.BlockToMemory, r.Kind == skWriteBack);
           EXPECT_EQ(r.BlockFromMemory, r.Kind == skMissTransfer && !writeAround);
           EXPECT_EQ(r.SetMoves,

@@ -11,6 +11,9 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 // What the counters and the step state are at one moment.
 struct TSnapshot {
@@ -31,6 +34,43 @@ TSnapshot EngineAfter(const TSimSettings &settings, std::int64_t halfSteps) {
     model.HalfStep();
   return TSnapshot(model);
 }
+
+// The engine alone, from the same start: its state after each half-step of access number n (two,
+// or three with a write-back).
+std::vector<TSnapshot> StatesOfAccess(const TSimSettings &settings, std::int64_t n) {
+  SetRandomState(0);
+  TCacheModel model(settings);
+  model.RunAccesses(n - 1);
+  std::vector<TSnapshot> states;
+  do {
+    model.HalfStep();
+    states.emplace_back(model);
+  } while (model.Phase != 1);
+  return states;
+}
+
+// Counts the rounds of event processing during a batch, each of which must find the model after
+// a half-step of its last access: only those half-steps are drawn, and each drawn half-step
+// processes events.
+class TBatchWatch {
+public:
+  TBatchWatch(const TOpenSimulation &w, std::vector<TSnapshot> lastAccess)
+      : Window(w), LastAccess(std::move(lastAccess)) {
+    QObject::connect(&Ticker, &QTimer::timeout, [this] {
+      ++Ticks;
+      const TSnapshot now(Window->Model());
+      if (std::find(LastAccess.begin(), LastAccess.end(), now) == LastAccess.end()) ++Outside;
+    });
+    Ticker.start(0);
+  }
+  int Ticks = 0;
+  int Outside = 0; // rounds that found the model anywhere else
+
+private:
+  const TOpenSimulation &Window;
+  const std::vector<TSnapshot> LastAccess;
+  QTimer Ticker;
+};
 
 // Alt and a letter as the window system delivers it to the active window. The button it presses
 // stays down for a moment and clicks after that; Alt waits for the click.
@@ -176,8 +216,9 @@ private slots:
     QVERIFY(!w.Alive());
   }
 
-  // Exactly 2 x AddressCount half-steps, the same as the engine's own loop: all addresses under
-  // write-through, fewer once write-backs take a third half-step.
+  // Exactly AddressCount whole accesses, as the engine's own run of that many: under write-through
+  // 2 x AddressCount half-steps; under write-back the accesses that write back take three, the
+  // last one among them, and all of its three half-steps are drawn.
   void batchRun_data() {
     QTest::addColumn<bool>("writeBack");
     QTest::newRow("write-through") << false;
@@ -186,16 +227,28 @@ private slots:
   void batchRun() {
     QFETCH(bool, writeBack);
     const TSimSettings settings = BatchSettings(writeBack);
-    const TSnapshot expected = EngineAfter(settings, 2 * std::int64_t{settings.AddressCount});
+    const std::vector<TSnapshot> last = StatesOfAccess(settings, settings.AddressCount);
+    const TSnapshot expected = last.back();
+    if (writeBack) {
+      QCOMPARE(last.size(), std::size_t{3}); // the last access writes back
+      QVERIFY(EngineAfter(settings, 2 * std::int64_t{settings.AddressCount}).Addresses < 1000);
+    } else {
+      QVERIFY(EngineAfter(settings, 2 * std::int64_t{settings.AddressCount}) == expected);
+    }
     TOpenSimulation w(settings);
     auto *play = w.Child<QPushButton>("btnPlayPause");
-    QTest::mouseClick(play, Qt::LeftButton);
+    {
+      const TBatchWatch watch(w, last);
+      QTest::mouseClick(play, Qt::LeftButton);
+      QVERIFY(watch.Ticks > 0);
+      QCOMPARE(watch.Outside, 0);
+    }
     QVERIFY(TSnapshot(w->Model()) == expected);
-    if (writeBack)
-      QVERIFY(w->Model().Addresses < 1000);
-    else
-      QCOMPARE(w->Model().Addresses, 1000);
-    QCOMPARE(w.Text("lblAddresses"), QString::number(expected.Addresses));
+    QCOMPARE(w->Model().Addresses, 1000);
+    QCOMPARE(w->Model().Phase, 1);
+    QCOMPARE(w.Text("lblAddresses"), QStringLiteral("1000"));
+    QCOMPARE(w.Child<TColourPanel>("pnlRequestedAddress")->Text(),
+             QStringLiteral("$%1").arg(w->Model().CurAddress, 8, 16, QLatin1Char('0')).toUpper());
     QCOMPARE(w.Text("lblMemAcc"), QString::number(expected.MemAccesses));
     QVERIFY(!play->isEnabled());
     QVERIFY(!w.Shown("btnNaprej"));
@@ -205,43 +258,44 @@ private slots:
     QVERIFY(TSnapshot(w->Model()) == expected);
 
     // F5 after the batch: one more half-step, drawn.
+    const std::uint32_t randomState = RandomState(); // the engine runs share the one source
+    const TSnapshot lookUpAfter = StatesOfAccess(settings, settings.AddressCount + 1).front();
+    SetRandomState(randomState);
     w.PressF5();
-    QVERIFY(TSnapshot(w->Model()) ==
-            EngineAfter(settings, 2 * std::int64_t{settings.AddressCount} + 1));
+    QVERIFY(TSnapshot(w->Model()) == lookUpAfter);
     QCOMPARE(w.Text("lblMemAcc"), QString::number(w->Model().MemAccesses));
     QCOMPARE(w.Text("lblAddresses"), QString::number(w->Model().Addresses));
   }
 
-  // Before the batch, F5 changes only the model; the batch goes on from there and draws its
-  // last pass alone.
+  // Before the batch, F5 changes only the model; the batch finishes the access it began, goes on
+  // to AddressCount addresses and draws the half-steps of the last access alone.
+  void f5BeforeABatchDrawsNothing_data() {
+    QTest::addColumn<bool>("writeBack");
+    QTest::newRow("write-through") << false;
+    QTest::newRow("write-back") << true;
+  }
   void f5BeforeABatchDrawsNothing() {
-    const TSimSettings settings = BatchSettings(false);
+    QFETCH(bool, writeBack);
+    const TSimSettings settings = BatchSettings(writeBack);
     TOpenSimulation w(settings);
     w.PressF5(3);
     QCOMPARE(w->Model().Addresses, 2);
+    QCOMPARE(w->Model().Phase, 2);
     QCOMPARE(w.Text("lblAddresses"), QStringLiteral("0"));
     QCOMPARE(w.Child<TColourPanel>("pnlRequestedAddress")->Text(), QString());
     QCOMPARE(w.Arrow("imgCPUCache"), -1);
-    // Only the last pass processes events: a tick finds the model after its first or its
-    // second half-step, never earlier.
     const std::uint32_t randomState = RandomState(); // the engine runs share the one source
-    const TSnapshot afterFirst = EngineAfter(settings, 2 + 2 * settings.AddressCount);
-    const TSnapshot afterSecond = EngineAfter(settings, 3 + 2 * settings.AddressCount);
+    const std::vector<TSnapshot> last = StatesOfAccess(settings, settings.AddressCount);
     SetRandomState(randomState);
-    int ticks = 0;
-    QTimer ticker;
-    connect(&ticker, &QTimer::timeout, [&] {
-      ++ticks;
-      const TSnapshot now(w->Model());
-      QVERIFY2(now == afterFirst || now == afterSecond,
-               qPrintable(QStringLiteral("%1 addresses").arg(now.Addresses)));
-    });
-    ticker.start(0);
-    w.Child<QPushButton>("btnPlayPause")->click();
-    ticker.stop();
-    QVERIFY(ticks > 0);
-    QVERIFY(TSnapshot(w->Model()) == EngineAfter(settings, 3 + 2 * settings.AddressCount));
-    QCOMPARE(w.Text("lblAddresses"), QString::number(w->Model().Addresses));
+    {
+      const TBatchWatch watch(w, last);
+      w.Child<QPushButton>("btnPlayPause")->click();
+      QVERIFY(watch.Ticks > 0);
+      QCOMPARE(watch.Outside, 0);
+    }
+    QVERIFY(TSnapshot(w->Model()) == last.back());
+    QCOMPARE(w->Model().Addresses, 1000);
+    QCOMPARE(w.Text("lblAddresses"), QStringLiteral("1000"));
     QCOMPARE(w.Child<TColourPanel>("pnlRequestedAddress")->Text(),
              QStringLiteral("$%1").arg(w->Model().CurAddress, 8, 16, QLatin1Char('0')).toUpper());
   }
@@ -408,11 +462,11 @@ private slots:
     }));
     w.PressF5(); // nothing counted in either counter yet: no text is converted
     QCOMPARE(w.Text("lblAvAccess"), QStringLiteral("0 ns"));
-    w.PressF5(); // the fetch: one memory access
+    w.PressF5(); // a write miss: the fetch and the word written through, two memory accesses
     QCOMPARE(w.Text("lblAvAccess"), shown);
     QVERIFY(!w->IsBusy());
     QCOMPARE(w.Text("lblHits"), QStringLiteral("0"));
-    QCOMPARE(w.Text("lblMemAcc"), QStringLiteral("1"));
+    QCOMPARE(w.Text("lblMemAcc"), QStringLiteral("2"));
     w.PressF5(2);
     QCOMPARE(w->Model().Addresses, 2);
     QCOMPARE(w.Text("lblHits"), QStringLiteral("1"));

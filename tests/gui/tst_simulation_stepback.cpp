@@ -218,6 +218,27 @@ private slots:
     QCOMPARE(w.Child<TColourPanel>("pnlRequestedAddress")->Text(), QStringLiteral("$00000002"));
   }
 
+  // The default scenario back to the end of access 9, by two Ctrl+Z from its twentieth half-step
+  // or in one go: the results box shows the counts of nine accesses again.
+  void defaultScenarioBackToAccess9() {
+    for (const bool byKeys : {true, false}) {
+      TOpenSimulation w(StepSettings());
+      w.PressF5(20);
+      if (byKeys) {
+        for (int i = 0; i < 2; ++i)
+          QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier);
+      } else {
+        QVERIFY(w->StepBackToAccess(9));
+      }
+      QCOMPARE(w.Text("lblAddresses"), QStringLiteral("9"));
+      QCOMPARE(w.Text("lblWriteAccesses"), QStringLiteral("(2)"));
+      QCOMPARE(w.Text("lblHits"), QStringLiteral("7"));
+      QCOMPARE(w.Text("lblMemAcc"), QStringLiteral("4"));
+      QCOMPARE(w.Text("lblHitRatio"), QStringLiteral("0.778"));
+      QCOMPARE(w.Text("lblAvAccess"), QStringLiteral("297 ns")); // 3270 / 11
+    }
+  }
+
   // Refused while the timer runs, while the animated loop runs and during a batch; a batch is
   // taken back from its end once it is over.
   void refusedWhileARunGoesOn() {

@@ -28,16 +28,16 @@ private slots:
     QCOMPARE(w.Text("lblAddresses"), QStringLiteral("10"));
     QCOMPARE(w.Text("lblWriteAccesses"), QStringLiteral("(2)"));
     QCOMPARE(w.Text("lblHits"), QStringLiteral("8"));
-    QCOMPARE(w.Text("lblMemAcc"), QStringLiteral("3"));
+    QCOMPARE(w.Text("lblMemAcc"), QStringLiteral("4"));
     QCOMPARE(w.Text("lblHitRatio"), QStringLiteral("0.800"));
-    QCOMPARE(w.Text("lblAvAccess"), QStringLiteral("225 ns"));
+    QCOMPARE(w.Text("lblAvAccess"), QStringLiteral("273 ns"));
     w.PressF5(12);
     QCOMPARE(w.Text("lblAddresses"), QStringLiteral("16"));
     QCOMPARE(w.Text("lblWriteAccesses"), QStringLiteral("(5)"));
     QCOMPARE(w.Text("lblHits"), QStringLiteral("13"));
-    QCOMPARE(w.Text("lblMemAcc"), QStringLiteral("7"));
+    QCOMPARE(w.Text("lblMemAcc"), QStringLiteral("8"));
     QCOMPARE(w.Text("lblHitRatio"), QStringLiteral("0.813"));
-    QCOMPARE(w.Text("lblAvAccess"), QStringLiteral("286 ns"));
+    QCOMPARE(w.Text("lblAvAccess"), QStringLiteral("311 ns"));
   }
 
   void hitRatioUsesTheUsersDecimalSeparator() {
@@ -339,9 +339,10 @@ private slots:
     w.PressF5();
     QCOMPARE(w.Child<QWidget>("imgCacheMem")->accessibleName(),
              QStringLiteral("Prenos podatkov iz pomnilnika v predpomnilnik"));
+    // Access 1 is a write: the block it placed is modified at once.
     QCOMPARE(w.Child<QWidget>("pnlCacheBlock0")->accessibleName(),
-             QStringLiteral("Poln blok $00000000, trenutni blok"));
-    w.PressF5(2); // a write hit: the slot is modified
+             QStringLiteral("Poln in spremenjen blok $00000000, trenutni blok"));
+    w.PressF5(2); // a write hit
     w.PressF5(12);
     QCOMPARE(w.Child<QWidget>("pnlCacheBlock0")->accessibleName(),
              QStringLiteral("Poln in spremenjen blok $00000000"));

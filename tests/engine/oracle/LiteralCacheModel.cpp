@@ -254,6 +254,14 @@ TStepResult TLiteralCacheModel::Fetch() {
   result.BlockFromMemory = true;
   result.Placed = true;
   result.SetMoves = Settings.Organization == orSetAssociative;
+  // A write miss under write-allocate: with the block fetched, the word is written as on a hit.
+  if (IsWrite) {
+    Blocks[static_cast<std::size_t>(CurBlock)].Dirty = true;
+    if (Settings.WriteHit == mpWriteThrough) {
+      ++MemAccesses;
+      result.WordToMemory = true;
+    }
+  }
   Due = TDueHalfStep::Lookup;
   return result;
 }
