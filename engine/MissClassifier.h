@@ -15,10 +15,10 @@
 // The shadow cache sees every reference, whatever the real cache did with it, as a cache of its
 // own: a reference that misses in the shadow brings its block in (replacing the shadow's least
 // recently used block when it is full), and one that hits makes its block the most recently used.
-// So a real hit on a block the shadow has dropped brings the block back into the shadow, as the
-// real cache holds it. The one reference that brings nothing in, into either cache, is a write
-// under write-around; when its block is in the shadow it still hits there, so it makes the block
-// the most recently used, as any other reference would.
+// So a real hit on a block the shadow has dropped brings the block back into the shadow. The one
+// reference that brings nothing in, into either cache, is a write under write-around; when its
+// block is in the shadow it still hits there, so it makes the block the most recently used, as any
+// other reference would.
 //
 // One Reference per access, at its look-up, where its kind and the write-miss policy are known.
 // Undo takes accesses back in reverse order.
