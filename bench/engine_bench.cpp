@@ -175,9 +175,10 @@ void ModelMemory(benchmark::State &state, TReplacement replacement) {
 }
 
 // A million references at 65536 slots over the largest memory: a direct-mapped real cache of the
-// same size decides hits, one miss in eight does not allocate, and half of the references go back
-// to the last few hundred blocks, so the shadow sees hits, fills, replacements and moves. The
-// stream is made before the clock starts; then forward, and then every reference undone.
+// same size decides hits, one reference in eight does not allocate (a write-around write, hit or
+// miss), and half of the references go back to the last few hundred blocks, so the shadow sees
+// hits, fills, replacements and moves. The stream is made before the clock starts; then forward,
+// and then every reference undone.
 void ClassifierReferences(benchmark::State &state) {
   constexpr std::uint32_t slots = TMissClassifier::MaxSlotCount;
   constexpr std::uint32_t blocks = TMissClassifier::MaxMemoryBlockCount;
@@ -195,8 +196,8 @@ void ClassifierReferences(benchmark::State &state) {
         i > 512 && random() % 2 ? stream[static_cast<std::size_t>(i) - 1 - random() % 512].Block
                                 : static_cast<std::uint32_t>(random() % (std::uint64_t{4} * slots));
     std::uint32_t &slot = real[block % slots];
-    const bool hit = slot == block, allocates = !hit && random() % 8 != 0;
-    if (allocates) slot = block;
+    const bool hit = slot == block, allocates = random() % 8 != 0;
+    if (!hit && allocates) slot = block;
     stream.push_back({block * 61 % blocks, hit, allocates});
   }
   for (auto _ : state) {

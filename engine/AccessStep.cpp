@@ -124,8 +124,9 @@ template <bool Report, class Shape> void TCacheModel::Step(TStepResult &result) 
       ++CacheAccesses;
     }
     CurAccess->Address = static_cast<std::uint32_t>(CurAddress);
-    // Every miss places its block, except a write under write-around. (The setting first: it never
-    // changes during a run, so the branch on it is always foreseen.)
+    // Every miss places its block, except a write under write-around; the classifier's shadow
+    // cache, which sees hits too, follows the same rule. (The setting first: it never changes
+    // during a run, so the branch on it is always foreseen.)
     const bool allocates = !(Settings.WriteMiss == mpWriteAround && IsWrite);
     if constexpr (Shape::Classifies) {
       const TClassified classified =

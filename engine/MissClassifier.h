@@ -12,13 +12,16 @@
 //   policy caused, compared with true least-recently-used replacement; this program's "LRU"
 //   policy counts uses rather than recency, so it has conflict misses of its own too.
 //
-// The shadow cache sees every reference the real cache sees and allocates exactly when the real
-// cache does: a real miss that places the block brings it into the shadow (replacing the shadow's
-// least recently used block when it is full); a hit, or a write miss under write-around, brings
-// nothing in. A shadow hit on any reference makes that block the most recently used.
+// The shadow cache sees every reference, whatever the real cache did with it, as a cache of its
+// own: a reference that misses in the shadow brings its block in (replacing the shadow's least
+// recently used block when it is full), and one that hits makes its block the most recently used.
+// So a real hit on a block the shadow has dropped brings the block back into the shadow. The one
+// reference that brings nothing in, into either cache, is a write under write-around; when its
+// block is in the shadow it still hits there, so it makes the block the most recently used, as any
+// other reference would.
 //
-// One Reference per access, at its look-up: whether a miss will place its block is known then, as
-// every miss does except a write under write-around. Undo takes accesses back in reverse order.
+// One Reference per access, at its look-up, where its kind and the write-miss policy are known.
+// Undo takes accesses back in reverse order.
 // A caller that keeps a record of its own per access (the model's history) stores the small undo
 // record Classify returns beside it; others let the classifier keep a journal (Reference).
 
@@ -62,9 +65,10 @@ public:
   TMissClassifier(std::uint32_t slotCount, std::uint32_t memoryBlockCount, bool keepJournal = true);
 
   // One reference to memory block number `block` (address >> BlockBits). realHit: the real cache
-  // hit; allocates: on a real miss, whether the real cache placed the block (ignored on a hit).
-  // Gives the class of a miss, mcNone for a hit, and what Undo needs to take the reference back.
-  // Throws std::out_of_range, changing nothing, when block >= the memory block count.
+  // hit; allocates: whether the reference brings its block into a cache that misses on it, as
+  // every reference does except a write under write-around (the same on a real hit). Gives the
+  // class of a miss, mcNone for a hit, and what Undo needs to take the reference back. Throws
+  // std::out_of_range, changing nothing, when block >= the memory block count.
   TClassified Classify(std::uint32_t block, bool realHit, bool allocates);
   // Takes back the last Classify not yet taken back, exactly: the shadow's contents and recency
   // order and the record of referenced blocks are as they were before it. Any depth, last in first
@@ -243,7 +247,7 @@ inline TClassified TMissClassifier::Classify(std::uint32_t block, bool realHit, 
       LinkFirst(node);
     }
     undo = UndoOf(scMoved, before, newlyReferenced);
-  } else if (!realHit && allocates) {
+  } else if (allocates) {
     if (UsedNodes < SlotCountValue) {
       const std::uint32_t node = UsedNodes++;
       Nodes[node].Block = block;

@@ -60,12 +60,16 @@ TSummarySection::TSummarySection(const TCacheModel &model, TAccessSeries &series
 
   auto *help = new QLabel(
       QStringLiteral(
-          "<p><b>Obvezna</b> zgrešitev je prvi dostop do bloka: takega bloka ne bi imel v sebi "
-          "noben predpomnilnik, še tako velik.</p>"
+          "<p><b>Obvezna</b> zgrešitev je prvi dostop do bloka, branje ali pisanje: takega "
+          "bloka ne bi imel v sebi noben predpomnilnik, še tako velik.</p>"
           "<p><b>Kapacitetna</b> zgrešitev bi se zgodila tudi v polno asociativnem "
           "predpomnilniku enake velikosti, ki zamenjuje najdlje neuporabljeni blok (pravi LRU): "
           "predpomnilnik je premajhen za bloke, ki jih je program uporabil od zadnje uporabe "
-          "tega bloka.</p>"
+          "tega bloka. Ta primerjalni predpomnilnik vidi vsak dostop, zadetke pravega "
+          "predpomnilnika prav tako kot zgrešitve: blok, ki ga nima, naloži (ko je poln, "
+          "zamenja najdlje neuporabljenega), blok, ki ga ima, pa označi kot nazadnje "
+          "uporabljenega. Le pisanje pri pisanju naokrog ne naloži ničesar, ne v enem ne v "
+          "drugem predpomnilniku.</p>"
           "<p><b>Konfliktna</b> zgrešitev je vsaka druga: tak polno asociativni predpomnilnik bi "
           "blok še imel, izgubil pa ga je ta, ker se preveč blokov preslika v isto režo ali set, "
           "ali zaradi svoje politike zamenjave. V polno asociativnem predpomnilniku so "

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -93,31 +94,54 @@ TEST(AccessRecords, DescribeEveryAccess) {
   }
 }
 
-// The class filed with each access is the one the plain classifier gives the model's own stream
-// of references, in every organisation and under every policy; the counters add up.
-TEST(AccessRecords, MissClassesByTheirDefinitions) {
-  for (const TConfig &c : EveryConfig()) {
-    SCOPED_TRACE(Name(c));
-    const TSimSettings s = SmallCache(c);
-    SetRandomState(2026);
-    TCacheModel model(s);
-    test::TBruteMissClassifier brute(model.BlockCount);
-    std::int64_t byClass[4] = {};
-    for (int access = 0; access < 3000; ++access) {
-      test::Access(model);
-      const TAccessRecord r = model.AccessRecord(model.AccessRecordCount() - 1);
-      const bool allocates = !(r.IsWrite && c.writeMiss == mpWriteAround);
-      ASSERT_EQ(r.Class, brute.Reference(r.Address / s.BlockSize, r.IsHit, allocates))
-          << "access " << r.Number;
-      ++byClass[r.Class];
-    }
-    EXPECT_EQ(model.CompulsoryMisses, byClass[mcCompulsory]);
-    EXPECT_EQ(model.CapacityMisses, byClass[mcCapacity]);
-    EXPECT_EQ(model.ConflictMisses, byClass[mcConflict]);
-    EXPECT_EQ(byClass[mcCompulsory] + byClass[mcCapacity] + byClass[mcConflict],
-              model.Addresses - model.Hits);
-    EXPECT_GT(byClass[mcCapacity], 0);
+// A trace with the locality of a program: half of the accesses go back to one of the last eight
+// blocks, the rest to any of 48, half of them writes. The real cache then hits often, among its
+// hits many on blocks that a true-LRU cache of its size would have dropped.
+TModelTrace LocalTrace(std::uint32_t blockSize, std::mt19937 &random) {
+  auto trace = std::make_shared<TTrace>();
+  std::vector<std::uint32_t> blocks;
+  for (int i = 0; i < 3000; ++i) {
+    blocks.push_back(i > 8 && random() % 2 ? blocks[blocks.size() - 1 - random() % 8]
+                                           : static_cast<std::uint32_t>(random() % 48));
+    trace->Accesses.push_back({blocks.back() * blockSize, random() % 2 == 0});
   }
+  return trace;
+}
+
+// The class filed with each access is the one the plain classifier gives the model's own stream
+// of references, in every organisation and under every policy, for random addresses and for a
+// trace with locality; the counters add up.
+TEST(AccessRecords, MissClassesByTheirDefinitions) {
+  std::mt19937 random(17);
+  int hitsOutsideTheShadow = 0;
+  for (const TConfig &c : EveryConfig())
+    for (const bool fromTrace : {false, true}) {
+      SCOPED_TRACE(Name(c) + (fromTrace ? ", trace" : ", random addresses"));
+      const TSimSettings s = SmallCache(c);
+      SetRandomState(2026);
+      TCacheModel model(s, {.Trace = fromTrace ? LocalTrace(s.BlockSize, random) : nullptr});
+      test::TBruteMissClassifier brute(model.BlockCount);
+      std::int64_t byClass[4] = {};
+      for (int access = 0; access < 3000; ++access) {
+        test::Access(model);
+        const TAccessRecord r = model.AccessRecord(model.AccessRecordCount() - 1);
+        const std::uint32_t block = r.Address / s.BlockSize;
+        const bool allocates = !(r.IsWrite && c.writeMiss == mpWriteAround);
+        hitsOutsideTheShadow += r.IsHit && allocates && !brute.ShadowHolds(block);
+        ASSERT_EQ(int{r.Class}, int{brute.Reference(block, r.IsHit, allocates)})
+            << "access " << r.Number;
+        ++byClass[r.Class];
+      }
+      EXPECT_EQ(model.CompulsoryMisses, byClass[mcCompulsory]);
+      EXPECT_EQ(model.CapacityMisses, byClass[mcCapacity]);
+      EXPECT_EQ(model.ConflictMisses, byClass[mcConflict]);
+      EXPECT_EQ(byClass[mcCompulsory] + byClass[mcCapacity] + byClass[mcConflict],
+                model.Addresses - model.Hits);
+      EXPECT_GT(byClass[mcCapacity], 0);
+    }
+  // The traces' hits bring blocks back into the shadow, so that part of the definition is held
+  // against the model too.
+  EXPECT_GT(hitsOutsideTheShadow, 1000);
 }
 
 // A sequential sweep of the whole memory, one block at a time, in a cache of 64 slots: the first
@@ -143,6 +167,44 @@ TEST(AccessRecords, SweepLargerThanTheCacheMissesOnCapacity) {
     EXPECT_EQ(model.AccessRecord(16384).Class, mcCapacity);
     EXPECT_EQ(model.AccessRecord(0).Class, mcCompulsory);
   }
+}
+
+// A direct-mapped cache of four slots: block 1 keeps slot 1 while blocks 0, 4, 8 and 12 take
+// turns in slot 0 and push block 1 out of the shadow. Block 1's hit brings it back into the
+// shadow, pushing block 0 out, so block 0's miss is one of capacity (four other blocks since its
+// last use), not of conflict. Taken back and done again, the hit brings block 1 back again.
+TEST(AccessRecords, AHitOnABlockTheShadowDroppedBringsItBack) {
+  TSimSettings s;
+  s.Organization = orDirect;
+  s.CacheSize = 1024;
+  s.BlockSize = 256;
+  s.MemorySize = 262144;
+  auto trace = std::make_shared<TTrace>();
+  for (const std::uint32_t block : {1u, 0u, 4u, 8u, 12u, 1u, 0u})
+    trace->Accesses.push_back({block * s.BlockSize, false});
+  TCacheModel model(s, {.Trace = trace});
+  // As numbers, which a failure prints legibly.
+  const std::vector<int> expected = {mcCompulsory, mcCompulsory, mcCompulsory, mcCompulsory,
+                                     mcCompulsory, mcNone,       mcCapacity};
+  auto classes = [&] {
+    std::vector<int> filed;
+    for (std::size_t i = 0; i < model.AccessRecordCount(); ++i)
+      filed.push_back(model.AccessRecord(i).Class);
+    return filed;
+  };
+  test::Accesses(model, 7);
+  EXPECT_EQ(classes(), expected);
+  EXPECT_EQ(model.CapacityMisses, 1);
+  EXPECT_EQ(model.ConflictMisses, 0);
+
+  // Back over the miss (two half-steps) and the hit (two), then forward again.
+  for (int i = 0; i < 4; ++i)
+    ASSERT_TRUE(model.UndoHalfStep());
+  EXPECT_EQ(model.CapacityMisses, 0);
+  test::Accesses(model, 2);
+  EXPECT_EQ(classes(), expected);
+  EXPECT_EQ(model.CapacityMisses, 1);
+  EXPECT_EQ(model.ConflictMisses, 0);
 }
 
 // What the policy view names as the next slot is where the next placement goes, and asking

@@ -20,8 +20,9 @@ struct TReference {
 
 // A stand-in for the real cache, so that the hit and allocation flags mean something: `ways`
 // slots per set, block number mod the number of sets choosing the set, random replacement, and
-// about one miss in seven not allocating (a write-around write). ways == slotCount makes it fully
-// associative, ways == 1 direct-mapped.
+// about one reference in seven not allocating (a write-around write), hit or miss. ways ==
+// slotCount makes it fully associative, ways == 1 direct-mapped. Random replacement keeps blocks
+// that true LRU would have dropped, so the real cache often hits a block the shadow has lost.
 class TRealCache {
 public:
   TRealCache(std::uint32_t slotCount, std::uint32_t ways)
@@ -31,8 +32,8 @@ public:
     const auto first =
         Slots.begin() + static_cast<std::ptrdiff_t>(std::size_t{block % Sets} * Ways);
     const auto last = first + Ways;
-    if (std::find(first, last, block) != last) return {block, true, false};
     const bool allocates = random() % 7 != 0;
+    if (std::find(first, last, block) != last) return {block, true, allocates};
     if (allocates) {
       const auto empty = std::find(first, last, Empty);
       *(empty != last ? empty : first + static_cast<std::ptrdiff_t>(random() % Ways)) = block;
@@ -76,6 +77,9 @@ std::vector<bool> ReferencedBlocks(const TMissClassifier &classifier, std::uint3
 TEST(MissClassifier, AgreesWithThePlainClassifierOnRandomStreams) {
   std::mt19937 random(20251222);
   std::array<int, 4> classesSeen{};
+  // Real hits on a block the shadow does not hold, which bring it in unless they are write-around
+  // writes: where a shadow that took in only the real cache's placements would go wrong.
+  int hitsOutsideTheShadow = 0, writeAroundHitsOutsideTheShadow = 0;
   std::vector<std::uint32_t> slotCounts;
   slotCounts.reserve(63);
   for (int i = 0; i < 60; ++i)
@@ -94,6 +98,8 @@ TEST(MissClassifier, AgreesWithThePlainClassifierOnRandomStreams) {
     test::TBruteMissClassifier brute(slotCount);
     for (std::size_t i = 0; i < stream.size(); ++i) {
       const TReference &r = stream[i];
+      if (r.RealHit && !brute.ShadowHolds(r.Block))
+        ++(r.Allocates ? hitsOutsideTheShadow : writeAroundHitsOutsideTheShadow);
       const TMissClass expected = brute.Reference(r.Block, r.RealHit, r.Allocates);
       ASSERT_EQ(classifier.Reference(r.Block, r.RealHit, r.Allocates), expected)
           << "reference " << i;
@@ -109,6 +115,8 @@ TEST(MissClassifier, AgreesWithThePlainClassifierOnRandomStreams) {
   // The streams reach every class, so each comparison above has been made.
   for (const int seen : classesSeen)
     EXPECT_GT(seen, 1000);
+  EXPECT_GT(hitsOutsideTheShadow, 1000);
+  EXPECT_GT(writeAroundHitsOutsideTheShadow, 100);
 }
 
 TEST(MissClassifier, HandWorkedSequences) {
@@ -151,18 +159,41 @@ TEST(MissClassifier, HandWorkedSequences) {
        2,
        {{0, false, true, mcCompulsory},
         {1, false, true, mcCompulsory},
-        {0, true, false, mcNone},
+        {0, true, true, mcNone},
         {2, false, true, mcCompulsory},
         {0, false, true, mcConflict},
         {1, false, true, mcCapacity}},
        {1, 0}},
-      {"a real hit on a block the shadow lost brings nothing back",
+      // A direct-mapped cache of four slots (block mod 4): block 1 keeps its slot while 0, 4, 8
+      // and 12 take turns in slot 0 and push it out of the shadow. Its hit brings it back in and
+      // pushes out 0, the least recent, so that 0's miss is one of capacity: four other blocks
+      // were referenced since its last use.
+      {"a real hit on a block the shadow dropped brings it back, pushing out the least recent",
+       4,
+       {{1, false, true, mcCompulsory},
+        {0, false, true, mcCompulsory},
+        {4, false, true, mcCompulsory},
+        {8, false, true, mcCompulsory},
+        {12, false, true, mcCompulsory},
+        {1, true, true, mcNone},
+        {0, false, true, mcCapacity}},
+       {0, 1, 12, 8}},
+      {"a write-around write that hits in the real cache brings nothing into the shadow",
        1,
        {{0, false, true, mcCompulsory},
         {1, false, true, mcCompulsory},
-        {0, true, true, mcNone},
-        {0, false, true, mcCapacity}},
-       {0}},
+        {0, true, false, mcNone},
+        {1, false, true, mcConflict}},
+       {1}},
+      {"a write-around write on a block the shadow holds makes it the most recent",
+       2,
+       {{0, false, true, mcCompulsory},
+        {1, false, true, mcCompulsory},
+        {0, false, false, mcConflict},
+        {2, false, true, mcCompulsory},
+        {0, true, false, mcNone},
+        {1, false, true, mcCapacity}},
+       {1, 0}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
