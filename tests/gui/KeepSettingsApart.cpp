@@ -6,7 +6,9 @@
 #include <QStandardPaths>
 
 namespace {
-void KeepSettingsApart() { QStandardPaths::setTestModeEnabled(true); }
+void KeepSettingsApart() {
+  QStandardPaths::setTestModeEnabled(true);
+}
 } // namespace
 
 // Before the test makes its first window, as the application object is made.
