@@ -49,7 +49,8 @@ struct TExportAnswer {
 // it gets once the dialog's window is activated, some time after it is shown, and it selects
 // nothing for a name the dialog's folder listing does not hold (a dangling link); the dialog then
 // answers with the name it was opened with. A file the listing shows selected would be the answer
-// in place of the typed one, so the selection is cleared first. The dialog is accepted only when
+// in place of the typed one (the dialog opens in the folder it visited last, where its default
+// name may be listed), so the selection is cleared first. The dialog is accepted only when
 // it answers with path; otherwise it is cancelled, and Chosen says what it would have answered.
 // Polls the modal windows until none has been left for a second after the dialog, for ten seconds
 // at most (a loaded machine can take seconds to open a dialog), then closes what is still open.
