@@ -11,11 +11,13 @@
 #include "HistoryCsv.h"
 #include "HistoryModel.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QLineSeries>
 #include <QMessageBox>
 #include <QPushButton>
@@ -34,10 +36,25 @@ QString Cell(const QAbstractItemModel *rows, int row, int column, int role = Qt:
   return rows->index(row, column).data(role).toString();
 }
 
-// Answers the file dialog that the next export opens with path, and notes the text of a message
-// box that follows, closing it. Polls the modal windows until none has been left for a second
-// after the dialog, for ten seconds at most (a loaded machine can take seconds to open a dialog).
-void AnswerExport(QWidget *window, const QString &path, QString *message) {
+// What the file dialog of an export was answered with, and the text of a message box that
+// followed it.
+struct TExportAnswer {
+  QString Chosen;
+  QString Message;
+};
+
+// Answers the file dialog that the next export opens as a user does, by typing path into its
+// name field, and notes the text of a message box that follows, closing it. The dialog's own
+// selectFile would not do: it leaves the name field alone while the field has the focus, which
+// it gets once the dialog's window is activated, some time after it is shown, and it selects
+// nothing for a name the dialog's folder listing does not hold (a dangling link); the dialog then
+// answers with the name it was opened with. A file the listing shows selected would be the answer
+// in place of the typed one (the dialog opens in the folder it visited last, where its default
+// name may be listed), so the selection is cleared first. The dialog is accepted only when
+// it answers with path; otherwise it is cancelled, and Chosen says what it would have answered.
+// Polls the modal windows until none has been left for a second after the dialog, for ten seconds
+// at most (a loaded machine can take seconds to open a dialog), then closes what is still open.
+void AnswerExport(QWidget *window, const QString &path, TExportAnswer *answer) {
   auto *poll = new QTimer(window); // gone with the test's window
   auto tries = std::make_shared<int>(500);
   auto quietTries = std::make_shared<int>(0);
@@ -45,12 +62,22 @@ void AnswerExport(QWidget *window, const QString &path, QString *message) {
   QObject::connect(poll, &QTimer::timeout, poll, [=] {
     QWidget *modal = QApplication::activeModalWidget();
     if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
-      dialog->setOption(QFileDialog::DontConfirmOverwrite);
-      dialog->selectFile(path);
-      QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+      auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+      auto *files = dialog->findChild<QAbstractItemView *>(QStringLiteral("listView"));
+      if (name && files) {
+        files->clearSelection();
+        name->setText(path);
+      }
+      answer->Chosen = dialog->selectedFiles().value(0);
+      if (answer->Chosen == path) {
+        dialog->setOption(QFileDialog::DontConfirmOverwrite);
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+      } else {
+        QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+      }
       *answered = true;
     } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-      *message = box->text();
+      answer->Message = box->text();
       box->done(QMessageBox::Ok);
     } else if (*answered && !modal && ++*quietTries >= 50) { // a box may still follow: a second
       poll->stop();
@@ -58,6 +85,7 @@ void AnswerExport(QWidget *window, const QString &path, QString *message) {
       return;
     }
     if (--*tries == 0) {
+      if (modal) modal->close(); // so that the export returns and the test can fail
       poll->stop();
       poll->deleteLater();
     }
@@ -198,11 +226,12 @@ private slots:
       QVERIFY(old.open(QIODevice::WriteOnly));
       old.write(QByteArray(1 << 20, 'x'));
     }
-    QString message;
-    AnswerExport(w.operator->(), path, &message);
+    TExportAnswer answer;
+    AnswerExport(w.operator->(), path, &answer);
     w.Child<QPushButton>("btnIzvozi")->click();
     QTest::qWait(100); // the answer's poll ends
-    QVERIFY2(message.isEmpty(), qPrintable(message));
+    QCOMPARE(answer.Chosen, path);
+    QVERIFY2(answer.Message.isEmpty(), qPrintable(answer.Message));
     const QList<QStringList> lines = ReadCsvFile(path);
     const QAbstractItemModel *rows = w.Child<QTableView>("tblZgodovina")->model();
     QCOMPARE(lines.size(), rows->rowCount() + 1);
@@ -224,9 +253,11 @@ private slots:
 
     // The misses alone, as the table shows them.
     w.Child<QCheckBox>("chkSamoZgresitve")->setChecked(true);
-    AnswerExport(w.operator->(), path, &message);
+    answer = {};
+    AnswerExport(w.operator->(), path, &answer);
     w.Child<QPushButton>("btnIzvozi")->click();
     QTest::qWait(100);
+    QCOMPARE(answer.Chosen, path);
     QCOMPARE(ReadCsvFile(path).size(), rows->rowCount() + 1);
   }
 
@@ -239,12 +270,12 @@ private slots:
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("mape.csv"));
     QVERIFY(QFile::link(folder.filePath(QStringLiteral("ni/take/mape.csv")), path));
-    QString message;
-    AnswerExport(w.operator->(), path, &message);
+    TExportAnswer answer;
+    AnswerExport(w.operator->(), path, &answer);
     w.Child<QPushButton>("btnIzvozi")->click();
-    QTRY_VERIFY(!message.isEmpty());
     QTest::qWait(100);
-    QVERIFY2(message.contains(QStringLiteral("mape.csv")), qPrintable(message));
+    QCOMPARE(answer.Chosen, path);
+    QVERIFY2(answer.Message.contains(QStringLiteral("mape.csv")), qPrintable(answer.Message));
     QVERIFY(!QFile::exists(path));
     QVERIFY(QFileInfo(path).isSymLink()); // left as it was
     // Into a folder that does not exist, or in place of a folder.
