@@ -4,6 +4,7 @@
 #include "CacheModel.h"
 #include "ChartSection.h"
 #include "HistorySection.h"
+#include "KeysHelp.h"
 #include "PaceSection.h"
 #include "ReplacementSection.h"
 #include "SummarySection.h"
@@ -15,15 +16,10 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QSlider>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-
-namespace {
-// A page is drawn at most once per frame: a run of thousands of half-steps a second draws about
-// thirty times a second, and a step by hand at once.
-constexpr int FrameMs = 33;
-} // namespace
 
 TfrmAnaliza::TfrmAnaliza(const TCacheModel &model, std::uint32_t seed, QWidget *parent)
     : QWidget(parent, Qt::Tool), Model(model) {
@@ -82,12 +78,22 @@ void TfrmAnaliza::Follow() {
   UpdateButtons();
   if (!isVisible()) return;          // shown again, the page catches up
   if (tmrOsvezi->isActive()) return; // a drawing is due, and will show this change too
-  const int interval = std::max(FrameMs, CurrentSection()->RefreshIntervalMs());
+  // A page that draws quickly draws every change the simulation window draws, in the same round
+  // of painting: the two windows show the same access at any moment of a run.
+  const int interval = CurrentSection()->RefreshIntervalMs();
   const qint64 since = SinceRefresh.isValid() ? SinceRefresh.elapsed() : interval;
   if (since >= interval)
     RefreshNow();
   else
     tmrOsvezi->start(static_cast<int>(interval - since));
+}
+
+void TfrmAnaliza::TakeViewOf(const TfrmAnaliza &other) {
+  Placed = other.Placed;
+  tabAnaliza->setCurrentIndex(other.tabAnaliza->currentIndex());
+  const auto *pace = other.findChild<QSlider *>(QStringLiteral("sldHitrost"));
+  if (auto *slider = findChild<QSlider *>(QStringLiteral("sldHitrost")); slider && pace)
+    slider->setValue(pace->value());
 }
 
 void TfrmAnaliza::RefreshNow() {
@@ -127,7 +133,22 @@ void TfrmAnaliza::keyPressEvent(QKeyEvent *event) {
     close();
     return;
   }
+  if (event->key() == Qt::Key_F1) {
+    ShowKeys();
+    return;
+  }
   QWidget::keyPressEvent(event);
+}
+
+void TfrmAnaliza::ShowKeys() {
+  static constexpr TKeyHelp Keys[] = {
+      {"Alt+črka", "zavihek ali gumb s to podčrtano črko"},
+      {"Ctrl+Tab, Ctrl+Shift+Tab", "naslednji, prejšnji zavihek"},
+      {"Tab, Shift+Tab", "naslednja, prejšnja kontrola"},
+      {"F2, Esc", "zapre analizo"},
+      {"F1", "ta pomoč"},
+  };
+  ShowKeysHelp(*this, QStringLiteral("Tipke analize"), Keys);
 }
 
 void TfrmAnaliza::closeEvent(QCloseEvent *event) {

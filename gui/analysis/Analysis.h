@@ -13,10 +13,10 @@
 //
 // The window never changes the model: its step buttons, "Nazaj do tu" and the pace slider only
 // ask, by signals, and whoever owns the model answers and calls Follow. A page that is not on
-// show draws nothing; it catches up when it is shown. The page on show is drawn at once when it
-// was last drawn long enough ago, else once its interval is over, all changes of the interval
-// gathered by one timer: at most about thirty times a second, and the charts and large ranges
-// at most ten.
+// show draws nothing; it catches up when it is shown. The page on show is drawn with every change,
+// as the simulation window draws it; the charts and large ranges, which take longer, at most ten
+// times a second: at once when last drawn long enough ago, else once their interval is over, all
+// changes of the interval gathered by one timer.
 
 #include "AccessSeries.h"
 
@@ -47,6 +47,9 @@ public:
   void Follow();
   // A run is going: the step buttons are disabled.
   void SetRunning(bool running);
+  // Shows what other showed (its page, its pace and its place) in place of it, for a model that
+  // starts again.
+  void TakeViewOf(const TfrmAnaliza &other);
 
   // Handlers of the controls.
   void btnKorakNazajClick();
@@ -72,6 +75,8 @@ private:
   void UpdateButtons();
   // Beside the parent window, where the screen has room.
   void PlaceBesideParent();
+  // The window's keys, in a short help (F1).
+  void ShowKeys();
 
   const TCacheModel &Model;
   // The figures of the accesses, shared by "Potek" and "Povzetek".

@@ -3,6 +3,8 @@
 #include "Analysis.h"
 #include "Simulation.h"
 
+#include <memory>
+
 namespace {
 
 // The analysis window is a child of the simulation window, so it is deleted with it; closing it
@@ -26,9 +28,27 @@ TfrmAnaliza &BuildAnalysis(TfrmSimulation &simulation) {
   return *analysis;
 }
 
+// After a restart the analysis is built anew on the new model, where the old one was: at its
+// place and size, on its page and pace, and open if it was.
+void RebuildAnalysis(TfrmSimulation &simulation) {
+  std::unique_ptr<TfrmAnaliza> old(AnalysisOf(simulation));
+  if (!old) return;
+  const bool shown = old->isVisible();
+  const QRect geometry = old->geometry();
+  TfrmAnaliza &analysis = BuildAnalysis(simulation);
+  analysis.TakeViewOf(*old);
+  old.reset();
+  if (!shown) return;
+  analysis.SetRunning(simulation.IsRunning());
+  analysis.show();
+  analysis.setGeometry(geometry);
+}
+
 } // namespace
 
 void LinkAnalysis(TfrmSimulation &simulation) {
+  QObject::connect(&simulation, &TfrmSimulation::Restarted, &simulation,
+                   [&simulation] { RebuildAnalysis(simulation); });
   QObject::connect(&simulation, &TfrmSimulation::AnalysisToggleRequested, &simulation,
                    [&simulation] {
                      TfrmAnaliza *analysis = AnalysisOf(simulation);

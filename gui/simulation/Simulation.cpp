@@ -64,6 +64,7 @@ TfrmSimulation::TfrmSimulation(const TSimSettings &settings, QWidget *parent,
     problem->setFrameStyle(QFrame::Box | QFrame::Plain);
     problem->setGeometry(CacheView->x(), 150, MemoryView->geometry().right() - CacheView->x(), 80);
     btnNaprej->setEnabled(false);
+    btnZnova->setEnabled(false);
     btnKonec->setFocus();
     return;
   }
@@ -114,7 +115,8 @@ TfrmSimulation::TfrmSimulation(const TSimSettings &settings, QWidget *parent,
   LinkAnalysis(*this);
 
   // The window as it opened, from which every step back can be drawn again.
-  Journal.Add({0, CapturePicture(), false, HalfStepsShown()});
+  OpeningPicture = CapturePicture();
+  Journal.Add({0, OpeningPicture, false, HalfStepsShown()});
   if (FModel->TraceEnded()) StopAtTraceEnd();
 }
 

@@ -83,6 +83,8 @@ public:
 
   // Opens and closes the analysis of the accesses (F2, Alt+A): AnalysisToggleRequested.
   QPushButton *btnAnaliza = nullptr;
+  // Starts the same simulation again from its start (Alt+N): Restart.
+  QPushButton *btnZnova = nullptr;
 
   // One half-step with its presentation; the only way into the engine's HalfStep. A call made
   // while a half-step runs is dropped.
@@ -113,7 +115,8 @@ public:
   void btnMemoryDownClick();
 
 protected:
-  // FormKeyDown: F5 steps whatever the shifts; Ctrl+Z steps back; F2 asks for the analysis.
+  // FormKeyDown: F5 steps whatever the shifts; Ctrl+Z steps back; F2 asks for the analysis; F1
+  // shows the window's keys.
   void keyPressEvent(QKeyEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
 
@@ -132,6 +135,10 @@ public slots:
   // The most half-steps a second that the animated run draws, 1 to 1000; 0 for no limit (the
   // default). Values beyond are taken to the nearest limit.
   void SetPace(int halfStepsPerSecond);
+  // The same simulation again from its start: the same settings, trace and seed, so that it
+  // draws the same accesses; the window as it opened. False while a run goes on or a half-step
+  // is shown.
+  bool Restart();
 
 signals:
   void AnalysisToggleRequested();
@@ -139,6 +146,9 @@ signals:
   void HalfStepShown();
   // A timed, animated or batch run started or stopped.
   void RunningChanged(bool running);
+  // Restart replaced the model: whatever reads it takes the new one, Model(). The old model
+  // lives until the signal returns.
+  void Restarted();
 
 private:
   // Set-up, in SimulationLayout.cpp: every control of the fixed layout, named.
@@ -181,6 +191,8 @@ private:
   // At the end of a batch: the input that came during it, handled while the guard drops steps.
   void DropPendingSteps();
   void SetPlayPause(bool running);
+  // The keys of the window, in a short help (F1).
+  void ShowKeys();
   // A close request that came while a half-step or a loop ran: carried out once they are done.
   void CloseIfRequested();
 
@@ -194,6 +206,12 @@ private:
   // Takes the model back to halfStep and draws the window as it was then; false when that
   // half-step can no longer be reached.
   bool BackTo(std::int64_t halfStep);
+  // Draws half-step HalfSteps, taken after `from` in a stretch that was not drawn, as the window
+  // would have shown it had every half-step been drawn.
+  void DrawUndrawn(const TPictureCheckpoint &from);
+  // The window as the model stands with the look-up of an access due, before its marks: the
+  // last access requested, the pages of its slot and address, the segment and the set.
+  void DrawModel();
   TWindowPicture CapturePicture() const;
   void DrawPicture(const TWindowPicture &picture);
   // The set label sb<n>, looked up by name among the controls of the window's face; its look
@@ -211,6 +229,8 @@ private:
   // Half-steps the model has taken and not taken back.
   std::int64_t HalfSteps = 0;
   TPictureJournal Journal;
+  // The window as it opened, drawn again by Restart.
+  TWindowPicture OpeningPicture;
   // What the window shows is half-step HalfSteps drawn (false when it opened, and during a batch
   // before its last pass).
   bool PictureShowsHalfStep = false;

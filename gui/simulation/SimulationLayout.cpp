@@ -210,6 +210,20 @@ void TfrmSimulation::CreateButtons() {
                           btnKonec->height());
   connect(btnAnaliza, &QPushButton::clicked, this, &TfrmSimulation::AnalysisToggleRequested);
 
+  // The same simulation again from its start: under the analysis button, in the same free
+  // corner, and like it outside the tab order (Alt+N; Alt+Z stays the close button's).
+  btnZnova = button("btnZnova", "Z&nova",
+                    SvgIcon(QStringLiteral(":/simulation/glyph-restart.svg"), QSize(16, 16)));
+  btnZnova->setAccessibleName(QStringLiteral("Znova"));
+  btnZnova->setFocusPolicy(Qt::NoFocus);
+  btnZnova->setToolTip(QStringLiteral("Ista simulacija znova od začetka, z istim semenom"));
+  btnZnova->setGeometry(btnAnaliza->x(), btnAnaliza->geometry().bottom() + 7,
+                        std::max(btnAnaliza->width(), btnZnova->sizeHint().width()),
+                        btnKonec->height());
+  connect(btnZnova, &QPushButton::clicked, this, &TfrmSimulation::Restart);
+  connect(this, &TfrmSimulation::RunningChanged, btnZnova,
+          [this](bool running) { btnZnova->setEnabled(!running); });
+
   connect(btnPlayPause, &QPushButton::clicked, this, &TfrmSimulation::btnPlayPauseClick);
   connect(btnNaprej, &QPushButton::clicked, this, &TfrmSimulation::btnNaprejClick);
   connect(btnKonec, &QPushButton::clicked, this, &TfrmSimulation::btnKonecClick);

@@ -4,6 +4,7 @@
 
 #include "AppWindows.h"
 #include "FlagHolder.h"
+#include "KeysHelp.h"
 #include "Legenda.h"
 #include "PictureList.h"
 
@@ -41,6 +42,9 @@ void TfrmSimulation::DoStep() {
         Journal.DropBefore(HalfSteps - FModel->UndoableHalfSteps());
       }
       if (FModel->TraceEnded()) StopAtTraceEnd();
+      // Said before the window paints, so that the windows that follow it paint the same
+      // half-step in the same round; a batch says so once, at its end.
+      if (!(LoopRunning && Model().Settings.RunMode == rmBatch)) emit HalfStepShown();
       ShowResults();
       if (PacePerSecond > 0 && LoopRunning && Model().Settings.RunMode == rmAnimated && !StopRun)
         WaitForPace();
@@ -48,8 +52,6 @@ void TfrmSimulation::DoStep() {
       StopAtTraceEnd();
     }
   }
-  // A batch says so once, at its end.
-  if (shown && !(LoopRunning && Model().Settings.RunMode == rmBatch)) emit HalfStepShown();
   CloseIfRequested();
 }
 
@@ -59,8 +61,16 @@ bool TfrmSimulation::HalfStepsShown() const {
 
 TStepResult TfrmSimulation::TakeHalfStep(bool shown) {
   // Where drawing starts or stops, the picture so far begins a stretch of its own.
-  if (shown != Journal.Newest().ShownAfter)
+  if (shown != Journal.Newest().ShownAfter) {
+    // The last pass of a batch draws on the window as the half-steps before it would have left
+    // it, not on the picture from before the batch.
+    const TPictureCheckpoint undrawnFrom = Journal.Newest();
+    if (shown && HalfSteps > undrawnFrom.HalfStep) {
+      DrawUndrawn(undrawnFrom);
+      PictureShowsHalfStep = true;
+    }
     Journal.Add({HalfSteps, CapturePicture(), PictureShowsHalfStep, shown});
+  }
   const TStepResult step = FModel->HalfStep();
   ++HalfSteps;
   PictureShowsHalfStep = shown;
@@ -148,7 +158,27 @@ void TfrmSimulation::keyPressEvent(QKeyEvent *event) {
     emit AnalysisToggleRequested();
     return;
   }
+  if (event->key() == Qt::Key_F1) {
+    ShowKeys();
+    return;
+  }
   QDialog::keyPressEvent(event);
+}
+
+void TfrmSimulation::ShowKeys() {
+  static constexpr TKeyHelp Keys[] = {
+      {"F5", "en polkorak, v vsakem načinu teka"},
+      {"Alt+K", "en polkorak (»Korak«), kjer je gumb prikazan"},
+      {"Alt+P / Alt+U", "zažene (»Poženi«) ali ustavi (»Ustavi«) tek"},
+      {"Ctrl+Z", "polkorak nazaj: vse okno, kot je bilo tedaj; ne med tekom"},
+      {"Alt+N", "ista simulacija znova od začetka, z istim semenom (»Znova«); ne med tekom"},
+      {"F2, Alt+A", "odpre ali zapre analizo dostopov (»Analiza«)"},
+      {"Tab, preslednica", "za gumbi teka Tab doseže gumbe za listanje in legendo, preslednica "
+                           "pritisne izbranega"},
+      {"Alt+Z, Esc", "zapre simulacijo (»Zapri«); ne med animiranim tekom"},
+      {"F1", "ta pomoč"},
+  };
+  ShowKeysHelp(*this, QStringLiteral("Tipke simulacije"), Keys);
 }
 
 void TfrmSimulation::SetPlayPause(bool running) {

@@ -1,6 +1,8 @@
 // Taking half-steps back: the model goes back with UndoHalfStep, and the window is drawn as it was
 // when the half-step reached was the last one, from the newest checkpoint before it and the
-// half-steps after that checkpoint drawn again (PictureJournal.h).
+// half-steps after that checkpoint drawn again (PictureJournal.h). A half-step that a batch took
+// without drawing it is drawn as the window would have shown it: from the model a few accesses
+// before it, and the half-steps from there drawn.
 
 #include "Simulation.h"
 
@@ -9,6 +11,8 @@
 #include "MemoryView.h"
 #include "PictureImage.h"
 #include "ResultsBox.h"
+
+#include <algorithm>
 
 namespace {
 TWindowPicture::TArrow ArrowOf(const TPictureImage &image) {
@@ -62,18 +66,20 @@ bool TfrmSimulation::BackTo(std::int64_t halfStep) {
     const std::int64_t undoTo = checkpoint.ShownAfter ? checkpoint.HalfStep : halfStep;
     while (HalfSteps > undoTo && FModel->UndoHalfStep())
       --HalfSteps;
-    DrawPicture(checkpoint.Picture);
-    bool drawn = halfStep == checkpoint.HalfStep ? checkpoint.ShowsHalfStep : checkpoint.ShownAfter;
-    if (checkpoint.ShownAfter) {
-      // Performed again exactly as the first time, and drawn as then.
-      for (; HalfSteps < halfStep; ++HalfSteps)
-        ShowStep(FModel->HalfStep());
-    }
-    // A half-step inside a batch was never drawn: once the batch has ended, it is drawn on the
-    // picture from before the batch, as the batch's last pass would have drawn it.
-    if (!drawn && HalfSteps > 0 && HalfStepsShown()) {
-      ShowStep(*FModel->LastStep());
+    bool drawn = false;
+    if (!checkpoint.ShownAfter && halfStep > checkpoint.HalfStep && HalfStepsShown()) {
+      // A half-step inside a batch was never drawn: once the batch has ended, it is drawn as
+      // the window would have shown it.
+      DrawUndrawn(checkpoint);
       drawn = true;
+    } else {
+      DrawPicture(checkpoint.Picture);
+      drawn = halfStep == checkpoint.HalfStep ? checkpoint.ShowsHalfStep : checkpoint.ShownAfter;
+      if (checkpoint.ShownAfter) {
+        // Performed again exactly as the first time, and drawn as then.
+        for (; HalfSteps < halfStep; ++HalfSteps)
+          ShowStep(FModel->HalfStep());
+      }
     }
     PictureShowsHalfStep = drawn;
     if (drawn)
@@ -87,6 +93,43 @@ bool TfrmSimulation::BackTo(std::int64_t halfStep) {
   }
   emit HalfStepShown();
   return true;
+}
+
+void TfrmSimulation::DrawUndrawn(const TPictureCheckpoint &from) {
+  const std::int64_t target = HalfSteps;
+  const std::int64_t floor = std::max(from.HalfStep, HalfSteps - Model().UndoableHalfSteps());
+  // Back to the look-up of an access some way before, where the model alone says what the
+  // window shows; the half-steps from there mark and draw as they did when they were shown.
+  const std::int64_t start = std::max(floor, target - TPictureJournal::Spacing);
+  while (HalfSteps > start && FModel->UndoHalfStep())
+    --HalfSteps;
+  while (HalfSteps > floor && FModel->Phase == 2 && FModel->UndoHalfStep())
+    --HalfSteps;
+  if (HalfSteps == from.HalfStep)
+    DrawPicture(from.Picture);
+  else
+    DrawModel();
+  for (; HalfSteps < target; ++HalfSteps)
+    ShowStep(FModel->HalfStep());
+}
+
+void TfrmSimulation::DrawModel() {
+  const TCacheModel &model = Model();
+  const bool accessed = model.Addresses > 0;
+  const auto address = static_cast<std::uint32_t>(model.CurAddress);
+  RequestShown = accessed ? TWindowPicture::TRequest{true, address, model.IsWrite}
+                          : TWindowPicture::TRequest{};
+  ShowRequestPanel();
+  imgCPUCache->hide();
+  imgCacheMem->hide();
+  CacheView->ShowPage(model, static_cast<std::uint32_t>(std::max(model.CurBlock, 0)), -1);
+  MemoryView->ShowPage(address);
+  MemoryView->SetMarked(false);
+  DrawSegment(static_cast<std::uint32_t>(model.SegStart),
+              static_cast<std::uint32_t>(model.SegSize));
+  const bool sets = accessed && model.Settings.Organization == orSetAssociative;
+  for (int n = 0; n < MaxSetCount; ++n)
+    DrawSetLabel(n, sets && n == model.CurSet);
 }
 
 TWindowPicture TfrmSimulation::CapturePicture() const {

@@ -466,6 +466,32 @@ def flow_step_back(d):
     end_program(d, settings)
 
 
+def flow_step_back_after_batch(d):
+    """A batch of 1000 addresses, then two Ctrl+Z: back in the access before the last, which the
+    batch never drew, the window shows it as a step by hand would: the processor box the
+    requested address, the cache view its filled slots. F5 twice brings the last access back."""
+    settings, _ = open_settings(d)
+    choose_run_mode(d, settings, RUN_BATCH)
+    set_spin_on_line(d, settings, RUN_BATCH, 1000)
+    simulation = open_simulation(d, settings)
+    d.keys(simulation, "alt+p")
+    d.wait_until(lambda: address_count(d) == 1000, 30, "the batch run to show 1000 addresses")
+    press_and_settle(d, simulation, "ctrl+z", 2)
+    d.wait_until(lambda: address_count(d) == 999, 10, "999 addresses after two steps back")
+
+    def requested():
+        return [n.name for n in d.tree(SIMULATION) if n.showing and n.name.startswith("Zahtevani naslov $")]
+
+    d.wait_until(requested, 5, "the processor box to show the requested address after two steps back")
+    filled = [n for n in d.tree(SIMULATION) if n.showing and n.name.startswith(("Poln blok", "Poln in spremenjen blok"))]
+    expect(len(filled) == 16, f"after two steps back the cache page shows {len(filled)} filled slots, not 16")
+    press_and_settle(d, simulation, "F5", 2)
+    d.wait_until(lambda: address_count(d) == 1000, 10, "1000 addresses again after two half-steps")
+
+    close_simulation(d, simulation)
+    end_program(d, settings)
+
+
 def start_with_arguments(d, *arguments):
     """Starts the program with arguments, through a script that execs it, so that the process
     (and its accessible application, found by process id) is the program's own."""
@@ -541,6 +567,7 @@ FLOWS = {
     "startup": flow_startup,
     "key_storm": flow_key_storm,
     "step_back": flow_step_back,
+    "step_back_after_batch": flow_step_back_after_batch,
     "settings_file_argument": flow_settings_file_argument,
     "trace_through_menu": flow_trace_through_menu,
 }

@@ -306,6 +306,69 @@ private slots:
     QVERIFY(!w->StepBackToAccess(1)); // ahead of the simulation
   }
 
+  // A batch draws only its last access; a step back to a half-step it did not draw shows the
+  // window as the same simulation stepped by hand shows it there: the request, the segment, the
+  // filled slots of the pages shown, the marks and the arrows. By Ctrl+Z or back to an access.
+  void stepBackIntoABatch_data() {
+    QTest::addColumn<TChange>("change");
+    QTest::addColumn<int>("ctrlZ");  // Ctrl+Z presses after the batch
+    QTest::addColumn<int>("access"); // then back to this access; -1 for none
+    QTest::newRow("direct, two Ctrl+Z")
+        << TChange([](TSimSettings &s) { s.Organization = orDirect; }) << 2 << -1;
+    QTest::newRow("direct, three Ctrl+Z")
+        << TChange([](TSimSettings &s) { s.Organization = orDirect; }) << 3 << -1;
+    QTest::newRow("back to access 1") << TChange([](TSimSettings &) {}) << 0 << 1;
+    QTest::newRow("65536 slots, back to access 14") << TChange([](TSimSettings &s) {
+      s.CacheSize = 1048576;
+      s.BlockSize = 16;
+      s.AddressPattern = apRandom;
+    }) << 0 << 14;
+    QTest::newRow("segments, back to access 1")
+        << TChange([](TSimSettings &s) { s.AddressPattern = apSegment; }) << 0 << 1;
+    QTest::newRow("4 sets, write-back, segments, back to access 700")
+        << TChange([](TSimSettings &s) {
+             s.Organization = orSetAssociative;
+             s.Sets = 4;
+             s.WriteHit = mpWriteBack;
+             s.WritePercent = 40;
+             s.AddressPattern = apSegment;
+           })
+        << 1 << 700;
+  }
+  void stepBackIntoABatch() {
+    QFETCH(TChange, change);
+    QFETCH(int, ctrlZ);
+    QFETCH(int, access);
+    const TSimulationSource seeded{nullptr, {}, 4711};
+    auto settings = [&](TRunMode mode) {
+      return StepSettings([&](TSimSettings &s) {
+        change(s);
+        s.RunMode = mode;
+        s.AddressCount = 1000;
+      });
+    };
+    TOpenSimulation batch(settings(rmBatch), seeded);
+    QTest::mouseClick(batch.Child<QPushButton>("btnPlayPause"), Qt::LeftButton);
+    QCOMPARE(batch->Model().Addresses, 1000);
+    for (int i = 0; i < ctrlZ; ++i)
+      QTest::keyClick(batch.get(), Qt::Key_Z, Qt::ControlModifier);
+    if (access >= 0) QVERIFY(batch->StepBackToAccess(access));
+
+    TOpenSimulation stepped(settings(rmStep), seeded);
+    const TModelState reached(batch->Model());
+    QVERIFY(stepped.StepUntil([&](const TCacheModel &m) { return TModelState(m) == reached; }));
+    // The run buttons differ between the run modes, as they should.
+    auto picture = [](const TfrmSimulation &window) {
+      QStringList lines = WindowSnapshot(window);
+      lines.removeIf([](const QString &line) {
+        return line.startsWith(QStringLiteral("btnPlayPause ")) ||
+               line.startsWith(QStringLiteral("btnNaprej "));
+      });
+      return lines;
+    };
+    COMPARE_SNAPSHOT(picture(*batch), picture(*stepped));
+  }
+
   // The checkpoints: the newest at or before a half-step; forgetting the old ones keeps the one
   // from which the oldest half-step still reachable is drawn; forgetting the newer ones after a
   // step back.
