@@ -61,16 +61,8 @@ bool TfrmSimulation::HalfStepsShown() const {
 
 TStepResult TfrmSimulation::TakeHalfStep(bool shown) {
   // Where drawing starts or stops, the picture so far begins a stretch of its own.
-  if (shown != Journal.Newest().ShownAfter) {
-    // The last pass of a batch draws on the window as the half-steps before it would have left
-    // it, not on the picture from before the batch.
-    const TPictureCheckpoint undrawnFrom = Journal.Newest();
-    if (shown && HalfSteps > undrawnFrom.HalfStep) {
-      DrawUndrawn(undrawnFrom);
-      PictureShowsHalfStep = true;
-    }
+  if (shown != Journal.Newest().ShownAfter)
     Journal.Add({HalfSteps, CapturePicture(), PictureShowsHalfStep, shown});
-  }
   const TStepResult step = FModel->HalfStep();
   ++HalfSteps;
   PictureShowsHalfStep = shown;

@@ -66,11 +66,17 @@ bool TfrmSimulation::BackTo(std::int64_t halfStep) {
     const std::int64_t undoTo = checkpoint.ShownAfter ? checkpoint.HalfStep : halfStep;
     while (HalfSteps > undoTo && FModel->UndoHalfStep())
       --HalfSteps;
+    // A half-step inside a batch was never drawn: once the batch has ended, it is drawn as the
+    // window would have shown it. So is the one at which the batch's last pass began, drawn then
+    // on the picture from before the batch.
+    const TPictureCheckpoint *undrawnFrom =
+        !checkpoint.ShownAfter && halfStep > checkpoint.HalfStep ? &checkpoint
+        : halfStep == checkpoint.HalfStep && halfStep > 0 && !checkpoint.ShowsHalfStep
+            ? Journal.AtOrBefore(halfStep - 1)
+            : nullptr;
     bool drawn = false;
-    if (!checkpoint.ShownAfter && halfStep > checkpoint.HalfStep && HalfStepsShown()) {
-      // A half-step inside a batch was never drawn: once the batch has ended, it is drawn as
-      // the window would have shown it.
-      DrawUndrawn(checkpoint);
+    if (undrawnFrom && HalfStepsShown()) {
+      DrawUndrawn(*undrawnFrom);
       drawn = true;
     } else {
       DrawPicture(checkpoint.Picture);

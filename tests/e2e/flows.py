@@ -469,7 +469,7 @@ def flow_step_back(d):
 def flow_step_back_after_batch(d):
     """A batch of 1000 addresses, then two Ctrl+Z: back in the access before the last, which the
     batch never drew, the window shows it as a step by hand would: the processor box the
-    requested address, the cache view its filled slots. F5 twice brings the last access back."""
+    requested address, the cache page of its slot with the slots filled so far. F5 twice brings the last access back."""
     settings, _ = open_settings(d)
     choose_run_mode(d, settings, RUN_BATCH)
     set_spin_on_line(d, settings, RUN_BATCH, 1000)
@@ -483,8 +483,9 @@ def flow_step_back_after_batch(d):
         return [n.name for n in d.tree(SIMULATION) if n.showing and n.name.startswith("Zahtevani naslov $")]
 
     d.wait_until(requested, 5, "the processor box to show the requested address after two steps back")
+    # Access 999 is at $000007CE, in block 124: the last page, slots 112 to 127, holds 13 blocks.
     filled = [n for n in d.tree(SIMULATION) if n.showing and n.name.startswith(("Poln blok", "Poln in spremenjen blok"))]
-    expect(len(filled) == 16, f"after two steps back the cache page shows {len(filled)} filled slots, not 16")
+    expect(len(filled) == 13, f"after two steps back the cache page shows {len(filled)} filled slots, not 13")
     press_and_settle(d, simulation, "F5", 2)
     d.wait_until(lambda: address_count(d) == 1000, 10, "1000 addresses again after two half-steps")
 
