@@ -21,6 +21,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+namespace {
+// A page is drawn at most once per frame: a run of thousands of half-steps a second draws about
+// thirty times a second, and a step by hand at once.
+constexpr int FrameMs = 33;
+} // namespace
+
 TfrmAnaliza::TfrmAnaliza(const TCacheModel &model, std::uint32_t seed, QWidget *parent)
     : QWidget(parent, Qt::Tool), Model(model) {
   setObjectName(QStringLiteral("frmAnaliza"));
@@ -57,7 +63,7 @@ TfrmAnaliza::TfrmAnaliza(const TCacheModel &model, std::uint32_t seed, QWidget *
   tmrOsvezi = new QTimer(this);
   tmrOsvezi->setObjectName(QStringLiteral("tmrOsvezi"));
   tmrOsvezi->setSingleShot(true);
-  connect(tmrOsvezi, &QTimer::timeout, this, &TfrmAnaliza::RefreshNow);
+  connect(tmrOsvezi, &QTimer::timeout, this, &TfrmAnaliza::tmrOsveziTimer);
   connect(tabAnaliza, &QTabWidget::currentChanged, this, &TfrmAnaliza::tabAnalizaChanged);
   connect(btnKorakNazaj, &QPushButton::clicked, this, &TfrmAnaliza::btnKorakNazajClick);
   connect(btnKorakNaprej, &QPushButton::clicked, this, &TfrmAnaliza::btnKorakNaprejClick);
@@ -78,14 +84,22 @@ void TfrmAnaliza::Follow() {
   UpdateButtons();
   if (!isVisible()) return;          // shown again, the page catches up
   if (tmrOsvezi->isActive()) return; // a drawing is due, and will show this change too
-  // A page that draws quickly draws every change the simulation window draws, in the same round
-  // of painting: the two windows show the same access at any moment of a run.
-  const int interval = CurrentSection()->RefreshIntervalMs();
+  const int interval = std::max(FrameMs, CurrentSection()->RefreshIntervalMs());
   const qint64 since = SinceRefresh.isValid() ? SinceRefresh.elapsed() : interval;
   if (since >= interval)
     RefreshNow();
   else
     tmrOsvezi->start(static_cast<int>(interval - since));
+}
+
+void TfrmAnaliza::tmrOsveziTimer() {
+  // During a run the simulation window tells of each half-step before it paints it: the page is
+  // drawn then, in the same round of painting, so that both windows show the same access.
+  // Drawn here it would show the access before the one the simulation window paints next.
+  if (Running)
+    ChangePending = true;
+  else
+    RefreshNow();
 }
 
 void TfrmAnaliza::TakeViewOf(const TfrmAnaliza &other) {
@@ -98,6 +112,7 @@ void TfrmAnaliza::TakeViewOf(const TfrmAnaliza &other) {
 
 void TfrmAnaliza::RefreshNow() {
   tmrOsvezi->stop();
+  ChangePending = false;
   SinceRefresh.start();
   CurrentSection()->Refresh();
 }
@@ -106,6 +121,7 @@ void TfrmAnaliza::SetRunning(bool running) {
   Running = running;
   History->SetRunning(running);
   UpdateButtons();
+  if (!running && ChangePending && isVisible()) RefreshNow();
 }
 
 void TfrmAnaliza::UpdateButtons() {

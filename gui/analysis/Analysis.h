@@ -13,10 +13,11 @@
 //
 // The window never changes the model: its step buttons, "Nazaj do tu" and the pace slider only
 // ask, by signals, and whoever owns the model answers and calls Follow. A page that is not on
-// show draws nothing; it catches up when it is shown. The page on show is drawn with every change,
-// as the simulation window draws it; the charts and large ranges, which take longer, at most ten
-// times a second: at once when last drawn long enough ago, else once their interval is over, all
-// changes of the interval gathered by one timer.
+// show draws nothing; it catches up when it is shown. The page on show is drawn at once when it
+// was last drawn long enough ago, else once its interval is over, all changes of the interval
+// gathered by one timer: at most about thirty times a second, and the charts and large ranges
+// at most ten. During a run it is drawn only when the simulation window tells of a half-step,
+// which it does before painting it, so that both windows paint the same access.
 
 #include "AccessSeries.h"
 
@@ -72,6 +73,8 @@ private:
   TAnalysisSection *CurrentSection() const;
   // Draws the page on show now, and stops a gathering that waits for it.
   void RefreshNow();
+  // The end of a gathering: the page drawn now, or during a run at the next half-step.
+  void tmrOsveziTimer();
   void UpdateButtons();
   // Beside the parent window, where the screen has room.
   void PlaceBesideParent();
@@ -90,4 +93,6 @@ private:
   // Gathers the changes of a page's interval into one drawing.
   QTimer *tmrOsvezi = nullptr;
   QElapsedTimer SinceRefresh; // since the page on show was last drawn; invalid before
+  // A gathering ended during a run: the next half-step, or the run's end, draws the page.
+  bool ChangePending = false;
 };

@@ -13,7 +13,7 @@ public:
 
   // Draws the model's state now. Sets only what changed.
   virtual void Refresh() = 0;
-  // The least time between two Refreshes; none (every change drawn) unless the page asks for
-  // one. The changes of the time between are gathered into one Refresh.
+  // The least time between two Refreshes; the window's frame (about 30 a second) unless the
+  // page asks for more. The changes of the time between are gathered into one Refresh.
   virtual int RefreshIntervalMs() const { return 0; }
 };

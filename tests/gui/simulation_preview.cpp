@@ -5,7 +5,7 @@
 //                      [writehit=through|back] [writemiss=allocate|around] [cache=BYTES]
 //                      [block=BYTES] [memory=BYTES] [mode=step|auto|animated|batch] [steps=N]
 //                      [word=BYTES] [writes=PERCENT] [cachetime=TEXT] [out=FILE.png]
-//                      [legend=FILE.png] [wait=MS] [trace=ACCESSES]
+//                      [legend=FILE.png] [keys=FILE.png] [wait=MS] [trace=ACCESSES]
 //
 // trace=N runs a trace "sled.txt" of N reads of consecutive words in place of the generator.
 
@@ -16,6 +16,8 @@
 #include "Simulation.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -75,11 +77,15 @@ int main(int argc, char **argv) {
     window.DoStep();
   const std::string legend = option("legend", "");
   if (!legend.empty()) window.findChild<QToolButton *>("btnLegend")->click();
+  const std::string keys = option("keys", "");
+  if (!keys.empty()) QTest::keyClick(&window, Qt::Key_F1);
 
   QTimer::singleShot(std::stoi(option("wait", "300")), [&] {
     const std::string out = option("out", "");
     if (!out.empty()) window.grab().save(QString::fromStdString(out));
     if (!legend.empty() && frmLegenda) frmLegenda->grab().save(QString::fromStdString(legend));
+    if (auto *help = window.findChild<QDialog *>(QStringLiteral("frmTipke")); help && !keys.empty())
+      help->grab().save(QString::fromStdString(keys));
     if (option("stay", "0") == "0") app.quit();
   });
   return app.exec();

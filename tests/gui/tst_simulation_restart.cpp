@@ -40,6 +40,21 @@ QStringList RequestsOf(TOpenSimulation &w, int halfSteps) {
   return requests;
 }
 
+// Calls back at every paint of the widgets it watches.
+class TPaintWatch : public QObject {
+public:
+  explicit TPaintWatch(std::function<void()> painted) : Painted(std::move(painted)) {}
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::Paint) Painted();
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  std::function<void()> Painted;
+};
+
 // The keys help of a window, once F1 has opened it; null when none is open.
 QDialog *KeysHelpOf(const QWidget &window) {
   return window.findChild<QDialog *>(QStringLiteral("frmTipke"), Qt::FindDirectChildrenOnly);
@@ -181,29 +196,35 @@ private slots:
     QVERIFY(KeysHelpOf(*w) == nullptr);
   }
 
-  // During an animated run at full pace the analysis window's address page shows, whenever the
-  // windows paint, the address the processor box shows.
+  // During an animated run at full pace the analysis window's address page, each time it is
+  // painted drawn anew, shows the address the processor box shows; and the last one once the
+  // run has stopped.
   void analysisShowsTheAccessOfTheSimulation() {
     TOpenSimulation w(InMode(rmAnimated));
     QTest::keyClick(w.get(), Qt::Key_F2);
     TfrmAnaliza *analysis = AnalysisOf(w);
     QTRY_VERIFY(analysis && analysis->isVisible());
-    auto *play = w.Child<QPushButton>("btnPlayPause");
+    auto *address = analysis->findChild<QLabel *>(QStringLiteral("lblNaslov"));
+    auto *request = w.Child<TColourPanel>("pnlRequestedAddress");
     QStringList behind;
-    int looks = 0;
-    QTimer look;
-    look.setInterval(7);
-    QObject::connect(&look, &QTimer::timeout, w.get(), [&] {
-      const QString request = w.Child<TColourPanel>("pnlRequestedAddress")->Text();
-      if (!LabelText(*analysis, "lblNaslov").contains(request))
-        behind.append(request + QStringLiteral(" / ") + LabelText(*analysis, "lblNaslov"));
-      if (++looks == 40) play->click();
+    int paints = 0;
+    QString painted = address->text();
+    TPaintWatch watch([&] {
+      // A page drawn anew: painted for the first time with its new text.
+      if (address->text() == painted) return;
+      painted = address->text();
+      ++paints;
+      if (!address->text().contains(request->Text()))
+        behind.append(request->Text() + QStringLiteral(" / ") + address->text());
     });
-    look.start();
+    address->installEventFilter(&watch);
+    auto *play = w.Child<QPushButton>("btnPlayPause");
+    QTimer::singleShot(400, w.get(), [&] { play->click(); });
     QTest::mouseClick(play, Qt::LeftButton);
-    look.stop();
-    QCOMPARE(looks, 40);
+    address->removeEventFilter(&watch);
+    QVERIFY2(paints >= 5, qPrintable(QString::number(paints)));
     QVERIFY2(behind.isEmpty(), qPrintable(behind.join(QLatin1Char('\n'))));
+    QTRY_VERIFY(address->text().contains(request->Text()));
   }
 };
 
