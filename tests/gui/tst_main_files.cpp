@@ -780,7 +780,8 @@ private slots:
     QCOMPARE(questions, (QStringList{question, question}));
   }
 
-  // Qt's own texts of its standard dialogs speak Slovenian where its translations are installed.
+  // Qt's own texts of its standard dialogs and buttons speak Slovenian where its translations are
+  // installed.
   void qtSpeaksSlovenian() {
     if (!InstallQtTranslations(*QCoreApplication::instance()))
       QSKIP("Qt's Slovenian translations are not installed here");
@@ -789,11 +790,17 @@ private slots:
     auto *newFolder = dialog.findChild<QToolButton *>(QStringLiteral("newFolderButton"));
     QVERIFY(newFolder != nullptr);
     const QString tip = newFolder->toolTip();
+    const QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel |
+                                   QDialogButtonBox::Yes);
+    const QStringList captions{buttons.button(QDialogButtonBox::Ok)->text(),
+                               buttons.button(QDialogButtonBox::Cancel)->text(),
+                               buttons.button(QDialogButtonBox::Yes)->text()};
     for (QTranslator *translator : QCoreApplication::instance()->findChildren<QTranslator *>()) {
       QCoreApplication::removeTranslator(translator); // the other tests see Qt as it comes
       delete translator;
     }
     QCOMPARE(tip, QStringLiteral("Ustvari novo mapo"));
+    QCOMPARE(captions, (QStringList{"V redu", "Prekliči", "&Da"}));
   }
 
   void saveFailureIsTold() {
