@@ -42,6 +42,9 @@ struct TTrace {
   TTraceCounts Counts;
   // Reading stopped at the caller's limit on accesses while the trace had more of them.
   bool Truncated = false;
+  // The highest start address of the accesses kept, as the file wrote it (before any reduction):
+  // a memory of more than this many bytes holds every address unreduced.
+  std::uint64_t HighestAddress = 0;
 };
 
 enum class TTraceFault : std::uint8_t {

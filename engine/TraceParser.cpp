@@ -152,6 +152,7 @@ bool TTraceParser::Keep(std::uint64_t address, bool isWrite) {
     Trace.Truncated = true;
     return false;
   }
+  Trace.HighestAddress = std::max(Trace.HighestAddress, address);
   if (address >= Options.MemorySize) {
     address &= Options.MemorySize - 1;
     ++Trace.Counts.AddressesReduced;

@@ -43,9 +43,11 @@ private:
   int Descriptor;
 };
 
-// The file through the parser, block by block, until stop (when given) is true.
+// The file through the parser, block by block, until stop (when given) is true; bytesRead (when
+// given) counts the bytes read.
 TTraceResult ReadThrough(TTraceParser &parser, const std::string &path,
-                         const std::atomic<bool> *stop = nullptr) {
+                         const std::atomic<bool> *stop = nullptr,
+                         std::atomic<std::int64_t> *bytesRead = nullptr) {
   const TFile file(path);
   if (!file.IsOpen()) {
     parser.FailFile(TTraceFault::CannotOpen, SystemReason(errno));
@@ -62,6 +64,7 @@ TTraceResult ReadThrough(TTraceParser &parser, const std::string &path,
       parser.FailFile(TTraceFault::ReadFailed, SystemReason(errno));
       break;
     }
+    if (bytesRead != nullptr) bytesRead->fetch_add(count, std::memory_order_relaxed);
     if (count == 0 || !parser.Feed({buffer.get(), static_cast<std::size_t>(count)})) break;
   }
   return parser.Finish();
@@ -72,6 +75,12 @@ TTraceResult ReadThrough(TTraceParser &parser, const std::string &path,
 TTraceResult ReadTraceFile(const std::string &path, const TTraceOptions &options) {
   TTraceParser parser(path, options);
   return ReadThrough(parser, path);
+}
+
+TTraceResult ReadTraceFile(const std::string &path, const TTraceOptions &options,
+                           std::atomic<std::int64_t> &bytesRead) {
+  TTraceParser parser(path, options);
+  return ReadThrough(parser, path, nullptr, &bytesRead);
 }
 
 TTraceResult ReadTraceFile(const std::string &path, const TTraceOptions &options, TTraceFeed &feed,

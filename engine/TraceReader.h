@@ -13,11 +13,17 @@
 #include "TraceFeed.h"
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 // path is also the file's name in the messages.
 TTraceResult ReadTraceFile(const std::string &path, const TTraceOptions &options);
+
+// The same, storing in bytesRead how many bytes of the file have been read so far, after each
+// block, so that another thread can show the share read.
+TTraceResult ReadTraceFile(const std::string &path, const TTraceOptions &options,
+                           std::atomic<std::int64_t> &bytesRead);
 
 // The same, with the accesses going into feed as they are read (TraceFeed.h), for models that run
 // them meanwhile; the result's Accesses are empty. feed ends with the reading: complete with the

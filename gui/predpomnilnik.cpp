@@ -6,6 +6,7 @@
 // the window starts from the defaults.
 
 #include "Main.h"
+#include "QtTranslations.h"
 
 #include <QApplication>
 
@@ -13,6 +14,7 @@ int main(int argc, char *argv[]) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Predpomnilnik"));
   QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Predpomnilnik"));
+  InstallQtTranslations(application); // without them, Qt's own texts stay English
 
   TfrmMain settingsWindow; // becomes frmMain
   // At once and for good: Qt's own quit after the last window is posted, and a window shown

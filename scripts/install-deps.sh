@@ -12,6 +12,7 @@ packages=(
   desktop-file-utils appstream dpkg-dev file man-db
   fonts-dejavu-core locales
   clang-format clang-tidy
+  qt6-translations-l10n
 )
 
 missing=()

@@ -2,12 +2,13 @@
 
 #include "AnalysisTexts.h"
 #include "CacheModel.h"
+#include "FileDialogs.h"
 #include "HistoryCsv.h"
 #include "HistoryModel.h"
+#include "MessageBoxes.h"
 #include "SectionParts.h"
 
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -126,15 +127,10 @@ void THistorySection::btnNazajDoTuClick() {
 
 void THistorySection::btnIzvoziClick() {
   Refresh();
-  QFileDialog dialog(this, QStringLiteral("Izvozi zgodovino dostopov"));
-  dialog.setObjectName(QStringLiteral("dlgIzvozi"));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setNameFilter(QStringLiteral("Datoteke CSV (*.csv)"));
-  dialog.setDefaultSuffix(QStringLiteral("csv"));
-  dialog.selectFile(QStringLiteral("zgodovina.csv"));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  const QString path = dialog.selectedFiles().front();
+  const QString path = AskFilePath(this, "dlgIzvozi", QStringLiteral("Izvozi zgodovino dostopov"),
+                                   QStringLiteral("Datoteke CSV (*.csv)"), TFileDialogMode::Save,
+                                   QStringLiteral("csv"), QStringLiteral("zgodovina.csv"));
+  if (path.isEmpty()) return;
   QString problem;
   {
     const TWaitCursor wait;
@@ -142,8 +138,9 @@ void THistorySection::btnIzvoziClick() {
   }
   if (!problem.isEmpty()) {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Izvoz ni uspel"), problem,
-                    QMessageBox::Ok, this);
+                    QMessageBox::NoButton, this);
     box.setObjectName(QStringLiteral("msgIzvozNiUspel"));
+    AddOkButton(box);
     box.exec();
   }
 }

@@ -3,13 +3,14 @@
 #include "ComparisonChart.h"
 #include "ComparisonRun.h"
 #include "ComparisonTable.h"
+#include "FileDialogs.h"
 #include "Random.h"
 #include "Simulation.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
-#include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -479,7 +480,8 @@ void TfrmPrimerjava::btnIzvoziSvgClick() {
 }
 
 QString TfrmPrimerjava::SavePath(const QString &name, const QString &filter) {
-  return QFileDialog::getSaveFileName(this, QStringLiteral("Izvozi"), name, filter);
+  return AskFilePath(this, "dlgIzvozi", QStringLiteral("Izvozi"), filter, TFileDialogMode::Save,
+                     QFileInfo(name).suffix(), name);
 }
 
 void TfrmPrimerjava::closeEvent(QCloseEvent *event) {

@@ -1,10 +1,14 @@
 #include "LoadedTrace.h"
 
 #include "Main.h"
+#include "SimSettings.h"
 
 #include <QFileInfo>
 #include <QLocale>
 #include <QStringList>
+
+#include <algorithm>
+#include <bit>
 
 namespace {
 QString Count(std::int64_t count) {
@@ -29,6 +33,13 @@ QString TraceNote(const TLoadedTrace &loaded, bool withTruncation) {
                  .arg(TfrmMain::MegaKiloText(loaded.MemorySize), Count(counts.AddressesReduced),
                       Count(counts.AccessesKept));
   return lines.join(QLatin1Char('\n'));
+}
+
+std::uint32_t MemorySizeHolding(const TLoadedTrace &loaded) {
+  using SettingsLimits::MaxMemorySize, SettingsLimits::MinMemorySize;
+  const std::uint64_t highest = loaded.Trace->HighestAddress;
+  if (highest >= MaxMemorySize) return MaxMemorySize;
+  return std::max(MinMemorySize, static_cast<std::uint32_t>(std::bit_ceil(highest + 1)));
 }
 
 QString TraceSummary(const TLoadedTrace &loaded) {

@@ -28,5 +28,9 @@ struct TLoadedTrace {
 // memory. Empty when there is nothing to tell.
 QString TraceNote(const TLoadedTrace &loaded, bool withTruncation);
 
+// The smallest memory size that holds every address of the trace as its file wrote them, or the
+// largest memory size there is when none does; never below the smallest there is.
+std::uint32_t MemorySizeHolding(const TLoadedTrace &loaded);
+
 // The tool tip of the choice that runs the trace: the file, its accesses and the note.
 QString TraceSummary(const TLoadedTrace &loaded);

@@ -236,6 +236,7 @@ void TfrmMain::CreateMenu() {
   QAction *seedSeparator = mnuOrodja->addSeparator();
   mnuSeme = item("mnuSeme", {});
   mnuSeme->setEnabled(false);
+  mnuNakljucnoSeme = item("mnuNakljucnoSeme", QStringLiteral("Na&ključno seme"));
   // Shown together with the seed.
   connect(mnuSeme, &QAction::visibleChanged, seedSeparator,
           [this, seedSeparator] { seedSeparator->setVisible(mnuSeme->isVisible()); });
@@ -507,6 +508,7 @@ void TfrmMain::ConnectControls() {
   connect(mnuOdpriNastavitve, &QAction::triggered, this, &TfrmMain::mnuOdpriNastavitveClick);
   connect(mnuShraniNastavitve, &QAction::triggered, this, &TfrmMain::mnuShraniNastavitveClick);
   connect(mnuPrimerjava, &QAction::triggered, this, &TfrmMain::mnuPrimerjavaClick);
+  connect(mnuNakljucnoSeme, &QAction::triggered, this, &TfrmMain::mnuNakljucnoSemeClick);
   // The comparison starts from the settings and the stream of this window as they are now; it
   // is a window of its own and closes with this one.
   connect(this, &TfrmMain::ComparisonRequested, this,

@@ -92,6 +92,8 @@ public:
   void mnuOdpriNastavitveClick();
   void mnuShraniNastavitveClick();
   void mnuPrimerjavaClick();
+  // Returns to a seed from the clock for each simulation, as before a seed was fixed.
+  void mnuNakljucnoSemeClick();
 
   // Loads the trace at path for the memory size in the settings and chooses it, or tells in a
   // message box why it cannot and changes nothing. A trace loaded before is replaced.
@@ -101,7 +103,8 @@ public:
   // and changes nothing; a trace that fails to load is told, and the settings are kept.
   bool OpenSettings(const QString &path);
   // Writes every setting, the loaded trace's path (relative to the file's folder) and the seed
-  // if one is fixed; a failure is told in a message box.
+  // that the next simulation starts from, which stays fixed from then on, so that the file and
+  // the window both repeat that simulation; a failure is told in a message box.
   bool SaveSettings(const QString &path);
 
   // The trace loaded, if any; it stays loaded while another pattern is chosen.
@@ -109,7 +112,8 @@ public:
   // The trace is loaded and chosen: a simulation runs it. Settings.AddressPattern keeps the
   // pattern chosen last meanwhile, and the simulation decides by the source it is given.
   bool TraceChosen() const;
-  // The random source's state before a simulation's first draw, when a settings file fixed one.
+  // The random source's state before a simulation's first draw, when a settings file read or
+  // written fixed one; without it a simulation seeds as its addresses call for.
   std::optional<std::uint32_t> Seed;
   // What a simulation opened now runs beyond the settings: the trace when it is chosen, and the
   // seed.
@@ -177,11 +181,17 @@ private:
   // A tools menu item: asks for a file (to save to, or to open), then hands it to use.
   void ChooseFileFor(const char *dialogName, const QString &title, const QString &filter,
                      bool saving, bool (TfrmMain::*use)(const QString &));
-  // A message box of this window; informative may be empty.
-  void Tell(QMessageBox::Icon icon, const char *name, const QString &text,
-            const QString &informative = {});
-  // Shows the fixed seed in the tools menu.
+  // A message box of this window; informative may be empty. With an action, the box offers it
+  // beside "V redu" on a button of that caption; true when the user chose it.
+  bool Tell(QMessageBox::Icon icon, const char *name, const QString &text,
+            const QString &informative = {}, const QString &action = {});
+  // Shows the fixed seed in the tools menu, and the item that frees it.
   void ShowSeed();
+  // The random source's state before the first draw of a simulation opened now.
+  std::uint32_t NextSimulationSeed() const;
+  // Doubles the memory size up to bytes (as far as the arrow button allows), then reads the
+  // chosen trace again for it.
+  void GrowMemoryTo(std::uint32_t bytes);
 
   // A window opened from here (simulation, about, message box) is still open: until it has
   // returned, Enter, Esc and F1 do nothing here. Modality turns away the keys that arrive while
@@ -208,7 +218,8 @@ private:
   QAction *mnuOdpriNastavitve = nullptr;
   QAction *mnuShraniNastavitve = nullptr;
   QAction *mnuPrimerjava = nullptr;
-  QAction *mnuSeme = nullptr; // the fixed seed, shown only while there is one
+  QAction *mnuSeme = nullptr;          // the fixed seed, shown only while there is one
+  QAction *mnuNakljucnoSeme = nullptr; // likewise
   QWidget *Client = nullptr;
 
   QGroupBox *grbAsociativnost = nullptr;

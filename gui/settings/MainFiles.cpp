@@ -3,20 +3,21 @@
 
 #include "Main.h"
 
+#include "FileDialogs.h"
+#include "MessageBoxes.h"
+#include "Random.h"
 #include "SettingsFile.h"
 #include "TraceLoading.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSaveFile>
 #include <QScopedValueRollback>
-#include <QSortFilterProxyModel>
 
 #include <filesystem>
 #include <string>
@@ -24,56 +25,6 @@
 #include <variant>
 
 namespace {
-
-// The file list's column captions in Slovenian; Qt's own are in English.
-class TSlovenianColumns : public QSortFilterProxyModel {
-public:
-  using QSortFilterProxyModel::QSortFilterProxyModel;
-  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-    static const QStringList captions{QStringLiteral("Ime"), QStringLiteral("Velikost"),
-                                      QStringLiteral("Vrsta"), QStringLiteral("Spremenjeno")};
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
-        section < captions.size())
-      return captions.at(section);
-    return QSortFilterProxyModel::headerData(section, orientation, role);
-  }
-};
-
-// Qt's own file dialog, the same on every desktop, with its main texts in Slovenian.
-QString ChooseFile(QWidget *parent, const char *name, const QString &title, const QString &filter,
-                   QFileDialog::AcceptMode mode) {
-  QFileDialog dialog(parent, title, QString(), filter);
-  dialog.setObjectName(QLatin1String(name));
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setProxyModel(new TSlovenianColumns(&dialog)); // owned by the dialog
-  dialog.setAcceptMode(mode);
-  const bool saving = mode == QFileDialog::AcceptSave;
-  dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-  if (saving) {
-    dialog.setDefaultSuffix(QStringLiteral("json"));
-    dialog.setOption(QFileDialog::DontConfirmOverwrite); // asked below, in Slovenian
-  }
-  dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Mapa:"));
-  dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Ime datoteke:"));
-  dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Vrsta datotek:"));
-  dialog.setLabelText(QFileDialog::Accept,
-                      saving ? QStringLiteral("Shrani") : QStringLiteral("Odpri"));
-  dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Prekliči"));
-  while (dialog.exec() == QDialog::Accepted) {
-    QString path = dialog.selectedFiles().value(0);
-    if (!saving || !QFileInfo::exists(path)) return path;
-    QMessageBox ask(QMessageBox::Question, parent->windowTitle(),
-                    QStringLiteral("Datoteka »%1« že obstaja. Jo želite zamenjati?")
-                        .arg(QFileInfo(path).fileName()),
-                    QMessageBox::NoButton, parent);
-    ask.setObjectName(QStringLiteral("msgZamenjam"));
-    QPushButton *replace = ask.addButton(QStringLiteral("Zamenjaj"), QMessageBox::AcceptRole);
-    ask.setDefaultButton(ask.addButton(QStringLiteral("Prekliči"), QMessageBox::RejectRole));
-    ask.exec();
-    if (ask.clickedButton() == replace) return path;
-  }
-  return {};
-}
 
 // The heading of the note told when a trace has been loaded.
 QString LoadedHeading(const QString &name) {
@@ -97,19 +48,40 @@ TSimulationSource TfrmMain::SimulationSource() const {
   return {.Trace = FTrace->Trace, .TraceName = FTrace->Name(), .Seed = Seed};
 }
 
-void TfrmMain::Tell(QMessageBox::Icon icon, const char *name, const QString &text,
-                    const QString &informative) {
+bool TfrmMain::Tell(QMessageBox::Icon icon, const char *name, const QString &text,
+                    const QString &informative, const QString &action) {
   const QScopedValueRollback<bool> modal(ModalOpen, true);
-  QMessageBox message(icon, windowTitle(), text, QMessageBox::Ok, this);
+  QMessageBox message(icon, windowTitle(), text, QMessageBox::NoButton, this);
   message.setObjectName(QLatin1String(name));
+  QPushButton *chosen = nullptr;
+  if (!action.isEmpty()) {
+    chosen = message.addButton(action, QMessageBox::ActionRole);
+    chosen->setObjectName(QStringLiteral("btnDejanje"));
+  }
+  AddOkButton(message);
   message.setInformativeText(informative);
   message.exec();
   ReturnFromModal();
+  return chosen != nullptr && message.clickedButton() == chosen;
 }
 
 void TfrmMain::ShowSeed() {
   mnuSeme->setVisible(Seed.has_value());
+  mnuNakljucnoSeme->setVisible(Seed.has_value());
   if (Seed) mnuSeme->setText(QStringLiteral("Stalno seme naključnih števil: %1").arg(*Seed));
+}
+
+std::uint32_t TfrmMain::NextSimulationSeed() const {
+  if (Seed) return *Seed;
+  // Only random addresses seed from the clock; the others go on from the state as it stands.
+  const bool fromClock =
+      Settings.AddressPattern == apRandom || Settings.AddressPattern == apSegment;
+  const std::uint32_t state = RandomState();
+  if (!fromClock) return state;
+  SeedRandom();
+  const std::uint32_t clock = RandomState();
+  SetRandomState(state); // the simulations to come draw as if nothing had been asked
+  return clock;
 }
 
 // Traces.
@@ -142,7 +114,20 @@ void TfrmMain::SetTrace(TLoadedTrace loaded, const QString &noteHeading, bool wi
   rbIzSledi->setToolTip(TraceSummary(*FTrace));
   rbIzSledi->setChecked(true);
   ApplyEnabling(); // also when it was chosen already
-  if (!note.isEmpty()) Tell(QMessageBox::Information, "msgTraceNote", noteHeading, note);
+  if (note.isEmpty()) return;
+  // Addresses taken modulo the memory are a fault of the memory size more often than of the trace.
+  const std::uint32_t holding = MemorySizeHolding(*FTrace);
+  const QString grow = FTrace->Trace->Counts.AddressesReduced > 0 && holding > FTrace->MemorySize
+                           ? QStringLiteral("&Povečaj pomnilnik na %1").arg(MegaKiloText(holding))
+                           : QString();
+  if (Tell(QMessageBox::Information, "msgTraceNote", noteHeading, note, grow))
+    GrowMemoryTo(holding);
+}
+
+void TfrmMain::GrowMemoryTo(std::uint32_t bytes) {
+  while (Settings.MemorySize < bytes && CanDouble(Settings, TSettingsField::MemorySize))
+    StepSize(TSettingsField::MemorySize, Double);
+  TraceReadyForSimulation();
 }
 
 void TfrmMain::ArrangeAddressGroup() {
@@ -231,7 +216,7 @@ bool TfrmMain::OpenSettings(const QString &path) {
 
 bool TfrmMain::SaveSettings(const QString &path) {
   CommitSpinEdits();
-  TSettingsFile file{.Settings = Settings, .TracePath = {}, .RandomSeed = Seed};
+  TSettingsFile file{.Settings = Settings, .TracePath = {}, .RandomSeed = NextSimulationSeed()};
   // Relative to the settings file, so that the two can be handed on together.
   if (FTrace)
     file.TracePath =
@@ -242,10 +227,14 @@ bool TfrmMain::SaveSettings(const QString &path) {
                        out.write(text.data(), static_cast<qint64>(text.size())) ==
                            static_cast<qint64>(text.size()) &&
                        out.commit();
-  if (!written)
+  if (!written) {
     Tell(QMessageBox::Warning, "msgSaveProblem",
          QStringLiteral("Nastavitev ni mogoče shraniti v »%1«.").arg(path), out.errorString());
-  return written;
+    return false;
+  }
+  Seed = file.RandomSeed;
+  ShowSeed();
+  return true;
 }
 
 // The tools menu.
@@ -256,8 +245,9 @@ void TfrmMain::ChooseFileFor(const char *dialogName, const QString &title, const
   QString path;
   {
     const QScopedValueRollback<bool> modal(ModalOpen, true);
-    path = ChooseFile(this, dialogName, title, filter,
-                      saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    path = AskFilePath(this, dialogName, title, filter,
+                       saving ? TFileDialogMode::Save : TFileDialogMode::Open,
+                       saving ? QStringLiteral("json") : QString());
     ReturnFromModal();
   }
   if (!path.isEmpty()) (this->*use)(path);
@@ -277,6 +267,11 @@ void TfrmMain::mnuOdpriNastavitveClick() {
 void TfrmMain::mnuShraniNastavitveClick() {
   ChooseFileFor("dlgShraniNastavitve", QStringLiteral("Shrani nastavitve"), SettingsFilter, true,
                 &TfrmMain::SaveSettings);
+}
+
+void TfrmMain::mnuNakljucnoSemeClick() {
+  Seed.reset();
+  ShowSeed();
 }
 
 void TfrmMain::mnuPrimerjavaClick() {

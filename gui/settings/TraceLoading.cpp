@@ -5,12 +5,15 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -19,16 +22,29 @@ namespace {
 constexpr int QuietReadMs = 300;
 // How often the window looks whether the read has ended.
 constexpr int PollMs = 15;
+// The progress bar's resolution.
+constexpr int ProgressSteps = 1000;
 } // namespace
 
 std::optional<TTraceResult> ReadTraceWithProgress(QWidget *parent, const QString &path,
                                                   const TTraceOptions &options) {
-  // The worker shares nothing with the window but the task's result. A cancelled read is left
-  // to itself, detached: it may wait for ever (a pipe that nobody writes to), and must keep
-  // neither the window nor the program's end waiting.
-  std::packaged_task<TTraceResult()> task([file = QFile::encodeName(path).toStdString(), options] {
-    return ReadTraceFile(file, options);
-  });
+  const QFileInfo file(path);
+  return ReadWithProgress(parent, file.fileName(), file.isFile() ? file.size() : 0,
+                          [name = QFile::encodeName(path).toStdString(),
+                           options](std::atomic<std::int64_t> &bytesRead) {
+                            return ReadTraceFile(name, options, bytesRead);
+                          });
+}
+
+std::optional<TTraceResult> ReadWithProgress(QWidget *parent, const QString &name,
+                                             std::int64_t fileBytes, TTraceRead read) {
+  // The worker shares nothing with the window but the task's result and the count of bytes,
+  // which it owns with the window. A cancelled read is left to itself, detached: it may wait for
+  // ever (a pipe that nobody writes to), and must keep neither the window nor the program's end
+  // waiting.
+  auto bytesRead = std::make_shared<std::atomic<std::int64_t>>(0);
+  std::packaged_task<TTraceResult()> task(
+      [read = std::move(read), bytesRead] { return read(*bytesRead); });
   std::future<TTraceResult> result = task.get_future();
   std::thread worker(std::move(task));
   const auto finished = [&result] {
@@ -50,15 +66,27 @@ std::optional<TTraceResult> ReadTraceWithProgress(QWidget *parent, const QString
     QProgressDialog progress(parent);
     progress.setObjectName(QStringLiteral("dlgBranjeSledi"));
     progress.setWindowTitle(parent ? parent->windowTitle() : QString());
-    progress.setLabelText(QStringLiteral("Berem sled »%1« ...").arg(QFileInfo(path).fileName()));
+    progress.setLabelText(QStringLiteral("Berem sled »%1« ...").arg(name));
     auto *cancel = new QPushButton(QStringLiteral("Prekliči"), &progress);
     cancel->setObjectName(QStringLiteral("btnPrekliciBranje"));
     progress.setCancelButton(cancel); // owned by the window from here on
-    progress.setRange(0, 0);          // a busy indicator: the reader tells no progress
+    // Per mille of the file, so that files beyond the bar's int range show too; a busy indicator
+    // for a file of no known size.
+    const int steps = fileBytes > 0 ? ProgressSteps : 0;
+    progress.setRange(0, steps);
+    if (auto *bar = progress.findChild<QProgressBar *>())
+      bar->setAccessibleName(QStringLiteral("Prebrani delež sledi"));
+    const auto showShare = [&] {
+      if (steps == 0) return;
+      const std::int64_t bytes = std::min(bytesRead->load(std::memory_order_relaxed), fileBytes);
+      progress.setValue(static_cast<int>(bytes * steps / fileBytes));
+    };
+    showShare();
     progress.setMinimumDuration(0);
     progress.setAutoReset(false);
     progress.setWindowModality(Qt::ApplicationModal);
     QObject::connect(&poll, &QTimer::timeout, &progress, [&] {
+      showShare();
       if (finished()) progress.accept();
     });
     progress.exec();

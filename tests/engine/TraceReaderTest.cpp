@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -161,6 +163,7 @@ TEST(TraceReader, CountsSayWhatBecameOfEveryLine) {
                                         .AddressesReduced = 2,
                                         .LinesSkipped = 2}));
   EXPECT_EQ(trace.Accesses, (std::vector{R(0x0421ba60), R(0xf000398), W(0xf000398), W(0x10)}));
+  EXPECT_EQ(trace.HighestAddress, 0x7ff000398u); // as written, before the reduction
 }
 
 TEST(TraceReader, FormatIsDetectedOrForced) {
@@ -426,6 +429,12 @@ TEST(TraceReader, MillionLineFile) {
                                         .InstructionsLeftOut = Lines / 4,
                                         .AddressesReduced = Lines,
                                         .LinesSkipped = 0}));
+
+  // Read again with a count of its bytes, for a progress display: the whole file, the same trace.
+  std::atomic<std::int64_t> bytesRead = 0;
+  const TTraceResult counted = ReadTraceFile(path, options, bytesRead);
+  EXPECT_EQ(bytesRead.load(), static_cast<std::int64_t>(text.size()));
+  EXPECT_TRUE(TraceOf(counted).Accesses == expected);
 }
 
 TEST(TraceReader, FilesThatAreNoTrace) {

@@ -76,7 +76,11 @@ void AnswerExport(QWidget *window, const QString &path, TExportAnswer *answer) {
         QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
       }
       *answered = true;
-    } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+    } else if (auto *box = qobject_cast<QMessageBox *>(modal);
+               box && box->objectName() == QStringLiteral("msgZamenjam")) {
+      for (QAbstractButton *button : box->buttons()) // the user agrees to replace the file
+        if (button->text() == QStringLiteral("Zamenjaj")) button->click();
+    } else if (box) {
       answer->Message = box->text();
       box->done(QMessageBox::Ok);
     } else if (*answered && !modal && ++*quietTries >= 50) { // a box may still follow: a second

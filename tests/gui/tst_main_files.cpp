@@ -2,18 +2,25 @@
 // opened into the controls and saved from them, and the tools menu that asks for them.
 
 #include "ArrowButton.h"
+#include "FileDialogs.h"
 #include "LoadedTrace.h"
 #include "Main.h"
+#include "QtTranslations.h"
+#include "Random.h"
 #include "SettingsFile.h"
 #include "SettingsWindowTestSupport.h"
 #include "Simulation.h"
 #include "SpinEdit.h"
+#include "TraceLoading.h"
 #include "TraceReader.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +28,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -29,32 +37,48 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <QTranslator>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <variant>
 
 namespace {
 
-// Every message box shown while it lives, closed as soon as it is seen.
+// Every message box shown while it lives, closed as soon as it is seen, or answered by the button
+// that Choose names where the box has one.
 class TMessageLog {
 public:
   struct TMessage {
     QString Name, Text, Informative;
+    QStringList Buttons;
   };
   TMessageLog() {
     Poll.setInterval(10);
     QObject::connect(&Poll, &QTimer::timeout, [this] {
       auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
       if (!box || !box->isVisible()) return;
-      Messages.push_back({box->objectName(), box->text(), box->informativeText()});
-      box->close();
+      QStringList buttons;
+      for (QAbstractButton *button : box->buttons())
+        buttons << button->text();
+      Messages.push_back({box->objectName(), box->text(), box->informativeText(), buttons});
+      if (Choose.isEmpty() || !buttons.contains(Choose))
+        box->close();
+      else
+        for (QAbstractButton *button : box->buttons())
+          if (button->text() == Choose) button->click();
     });
     Poll.start();
   }
+  // The caption of a button to press in place of closing the box, where a box has it.
+  QString Choose;
   QList<TMessage> Messages;
 
 private:
@@ -210,7 +234,7 @@ private slots:
     for (QAction *action : tools->actions())
       menuTexts << action->text();
     const QString inMenu = letters(menuTexts);
-    QCOMPARE(inMenu, QStringLiteral("snrp"));
+    QCOMPARE(inMenu, QStringLiteral("snrpk"));
 
     QSignalSpy comparison(Window.get(), &TfrmMain::ComparisonRequested);
     Child<QAction>("mnuPrimerjava")->trigger();
@@ -454,6 +478,7 @@ private slots:
     TWhenShown cancel(std::function<void(QProgressDialog *)>([&](QProgressDialog *progress) {
       QCOMPARE(progress->objectName(), QStringLiteral("dlgBranjeSledi"));
       QVERIFY(progress->labelText().contains("pipe.trace"));
+      QCOMPARE(progress->maximum(), 0); // a pipe has no size to show a share of
       QTest::mouseClick(progress->findChild<QPushButton *>("btnPrekliciBranje"), Qt::LeftButton);
       cancelled = true;
     }));
@@ -500,12 +525,15 @@ private slots:
     QVERIFY(std::holds_alternative<TSettingsFile>(read));
     TSettingsFile expected = first;
     if (withTrace) expected.TracePath = "../t.trace"; // relative to the settings file
+    // Without a seed of its own the file gets the one the next simulation would have taken.
+    QVERIFY(Window->Seed);
+    if (!withTrace) expected.RandomSeed = Window->Seed;
     QVERIFY(std::get<TSettingsFile>(read) == expected);
 
     TfrmMain other;
     QVERIFY(other.OpenSettings(saved));
     QCOMPARE(other.Settings, changed);
-    QCOMPARE(other.Seed, first.RandomSeed);
+    QCOMPARE(other.Seed, expected.RandomSeed);
     QCOMPARE(Controls(other), Controls(*Window));
     QCOMPARE(other.TraceChosen(), withTrace);
     if (withTrace) {
@@ -515,8 +543,6 @@ private slots:
                QStringLiteral("Stalno seme naključnih števil: 4000000000"));
       QVERIFY(Child<QAction>("mnuSeme", &other)->isVisible());
       QCOMPARE(other.SimulationSource().Seed, std::optional<std::uint32_t>(4000000000u));
-    } else {
-      QVERIFY(!Child<QAction>("mnuSeme", &other)->isVisible());
     }
     // The enabling rules follow the choices read, as after a click.
     for (const char *name : {"lblSets", "sbSets2", "rbRP_LRU", "spnNaslovov"})
@@ -595,12 +621,196 @@ private slots:
     QVERIFY(Child<QRadioButton>("rbZaporedno")->isChecked());
   }
 
+  // A saved file always repeats the simulation that would have opened next, and so does the
+  // window after the save, until "Naključno seme" frees the seed again.
+  void savedSeedIsKept_data() {
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<bool>("fromClock");
+    QTest::newRow("random addresses: the clock's seed") << "rbNakljucno" << true;
+    QTest::newRow("sequential addresses: the state as it stands") << "rbZaporedno" << false;
+  }
+
+  void savedSeedIsKept() {
+    QFETCH(QString, pattern);
+    QFETCH(bool, fromClock);
+    Click(qPrintable(pattern));
+    Click("rbKoracno");
+    const auto simulatedSeed = [this] {
+      std::optional<std::uint32_t> seed;
+      TWhenShown run(std::function<void(TfrmSimulation *)>(
+          [&](TfrmSimulation *simulation) { seed = simulation->Seed(); }));
+      Click("btnSimulation");
+      return seed;
+    };
+    SetRandomState(12345u);
+    QVERIFY(!Window->Seed);
+    const QString path = Dir->filePath("lab.json");
+    QVERIFY(Window->SaveSettings(path));
+    const TSettingsFileRead read = LoadSettingsFile(path.toStdString());
+    QVERIFY(std::holds_alternative<TSettingsFile>(read));
+    const std::optional<std::uint32_t> saved = std::get<TSettingsFile>(read).RandomSeed;
+    QVERIFY(saved);
+    if (!fromClock) QCOMPARE(*saved, 12345u);
+    QCOMPARE(RandomState(), 12345u); // asking drew nothing
+    QCOMPARE(Window->Seed, saved);
+    QVERIFY(Child<QAction>("mnuSeme")->isVisible());
+    QCOMPARE(Child<QAction>("mnuSeme")->text(),
+             QStringLiteral("Stalno seme naključnih števil: %1").arg(*saved));
+    auto *free = Child<QAction>("mnuNakljucnoSeme");
+    QVERIFY(free->isVisible());
+    QCOMPARE(free->text(), QStringLiteral("Na&ključno seme"));
+
+    QCOMPARE(simulatedSeed(), saved);
+    QCOMPARE(simulatedSeed(), saved);
+
+    free->trigger();
+    QVERIFY(!Window->Seed);
+    QVERIFY(!Child<QAction>("mnuSeme")->isVisible());
+    QVERIFY(!free->isVisible());
+    if (!fromClock) return; // the next one goes on from the state, as without a saved file
+    QTest::qWait(5);        // a clock seed a few milliseconds on
+    const std::optional<std::uint32_t> first = simulatedSeed(), second = simulatedSeed();
+    QVERIFY(first && second);
+    QVERIFY(*first != *saved);
+    QVERIFY(*second != *saved);
+  }
+
+  // A trace whose addresses lie beyond the memory offers, in its note, the memory that holds them
+  // (the largest there is when none does); one click sets it and reads the trace for it.
+  void traceNoteOffersTheMemoryThatHoldsIt_data() {
+    QTest::addColumn<QByteArray>("trace");
+    QTest::addColumn<QString>("offer");
+    QTest::addColumn<std::uint32_t>("bytes");
+    QTest::addColumn<qlonglong>("reducedAfter");
+    QTest::newRow("up to $2000000: 64 Mb")
+        << ThreeAccesses << "&Povečaj pomnilnik na 64 Mb" << 67108864u << 0ll;
+    QTest::newRow("exactly 32 Mb")
+        << QByteArray("0 10\n0 1ffffff\n") << "&Povečaj pomnilnik na 32 Mb" << 33554432u << 0ll;
+    QTest::newRow("beyond the largest memory")
+        << QByteArray("0 10\n0 7ff000398\n") << "&Povečaj pomnilnik na 256 Mb" << 268435456u << 1ll;
+  }
+
+  void traceNoteOffersTheMemoryThatHoldsIt() {
+    QFETCH(QByteArray, trace);
+    QFETCH(QString, offer);
+    QFETCH(std::uint32_t, bytes);
+    QFETCH(qlonglong, reducedAfter);
+    TMessageLog log;
+    log.Choose = offer;
+    QVERIFY(Window->OpenTrace(Write("t.trace", trace)));
+    QTRY_VERIFY(!log.Messages.isEmpty());
+    QCOMPARE(log.Messages[0].Name, QStringLiteral("msgTraceNote"));
+    QStringList buttons = log.Messages[0].Buttons;
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{offer, QStringLiteral("V redu")}));
+    QCOMPARE(Window->Settings.MemorySize, bytes);
+    QCOMPARE(Child<QLabel>("lblMemorySize")->text(), TfrmMain::MegaKiloText(bytes));
+    QCOMPARE(Window->Trace()->MemorySize, bytes);
+    QCOMPARE(Window->Trace()->Trace->Counts.AddressesReduced, reducedAfter);
+    QVERIFY(Window->TraceChosen());
+    // Read for the largest memory, a trace still beyond it is told once more, with nothing to
+    // offer.
+    QCOMPARE(log.Messages.size(), reducedAfter > 0 ? 2 : 1);
+    if (reducedAfter > 0) QCOMPARE(log.Messages[1].Buttons, QStringList{"V redu"});
+  }
+
+  // The progress window shows the share of the file read so far.
+  void progressShowsTheShareRead() {
+    std::atomic<bool> release = false;
+    const TTraceRead read = [&release](std::atomic<std::int64_t> &bytesRead) {
+      bytesRead = 250;
+      for (int tries = 0; !release && tries < 1000; ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      bytesRead = 1000;
+      return ReadTraceText("0 10\n", "t.trace", OptionsFor(1u << 24));
+    };
+    bool shown = false;
+    TWhenShown watch(std::function<void(QProgressDialog *)>([&](QProgressDialog *progress) {
+      QCOMPARE(progress->maximum(), 1000);
+      QTRY_COMPARE(progress->value(), 250);
+      auto *bar = progress->findChild<QProgressBar *>();
+      QVERIFY(bar != nullptr);
+      QVERIFY(!bar->accessibleName().isEmpty());
+      shown = true;
+      release = true;
+      QTRY_VERIFY(!progress->isVisible());
+    }));
+    const std::optional<TTraceResult> result =
+        ReadWithProgress(Window.get(), "t.trace", 1000, read);
+    release = true;
+    QVERIFY(shown);
+    QVERIFY(result && std::holds_alternative<TTrace>(*result));
+  }
+
+  // Every window's file dialog is in Slovenian and asks in Slovenian before it replaces a file;
+  // "Prekliči" there returns to the dialog.
+  void fileDialogAsksBeforeReplacing() {
+    const QString existing = Write("old.csv", "x");
+    QStringList labels, questions;
+    int dialogs = 0;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      QWidget *modal = QApplication::activeModalWidget();
+      if (auto *dialog = qobject_cast<QFileDialog *>(modal); dialog && dialog->isVisible()) {
+        if (++dialogs == 1)
+          for (auto label : {QFileDialog::LookIn, QFileDialog::FileName, QFileDialog::FileType,
+                             QFileDialog::Accept, QFileDialog::Reject})
+            labels << dialog->labelText(label);
+        if (auto *files = dialog->findChild<QAbstractItemView *>(QStringLiteral("listView")))
+          files->clearSelection(); // else a listed file would be the answer
+        dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(existing);
+        QMetaObject::invokeMethod(dialog, "accept"); // a protected slot
+      } else if (auto *box = qobject_cast<QMessageBox *>(modal); box && box->isVisible()) {
+        questions << box->objectName() + ' ' + box->text();
+        const QString choice = questions.size() == 1 ? "Prekliči" : "Zamenjaj";
+        for (QAbstractButton *button : box->buttons())
+          if (button->text() == choice) button->click();
+      }
+    });
+    answer.start();
+    const QString chosen = AskFilePath(Window.get(), "dlgIzvozi", "Izvozi", "Datoteke CSV (*.csv)",
+                                       TFileDialogMode::Save, "csv", "new.csv");
+    answer.stop();
+    QCOMPARE(chosen, existing);
+    QCOMPARE(labels,
+             (QStringList{"Mapa:", "Ime datoteke:", "Vrsta datotek:", "Shrani", "Prekliči"}));
+    QCOMPARE(dialogs, 2);
+    const QString question = "msgZamenjam Datoteka »old.csv« že obstaja. Jo želite zamenjati?";
+    QCOMPARE(questions, (QStringList{question, question}));
+  }
+
+  // Qt's own texts of its standard dialogs and buttons speak Slovenian where its translations are
+  // installed.
+  void qtSpeaksSlovenian() {
+    if (!InstallQtTranslations(*QCoreApplication::instance()))
+      QSKIP("Qt's Slovenian translations are not installed here");
+    QFileDialog dialog(Window.get());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    auto *newFolder = dialog.findChild<QToolButton *>(QStringLiteral("newFolderButton"));
+    QVERIFY(newFolder != nullptr);
+    const QString tip = newFolder->toolTip();
+    const QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel |
+                                   QDialogButtonBox::Yes);
+    const QStringList captions{buttons.button(QDialogButtonBox::Ok)->text(),
+                               buttons.button(QDialogButtonBox::Cancel)->text(),
+                               buttons.button(QDialogButtonBox::Yes)->text()};
+    for (QTranslator *translator : QCoreApplication::instance()->findChildren<QTranslator *>()) {
+      QCoreApplication::removeTranslator(translator); // the other tests see Qt as it comes
+      delete translator;
+    }
+    QCOMPARE(tip, QStringLiteral("Ustvari novo mapo"));
+    QCOMPARE(captions, (QStringList{"V redu", "Prekliči", "&Da"}));
+  }
+
   void saveFailureIsTold() {
     TMessageLog log;
     QVERIFY(!Window->SaveSettings(Dir->filePath("no/such/folder/s.json")));
     QCOMPARE(log.Messages.size(), 1);
     QCOMPARE(log.Messages[0].Name, QStringLiteral("msgSaveProblem"));
     QVERIFY(!log.Messages[0].Informative.isEmpty());
+    QCOMPARE(log.Messages[0].Buttons, QStringList{"V redu"});
+    QVERIFY(!Window->Seed); // nothing was written that the window should repeat
   }
 };
 
