@@ -70,7 +70,7 @@ private:
   // Draws the page on show now, and stops a gathering that waits for it.
   void RefreshNow();
   void UpdateButtons();
-  // Beside the parent window, where the screen has room.
+  // Beside the parent window where the screen has room, else off its run buttons and results.
   void PlaceBesideParent();
 
   const TCacheModel &Model;

@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -43,24 +44,32 @@ THistorySection::THistorySection(const TCacheModel &model, QWidget *parent)
   tblZgodovina = new QTableView(this);
   tblZgodovina->setObjectName(QStringLiteral("tblZgodovina"));
   tblZgodovina->setAccessibleName(QStringLiteral("Tabela dostopov"));
+  tblZgodovina->setToolTip(
+      QStringLiteral("Izberite vrstico in pritisnite »Nazaj do tu«, da se simulacija vrne tja."));
   tblZgodovina->setModel(HistoryRows);
   tblZgodovina->setSelectionBehavior(QAbstractItemView::SelectRows);
   tblZgodovina->setSelectionMode(QAbstractItemView::SingleSelection);
   SectionParts::SetUpRowTable(tblZgodovina);
+  // Each column as wide as its widest value or its heading, whichever is wider.
+  const QString widest[THistoryModel::ColumnCount] = {
+      QStringLiteral("00000000"),  QStringLiteral("$00000000"),   QStringLiteral("pisanje"),
+      QStringLiteral("zgrešitev"), QStringLiteral("kapacitetna"), QStringLiteral("00000"),
+      QStringLiteral("00000"),     QStringLiteral("$00000000"),   QStringLiteral("ne")};
+  ColumnsWidth = 0;
   for (int column = 0; column < THistoryModel::ColumnCount; ++column) {
-    const int title = fontMetrics().horizontalAdvance(THistoryModel::ColumnTitle(column));
-    const int content = fontMetrics().horizontalAdvance(
-        column == THistoryModel::colAddress || column == THistoryModel::colDisplaced
-            ? QStringLiteral("$00000000")
-            : QStringLiteral("kapacitetna"));
-    tblZgodovina->setColumnWidth(column, std::max(title, content) + 16);
+    const int width = std::max(tblZgodovina->horizontalHeader()->sectionSizeHint(column),
+                               tblZgodovina->fontMetrics().horizontalAdvance(widest[column]) + 16);
+    tblZgodovina->setColumnWidth(column, width);
+    ColumnsWidth += width;
   }
 
-  chkSamoZgresitve = new QCheckBox(QStringLiteral("Samo zgrešitve"), this);
+  chkSamoZgresitve = new QCheckBox(QStringLiteral("&Samo zgrešitve"), this);
   chkSamoZgresitve->setObjectName(QStringLiteral("chkSamoZgresitve"));
-  btnIzvozi = new QPushButton(QStringLiteral("Izvozi CSV ..."), this);
+  chkSamoZgresitve->setToolTip(QStringLiteral("V tabeli pokaže le dostope, ki so zgrešili."));
+  btnIzvozi = new QPushButton(QStringLiteral("&Izvozi CSV ..."), this);
   btnIzvozi->setObjectName(QStringLiteral("btnIzvozi"));
-  btnNazajDoTu = new QPushButton(QStringLiteral("Nazaj do tu"), this);
+  btnIzvozi->setToolTip(QStringLiteral("Shrani vrstice tabele, kot so prikazane, v datoteko CSV."));
+  btnNazajDoTu = new QPushButton(QStringLiteral("Nazaj do &tu"), this);
   btnNazajDoTu->setObjectName(QStringLiteral("btnNazajDoTu"));
   btnNazajDoTu->setToolTip(
       QStringLiteral("Simulacijo vrne do izbranega dostopa: ta je zadnji opravljeni."));
@@ -82,6 +91,14 @@ THistorySection::THistorySection(const TCacheModel &model, QWidget *parent)
           &THistorySection::UpdateButtons);
   connect(HistoryRows, &QAbstractItemModel::modelReset, this, &THistorySection::UpdateButtons);
   Refresh();
+}
+
+QSize THistorySection::sizeHint() const {
+  const QMargins margins = layout()->contentsMargins();
+  const int table = ColumnsWidth + 2 * tblZgodovina->frameWidth() +
+                    style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tblZgodovina);
+  return {std::max(TAnalysisSection::sizeHint().width(), table + margins.left() + margins.right()),
+          TAnalysisSection::sizeHint().height()};
 }
 
 void THistorySection::Refresh() {
