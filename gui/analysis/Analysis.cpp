@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -32,7 +33,7 @@ TfrmAnaliza::TfrmAnaliza(const TCacheModel &model, std::uint32_t seed, QWidget *
   setWindowTitle(QStringLiteral("Analiza"));
   setAccessibleName(QStringLiteral("Analiza"));
 
-  tabAnaliza = new QTabWidget(this);
+  tabAnaliza = new QTabWidget;
   tabAnaliza->setObjectName(QStringLiteral("tabAnaliza"));
   tabAnaliza->setAccessibleName(QStringLiteral("Razdelki analize"));
   History = new THistorySection(model);
@@ -72,7 +73,14 @@ TfrmAnaliza::TfrmAnaliza(const TCacheModel &model, std::uint32_t seed, QWidget *
   buttons->addWidget(btnKorakNazaj);
   buttons->addWidget(btnKorakNaprej);
   auto *layout = new QVBoxLayout(this);
-  layout->addWidget(tabAnaliza, 1);
+  // On a screen too small for the pages beside the simulation window, the window is made smaller
+  // than they are, and they scroll.
+  scrAnaliza = new QScrollArea(this);
+  scrAnaliza->setObjectName(QStringLiteral("scrAnaliza"));
+  scrAnaliza->setFrameShape(QFrame::NoFrame);
+  scrAnaliza->setWidgetResizable(true);
+  scrAnaliza->setWidget(tabAnaliza);
+  layout->addWidget(scrAnaliza, 1);
   layout->addLayout(buttons);
 
   tmrOsvezi = new QTimer(this);
@@ -85,11 +93,8 @@ TfrmAnaliza::TfrmAnaliza(const TCacheModel &model, std::uint32_t seed, QWidget *
   connect(History, &THistorySection::StepBackToRequested, this, &TfrmAnaliza::StepBackToRequested);
   connect(pace, &TPaceSection::PaceChanged, this, &TfrmAnaliza::PaceChanged);
 
-  // The pages' own width, or more where the history's columns need it.
-  resize(660, 540);
-  layout->activate();
-  const int historyLacks = History->sizeHint().width() - History->width();
-  if (historyLacks > 0) resize(width() + historyLacks, height());
+  // Wider where the pages need it (the history's columns).
+  resize(ContentMinimum().expandedTo(QSize(660, 540)));
   UpdateButtons();
 }
 
@@ -165,6 +170,13 @@ void TfrmAnaliza::showEvent(QShowEvent *event) {
   }
 }
 
+QSize TfrmAnaliza::ContentMinimum() const {
+  const QMargins margins = layout()->contentsMargins();
+  const int buttons = btnKorakNazaj->sizeHint().height() + layout()->spacing();
+  return tabAnaliza->minimumSizeHint() +
+         QSize(margins.left() + margins.right(), margins.top() + margins.bottom() + buttons);
+}
+
 void TfrmAnaliza::PlaceBesideParent() {
   Placed = true;
   QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
@@ -180,7 +192,7 @@ void TfrmAnaliza::PlaceBesideParent() {
   }
   const QSize border = frameGeometry().size() - size();
   const TAnalysisPlace place = PlaceAnalysis(screen->availableGeometry(), owner->frameGeometry(),
-                                             size() + border, minimumSizeHint() + border, kept);
+                                             size() + border, ContentMinimum() + border, kept);
   if (place.OwnerAt != owner->frameGeometry().topLeft()) owner->move(place.OwnerAt);
   resize(place.Frame.size() - border);
   move(place.Frame.topLeft());

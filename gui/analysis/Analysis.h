@@ -28,6 +28,7 @@
 class QCloseEvent;
 class QKeyEvent;
 class QPushButton;
+class QScrollArea;
 class QShowEvent;
 class QTabWidget;
 class QTimer;
@@ -72,12 +73,15 @@ private:
   void UpdateButtons();
   // Beside the parent window where the screen has room, else off its run buttons and results.
   void PlaceBesideParent();
+  // The least size that shows the pages without scrolling.
+  QSize ContentMinimum() const;
 
   const TCacheModel &Model;
   // The figures of the accesses, shared by "Potek" and "Povzetek".
   TAccessSeries Series;
   bool Running = false;
   bool Placed = false;
+  QScrollArea *scrAnaliza = nullptr; // holds tabAnaliza
   QTabWidget *tabAnaliza = nullptr;
   THistorySection *History = nullptr;
   QPushButton *btnKorakNazaj = nullptr;

@@ -33,8 +33,10 @@ TAnalysisPlace PlaceAnalysis(const QRect &free, const QRect &owner, QSize size, 
 
   // The owner cannot stay whole in sight: the window takes part of it, but not the kept part.
   // The owner moves to the screen's bottom or top so that the room above or below grows.
-  const int ownerLowest = free.bottom() + 1 - owner.height();
-  const int ownerHighest = free.top();
+  // An owner taller than the screen stays where it is.
+  const bool ownerFits = owner.height() <= free.height();
+  const int ownerLowest = ownerFits ? free.bottom() + 1 - owner.height() : owner.top();
+  const int ownerHighest = ownerFits ? free.top() : owner.top();
   TAnalysisPlace best{owner.topLeft(), {}};
   long bestArea = -1;
   // The window at its default size cut to the room, the room that holds most of it winning.

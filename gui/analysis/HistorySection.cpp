@@ -62,6 +62,10 @@ THistorySection::THistorySection(const TCacheModel &model, QWidget *parent)
     tblZgodovina->setColumnWidth(column, width);
     ColumnsWidth += width;
   }
+  // The two-line heading's height from the start, so that a table scrolled to its end stays there
+  // when the header is first laid out.
+  QHeaderView *header = tblZgodovina->horizontalHeader();
+  header->setFixedHeight(header->sizeHint().height());
 
   chkSamoZgresitve = new QCheckBox(QStringLiteral("&Samo zgrešitve"), this);
   chkSamoZgresitve->setObjectName(QStringLiteral("chkSamoZgresitve"));
@@ -93,12 +97,17 @@ THistorySection::THistorySection(const TCacheModel &model, QWidget *parent)
   Refresh();
 }
 
-QSize THistorySection::sizeHint() const {
+QSize THistorySection::minimumSizeHint() const {
   const QMargins margins = layout()->contentsMargins();
   const int table = ColumnsWidth + 2 * tblZgodovina->frameWidth() +
-                    style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tblZgodovina);
-  return {std::max(TAnalysisSection::sizeHint().width(), table + margins.left() + margins.right()),
-          TAnalysisSection::sizeHint().height()};
+                    tblZgodovina->verticalScrollBar()->sizeHint().width();
+  return {std::max(TAnalysisSection::minimumSizeHint().width(),
+                   table + margins.left() + margins.right()),
+          TAnalysisSection::minimumSizeHint().height()};
+}
+
+QSize THistorySection::sizeHint() const {
+  return TAnalysisSection::sizeHint().expandedTo(minimumSizeHint());
 }
 
 void THistorySection::Refresh() {

@@ -21,7 +21,8 @@ public:
 
   // Rows by the counts; a table scrolled to its end stays at its end.
   void Refresh() override;
-  // Wide enough for every column side by side.
+  // Wide enough for every column side by side: a window too narrow for them scrolls the page.
+  QSize minimumSizeHint() const override;
   QSize sizeHint() const override;
   void SetRunning(bool running);
   const THistoryModel &Rows() const { return *HistoryRows; }
