@@ -33,7 +33,15 @@ TfrmAnaliza::TfrmAnaliza(const TCacheModel &model, std::uint32_t seed, QWidget *
   setWindowTitle(QStringLiteral("Analiza"));
   setAccessibleName(QStringLiteral("Analiza"));
 
+  // On a screen too small for the pages beside the simulation window, the window is made smaller
+  // than they are, and they scroll.
+  scrAnaliza = new QScrollArea(this);
+  scrAnaliza->setObjectName(QStringLiteral("scrAnaliza"));
+  scrAnaliza->setFrameShape(QFrame::NoFrame);
+  scrAnaliza->setFocusPolicy(Qt::NoFocus); // the focus goes to the tabs, where Ctrl+Tab works
+  scrAnaliza->setWidgetResizable(true);
   tabAnaliza = new QTabWidget;
+  scrAnaliza->setWidget(tabAnaliza); // first in the focus chain, as the tabs come first
   tabAnaliza->setObjectName(QStringLiteral("tabAnaliza"));
   tabAnaliza->setAccessibleName(QStringLiteral("Razdelki analize"));
   History = new THistorySection(model);
@@ -73,13 +81,6 @@ TfrmAnaliza::TfrmAnaliza(const TCacheModel &model, std::uint32_t seed, QWidget *
   buttons->addWidget(btnKorakNazaj);
   buttons->addWidget(btnKorakNaprej);
   auto *layout = new QVBoxLayout(this);
-  // On a screen too small for the pages beside the simulation window, the window is made smaller
-  // than they are, and they scroll.
-  scrAnaliza = new QScrollArea(this);
-  scrAnaliza->setObjectName(QStringLiteral("scrAnaliza"));
-  scrAnaliza->setFrameShape(QFrame::NoFrame);
-  scrAnaliza->setWidgetResizable(true);
-  scrAnaliza->setWidget(tabAnaliza);
   layout->addWidget(scrAnaliza, 1);
   layout->addLayout(buttons);
 

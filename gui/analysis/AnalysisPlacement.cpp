@@ -54,8 +54,8 @@ TAnalysisPlace PlaceAnalysis(const QRect &free, const QRect &owner, QSize size, 
     consider(owner.top(), free);
     return best;
   }
-  const QRect keptAt = kept.translated(0, ownerLowest - owner.top());
-  consider(ownerLowest, QRect(free.left(), free.top(), free.width(), keptAt.top() - free.top()));
+  const QRect keptLow = kept.translated(0, ownerLowest - owner.top());
+  consider(ownerLowest, QRect(free.left(), free.top(), free.width(), keptLow.top() - free.top()));
   const QRect keptHigh = kept.translated(0, ownerHighest - owner.top());
   consider(ownerHighest, QRect(free.left(), keptHigh.bottom() + 1, free.width(),
                                free.bottom() - keptHigh.bottom()));
