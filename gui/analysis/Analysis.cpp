@@ -1,6 +1,7 @@
 #include "Analysis.h"
 
 #include "AddressSection.h"
+#include "AnalysisPlacement.h"
 #include "CacheModel.h"
 #include "ChartSection.h"
 #include "HistorySection.h"
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -33,22 +35,46 @@ TfrmAnaliza::TfrmAnaliza(const TCacheModel &model, std::uint32_t seed, QWidget *
   setWindowTitle(QStringLiteral("Analiza"));
   setAccessibleName(QStringLiteral("Analiza"));
 
-  tabAnaliza = new QTabWidget(this);
+  // On a screen too small for the pages beside the simulation window, the window is made smaller
+  // than they are, and they scroll.
+  scrAnaliza = new QScrollArea(this);
+  scrAnaliza->setObjectName(QStringLiteral("scrAnaliza"));
+  scrAnaliza->setFrameShape(QFrame::NoFrame);
+  scrAnaliza->setFocusPolicy(Qt::NoFocus); // the focus goes to the tabs, where Ctrl+Tab works
+  scrAnaliza->setWidgetResizable(true);
+  tabAnaliza = new QTabWidget;
+  scrAnaliza->setWidget(tabAnaliza); // first in the focus chain, as the tabs come first
   tabAnaliza->setObjectName(QStringLiteral("tabAnaliza"));
   tabAnaliza->setAccessibleName(QStringLiteral("Razdelki analize"));
   History = new THistorySection(model);
   auto *pace = new TPaceSection;
-  tabAnaliza->addTab(new TAddressSection(model), QStringLiteral("Naslov"));
-  tabAnaliza->addTab(new TReplacementSection(model), QStringLiteral("Zamenjava"));
-  tabAnaliza->addTab(History, QStringLiteral("Zgodovina"));
-  tabAnaliza->addTab(new TChartSection(model, Series), QStringLiteral("Potek"));
-  tabAnaliza->addTab(pace, QStringLiteral("Hitrost"));
-  tabAnaliza->addTab(new TSummarySection(model, Series, seed), QStringLiteral("Povzetek"));
+  // Each tab and step button has a letter of its own; a page's controls take letters none of
+  // them has ("Izvozi &graf ..." on "Potek" keeps G).
+  struct TPage {
+    TAnalysisSection *Section;
+    const char *Caption, *Tip; // UTF-8
+  };
+  const TPage pages[] = {
+      {new TAddressSection(model), "&Naslov",
+       "Trenutni naslov, njegova polja in kam v predpomnilniku se lahko preslika."},
+      {new TReplacementSection(model), "&Zamenjava",
+       "Reže, v katere gre blok trenutnega naslova, in katero bo zamenjalna strategija izbrala."},
+      {History, "Zgo&dovina", "Vsi opravljeni dostopi po vrsti, z izidom in vrsto zgrešitve."},
+      {new TChartSection(model, Series), "&Potek",
+       "Verjetnost zadetka in vrste zgrešitev skozi dostope."},
+      {pace, "&Hitrost", "Hitrost teka: koliko polkorakov v sekundi naredi simulacija."},
+      {new TSummarySection(model, Series, seed), "Po&vzetek",
+       "Zgrešitve po vrstah, izrinjeni bloki, zapisi nazaj in verjetnosti zadetka."},
+  };
+  for (const TPage &page : pages) {
+    const int index = tabAnaliza->addTab(page.Section, QString::fromUtf8(page.Caption));
+    tabAnaliza->setTabToolTip(index, QString::fromUtf8(page.Tip));
+  }
 
-  btnKorakNazaj = new QPushButton(QStringLiteral("Korak nazaj"), this);
+  btnKorakNazaj = new QPushButton(QStringLiteral("Korak n&azaj"), this);
   btnKorakNazaj->setObjectName(QStringLiteral("btnKorakNazaj"));
   btnKorakNazaj->setToolTip(QStringLiteral("Prekliče zadnji polkorak simulacije."));
-  btnKorakNaprej = new QPushButton(QStringLiteral("Korak naprej"), this);
+  btnKorakNaprej = new QPushButton(QStringLiteral("Korak nap&rej"), this);
   btnKorakNaprej->setObjectName(QStringLiteral("btnKorakNaprej"));
   btnKorakNaprej->setToolTip(QStringLiteral("Naredi en polkorak simulacije."));
 
@@ -57,7 +83,7 @@ TfrmAnaliza::TfrmAnaliza(const TCacheModel &model, std::uint32_t seed, QWidget *
   buttons->addWidget(btnKorakNazaj);
   buttons->addWidget(btnKorakNaprej);
   auto *layout = new QVBoxLayout(this);
-  layout->addWidget(tabAnaliza, 1);
+  layout->addWidget(scrAnaliza, 1);
   layout->addLayout(buttons);
 
   tmrOsvezi = new QTimer(this);
@@ -70,7 +96,8 @@ TfrmAnaliza::TfrmAnaliza(const TCacheModel &model, std::uint32_t seed, QWidget *
   connect(History, &THistorySection::StepBackToRequested, this, &TfrmAnaliza::StepBackToRequested);
   connect(pace, &TPaceSection::PaceChanged, this, &TfrmAnaliza::PaceChanged);
 
-  resize(660, 540);
+  // Wider where the pages need it (the history's columns).
+  resize(ContentMinimum().expandedTo(QSize(660, 540)));
   UpdateButtons();
 }
 
@@ -181,18 +208,30 @@ void TfrmAnaliza::showEvent(QShowEvent *event) {
   }
 }
 
+QSize TfrmAnaliza::ContentMinimum() const {
+  const QMargins margins = layout()->contentsMargins();
+  const int buttons = btnKorakNazaj->sizeHint().height() + layout()->spacing();
+  return tabAnaliza->minimumSizeHint() +
+         QSize(margins.left() + margins.right(), margins.top() + margins.bottom() + buttons);
+}
+
 void TfrmAnaliza::PlaceBesideParent() {
   Placed = true;
-  const QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
+  QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
   if (!owner) return;
   const QScreen *screen = owner->screen();
   if (!screen) return;
-  const QRect free = screen->availableGeometry();
-  const QRect beside = owner->frameGeometry();
-  const QSize size = frameGeometry().size();
-  QPoint at(beside.right() + 1, beside.top());
-  if (at.x() + size.width() > free.right() + 1) at.setX(beside.left() - size.width());
-  at.setX(std::clamp(at.x(), free.left(), std::max(free.left(), free.right() + 1 - size.width())));
-  at.setY(std::clamp(at.y(), free.top(), std::max(free.top(), free.bottom() + 1 - size.height())));
-  move(at);
+  // The controls a user runs the simulation with and reads it by, as far as they are in sight.
+  const QRect ownerClient(owner->mapToGlobal(QPoint(0, 0)), owner->size());
+  QRect kept;
+  for (const char *name : {"btnPlayPause", "btnNaprej", "btnKonec", "btnLegend", "grbRezultati"}) {
+    if (const auto *control = owner->findChild<QWidget *>(QLatin1String(name)))
+      kept |= QRect(control->mapToGlobal(QPoint(0, 0)), control->size()) & ownerClient;
+  }
+  const QSize border = frameGeometry().size() - size();
+  const TAnalysisPlace place = PlaceAnalysis(screen->availableGeometry(), owner->frameGeometry(),
+                                             size() + border, ContentMinimum() + border, kept);
+  if (place.OwnerAt != owner->frameGeometry().topLeft()) owner->move(place.OwnerAt);
+  resize(place.Frame.size() - border);
+  move(place.Frame.topLeft());
 }

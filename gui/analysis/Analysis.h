@@ -29,6 +29,7 @@
 class QCloseEvent;
 class QKeyEvent;
 class QPushButton;
+class QScrollArea;
 class QShowEvent;
 class QTabWidget;
 class QTimer;
@@ -76,16 +77,19 @@ private:
   // The end of a gathering: the page drawn now, or during a run at the next half-step.
   void tmrOsveziTimer();
   void UpdateButtons();
-  // Beside the parent window, where the screen has room.
+  // Beside the parent window where the screen has room, else off its run buttons and results.
   void PlaceBesideParent();
   // The window's keys, in a short help (F1).
   void ShowKeys();
+  // The least size that shows the pages without scrolling.
+  QSize ContentMinimum() const;
 
   const TCacheModel &Model;
   // The figures of the accesses, shared by "Potek" and "Povzetek".
   TAccessSeries Series;
   bool Running = false;
   bool Placed = false;
+  QScrollArea *scrAnaliza = nullptr; // holds tabAnaliza
   QTabWidget *tabAnaliza = nullptr;
   THistorySection *History = nullptr;
   QPushButton *btnKorakNazaj = nullptr;

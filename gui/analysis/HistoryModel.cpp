@@ -109,6 +109,13 @@ QString THistoryModel::ColumnTitle(int column) {
   }
 }
 
+QString THistoryModel::ColumnHeading(int column) {
+  QString heading = ColumnTitle(column);
+  heading.replace(QLatin1Char(' '), QLatin1Char('\n'));
+  heading.replace(QLatin1Char('/'), QStringLiteral("/\n"));
+  return heading;
+}
+
 QString THistoryModel::CellText(const TAccessRecord &record, int column) const {
   switch (column) {
   case colNumber:
@@ -162,6 +169,8 @@ QVariant THistoryModel::data(const QModelIndex &index, int role) const {
 }
 
 QVariant THistoryModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-  return ColumnTitle(section);
+  if (orientation != Qt::Horizontal) return {};
+  if (role == Qt::DisplayRole) return ColumnHeading(section);
+  if (role == Qt::AccessibleTextRole) return ColumnTitle(section);
+  return {};
 }

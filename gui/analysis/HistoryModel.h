@@ -48,6 +48,9 @@ public:
   // displaced, no miss class). The table shows "—" there, the CSV file an empty field.
   QString CellText(const TAccessRecord &record, int column) const;
   static QString ColumnTitle(int column);
+  // The title in the table's header, a word a line: the columns are then as narrow as their
+  // values, and the table fits the window without scrolling sideways.
+  static QString ColumnHeading(int column);
 
   int rowCount(const QModelIndex &parent = {}) const override;
   int columnCount(const QModelIndex &parent = {}) const override;

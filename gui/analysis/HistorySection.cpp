@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -44,24 +45,36 @@ THistorySection::THistorySection(const TCacheModel &model, QWidget *parent)
   tblZgodovina = new QTableView(this);
   tblZgodovina->setObjectName(QStringLiteral("tblZgodovina"));
   tblZgodovina->setAccessibleName(QStringLiteral("Tabela dostopov"));
+  tblZgodovina->setToolTip(
+      QStringLiteral("Izberite vrstico in pritisnite »Nazaj do tu«, da se simulacija vrne tja."));
   tblZgodovina->setModel(HistoryRows);
   tblZgodovina->setSelectionBehavior(QAbstractItemView::SelectRows);
   tblZgodovina->setSelectionMode(QAbstractItemView::SingleSelection);
   SectionParts::SetUpRowTable(tblZgodovina);
+  // Each column as wide as its widest value or its heading, whichever is wider.
+  const QString widest[THistoryModel::ColumnCount] = {
+      QStringLiteral("00000000"),  QStringLiteral("$00000000"),   QStringLiteral("pisanje"),
+      QStringLiteral("zgrešitev"), QStringLiteral("kapacitetna"), QStringLiteral("00000"),
+      QStringLiteral("00000"),     QStringLiteral("$00000000"),   QStringLiteral("ne")};
+  ColumnsWidth = 0;
   for (int column = 0; column < THistoryModel::ColumnCount; ++column) {
-    const int title = fontMetrics().horizontalAdvance(THistoryModel::ColumnTitle(column));
-    const int content = fontMetrics().horizontalAdvance(
-        column == THistoryModel::colAddress || column == THistoryModel::colDisplaced
-            ? QStringLiteral("$00000000")
-            : QStringLiteral("kapacitetna"));
-    tblZgodovina->setColumnWidth(column, std::max(title, content) + 16);
+    const int width = std::max(tblZgodovina->horizontalHeader()->sectionSizeHint(column),
+                               tblZgodovina->fontMetrics().horizontalAdvance(widest[column]) + 16);
+    tblZgodovina->setColumnWidth(column, width);
+    ColumnsWidth += width;
   }
+  // The two-line heading's height from the start, so that a table scrolled to its end stays there
+  // when the header is first laid out.
+  QHeaderView *header = tblZgodovina->horizontalHeader();
+  header->setFixedHeight(header->sizeHint().height());
 
-  chkSamoZgresitve = new QCheckBox(QStringLiteral("Samo zgrešitve"), this);
+  chkSamoZgresitve = new QCheckBox(QStringLiteral("&Samo zgrešitve"), this);
   chkSamoZgresitve->setObjectName(QStringLiteral("chkSamoZgresitve"));
-  btnIzvozi = new QPushButton(QStringLiteral("Izvozi CSV ..."), this);
+  chkSamoZgresitve->setToolTip(QStringLiteral("V tabeli pokaže le dostope, ki so zgrešili."));
+  btnIzvozi = new QPushButton(QStringLiteral("&Izvozi CSV ..."), this);
   btnIzvozi->setObjectName(QStringLiteral("btnIzvozi"));
-  btnNazajDoTu = new QPushButton(QStringLiteral("Nazaj do tu"), this);
+  btnIzvozi->setToolTip(QStringLiteral("Shrani vrstice tabele, kot so prikazane, v datoteko CSV."));
+  btnNazajDoTu = new QPushButton(QStringLiteral("Nazaj do &tu"), this);
   btnNazajDoTu->setObjectName(QStringLiteral("btnNazajDoTu"));
   btnNazajDoTu->setToolTip(
       QStringLiteral("Simulacijo vrne do izbranega dostopa: ta je zadnji opravljeni."));
@@ -83,6 +96,19 @@ THistorySection::THistorySection(const TCacheModel &model, QWidget *parent)
           &THistorySection::UpdateButtons);
   connect(HistoryRows, &QAbstractItemModel::modelReset, this, &THistorySection::UpdateButtons);
   Refresh();
+}
+
+QSize THistorySection::minimumSizeHint() const {
+  const QMargins margins = layout()->contentsMargins();
+  const int table = ColumnsWidth + 2 * tblZgodovina->frameWidth() +
+                    tblZgodovina->verticalScrollBar()->sizeHint().width();
+  return {std::max(TAnalysisSection::minimumSizeHint().width(),
+                   table + margins.left() + margins.right()),
+          TAnalysisSection::minimumSizeHint().height()};
+}
+
+QSize THistorySection::sizeHint() const {
+  return TAnalysisSection::sizeHint().expandedTo(minimumSizeHint());
 }
 
 void THistorySection::Refresh() {

@@ -21,6 +21,9 @@ public:
 
   // Rows by the counts; a table scrolled to its end stays at its end.
   void Refresh() override;
+  // Wide enough for every column side by side: a window too narrow for them scrolls the page.
+  QSize minimumSizeHint() const override;
+  QSize sizeHint() const override;
   void SetRunning(bool running);
   const THistoryModel &Rows() const { return *HistoryRows; }
 
@@ -38,6 +41,8 @@ private:
   const TCacheModel &Model;
   THistoryModel *HistoryRows = nullptr;
   bool Running = false;
+  int ColumnsWidth = 0; // of the table's columns at their set widths
+
   QLabel *lblZgodovina = nullptr;
   QTableView *tblZgodovina = nullptr;
   QCheckBox *chkSamoZgresitve = nullptr;

@@ -40,6 +40,8 @@ TPaceSection::TPaceSection(QWidget *parent) : TAnalysisSection(parent) {
   sldHitrost = new QSlider(Qt::Horizontal, this);
   sldHitrost->setObjectName(QStringLiteral("sldHitrost"));
   sldHitrost->setAccessibleName(QStringLiteral("Hitrost"));
+  sldHitrost->setToolTip(
+      QStringLiteral("Levo počasneje, desno hitreje; skrajno desno tako hitro, kot okno riše."));
   sldHitrost->setRange(0, static_cast<int>(PaceTable.size()) - 1);
   sldHitrost->setPageStep(1);
   sldHitrost->setTickPosition(QSlider::TicksBelow);

@@ -40,6 +40,7 @@ TReplacementSection::TReplacementSection(const TCacheModel &model, QWidget *pare
   tblReze = new QTableView(this);
   tblReze->setObjectName(QStringLiteral("tblReze"));
   tblReze->setAccessibleName(QStringLiteral("Reže obsega"));
+  tblReze->setToolTip(QStringLiteral("Reže, v katere se lahko preslika blok trenutnega naslova."));
   tblReze->setModel(RangeSlots);
   tblReze->setSelectionMode(QAbstractItemView::NoSelection);
   SectionParts::SetUpRowTable(tblReze);

@@ -45,6 +45,8 @@ TSummarySection::TSummarySection(const TCacheModel &model, TAccessSeries &series
   lblKonfliktne = row("lblKonfliktne", "Konfliktne zgrešitve:");
   lblIzrinjeni = row("lblIzrinjeni", "Izrinjeni bloki:");
   lblZapisiNazaj = row("lblZapisiNazaj", "Zapisi nazaj v pomnilnik:");
+  // The ratios count the completed accesses, one fewer than the results box while one is under way.
+  lblOpravljeni = row("lblOpravljeni", "Opravljenih dostopov:");
   lblBranje = row("lblBranje", "Verjetnost zadetka pri branju:");
   lblPisanje = row("lblPisanje", "Verjetnost zadetka pri pisanju:");
   lblSeme = row("lblSeme", "Seme naključnega generatorja:");
@@ -53,7 +55,7 @@ TSummarySection::TSummarySection(const TCacheModel &model, TAccessSeries &series
   auto *note = new QLabel(
       QStringLiteral("Zgrešitve, izrinjeni bloki in zapisi nazaj so šteti do trenutnega "
                      "polkoraka; verjetnosti zadetka pri branju in pisanju so izračunane iz "
-                     "zgodovine končanih dostopov."),
+                     "zgodovine opravljenih dostopov."),
       this);
   note->setObjectName(QStringLiteral("lblPovzetekOpomba"));
   note->setWordWrap(true);
@@ -97,6 +99,7 @@ void TSummarySection::Refresh() {
   SetText(lblZapisiNazaj, QString::number(Model.WriteBacks));
   Series.Sync(Model);
   const TAccessTally tally = Series.Current().Tally;
+  SetText(lblOpravljeni, QString::number(tally.Accesses));
   SetText(lblBranje, RatioOf(tally.ReadHits, tally.Reads));
   SetText(lblPisanje, RatioOf(tally.WriteHits, tally.Writes));
 }

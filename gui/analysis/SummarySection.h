@@ -27,6 +27,7 @@ private:
   QLabel *lblKonfliktne = nullptr;
   QLabel *lblIzrinjeni = nullptr;
   QLabel *lblZapisiNazaj = nullptr;
+  QLabel *lblOpravljeni = nullptr;
   QLabel *lblBranje = nullptr;
   QLabel *lblPisanje = nullptr;
   QLabel *lblSeme = nullptr;

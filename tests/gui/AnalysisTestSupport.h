@@ -42,11 +42,11 @@ public:
     return child;
   }
   QString Text(const QString &label) const { return Child<QLabel>(label)->text(); }
-  // Shows the page of the tab with that title.
+  // Shows the page of the tab with that title, its accelerator's "&" left out.
   void ShowPage(const QString &title) const {
     auto *tabs = Child<QTabWidget>(QStringLiteral("tabAnaliza"));
     for (int i = 0; i < tabs->count(); ++i)
-      if (tabs->tabText(i) == title) tabs->setCurrentIndex(i);
+      if (tabs->tabText(i).remove(QLatin1Char('&')) == title) tabs->setCurrentIndex(i);
   }
 
   // Until the window has drawn the last change it was told of.

@@ -51,7 +51,8 @@ int main(int argc, char **argv) {
     tabs->setCurrentIndex(i);
     QTest::qWait(250); // the pages drawn after their interval
     const QString name = QString::fromStdString(prefix) + QLatin1Char('-') +
-                         tabs->tabText(i).toLower() + QStringLiteral(".png");
+                         tabs->tabText(i).remove(QLatin1Char('&')).toLower() +
+                         QStringLiteral(".png");
     window.grab().save(name);
   }
   return 0;

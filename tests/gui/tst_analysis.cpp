@@ -1,4 +1,5 @@
-// The analysis window: its frame (title, pages, keys, signals, step buttons), and the pages
+// The analysis window: its frame (title, pages, keys, accelerators, signals, step buttons, the
+// history's columns), and the pages
 // "Naslov", "Zamenjava", "Hitrost" and "Povzetek" against known sequences of the default
 // settings and small caches.
 
@@ -6,13 +7,21 @@
 #include "AnalysisColours.h"
 #include "AnalysisTestSupport.h"
 #include "ClippingCheck.h"
+#include "HistoryModel.h"
 #include "ReplacementSlots.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QTableView>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -45,8 +54,8 @@ private slots:
     QStringList titles;
     for (int i = 0; i < tabs->count(); ++i)
       titles << tabs->tabText(i);
-    QCOMPARE(titles,
-             QStringList({"Naslov", "Zamenjava", "Zgodovina", "Potek", "Hitrost", "Povzetek"}));
+    QCOMPARE(titles, QStringList({"&Naslov", "&Zamenjava", "Zgo&dovina", "&Potek", "&Hitrost",
+                                  "Po&vzetek"}));
     // Every part has a name a screen reader can read.
     for (QWidget *part : w->findChildren<QWidget *>()) {
       if ((qobject_cast<QAbstractItemView *>(part) && !qobject_cast<QHeaderView *>(part)) ||
@@ -76,8 +85,8 @@ private slots:
     TOpenAnalysis w(AnalysisSettings());
     auto *back = w.Child<QPushButton>("btnKorakNazaj");
     auto *forward = w.Child<QPushButton>("btnKorakNaprej");
-    QCOMPARE(back->text(), QStringLiteral("Korak nazaj"));
-    QCOMPARE(forward->text(), QStringLiteral("Korak naprej"));
+    QCOMPARE(back->text(), QStringLiteral("Korak n&azaj"));
+    QCOMPARE(forward->text(), QStringLiteral("Korak nap&rej"));
     QSignalSpy backs(w.operator->(), &TfrmAnaliza::StepBackRequested);
     QSignalSpy forwards(w.operator->(), &TfrmAnaliza::StepForwardRequested);
     QVERIFY(!back->isEnabled());
@@ -87,7 +96,7 @@ private slots:
     w.HalfSteps(1);
     QVERIFY(back->isEnabled());
     back->click();
-    QCOMPARE(backs.count(), 1);
+    QTRY_COMPARE(backs.count(), 1);
     w->SetRunning(true);
     QVERIFY(!back->isEnabled());
     QVERIFY(!forward->isEnabled());
@@ -96,7 +105,7 @@ private slots:
     // Reached by the keyboard.
     forward->setFocus();
     QTest::keyClick(forward, Qt::Key_Space);
-    QCOMPARE(forwards.count(), 2);
+    QTRY_COMPARE(forwards.count(), 2);
     QCOMPARE(w.Sim().Addresses, 1); // the window itself never stepped
   }
 
@@ -316,10 +325,102 @@ private slots:
     };
     QCOMPARE(w.Text("lblBranje"), ratio(readHits, reads));
     QCOMPARE(w.Text("lblPisanje"), ratio(writeHits, writes));
+    // The ratios count the completed accesses, and say how many: not the one under way.
+    QCOMPARE(w.Text("lblOpravljeni"), QString::number(reads + writes));
+    w.HalfSteps(1);
+    QCOMPARE(w.Text("lblOpravljeni"), QString::number(reads + writes));
+    w.Back(1);
     // Taken back to before the fifth block's access: four misses, two evictions.
     w.Back(2 * 1);
     QCOMPARE(w.Text("lblObvezne"), QString::number(m.CompulsoryMisses));
     QVERIFY(w.Text("lblPomoc").contains(QStringLiteral("politika zamenjave")));
+  }
+
+  // Every tab and step button answers to a letter of its own, each button of a page to one that no
+  // tab or step button has (G kept for "Izvozi graf ..."), and each letter does what a click does
+  // (a button pressed by its letter shows the press a moment before it acts).
+  void accelerators() {
+    TOpenAnalysis w(AnalysisSettings());
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.operator->()));
+    auto *tabs = w.Child<QTabWidget>("tabAnaliza");
+    auto *back = w.Child<QPushButton>("btnKorakNazaj");
+    auto *forward = w.Child<QPushButton>("btnKorakNaprej");
+    QList<QKeySequence> always;
+    for (int i = 0; i < tabs->count(); ++i)
+      always << QKeySequence::mnemonic(tabs->tabText(i));
+    always << QKeySequence::mnemonic(back->text()) << QKeySequence::mnemonic(forward->text());
+    QVERIFY(!always.contains(QKeySequence()));
+    QCOMPARE(QSet<QKeySequence>(always.begin(), always.end()).size(), always.size());
+    QVERIFY(!always.contains(QKeySequence(Qt::ALT | Qt::Key_G)));
+    for (int i = 0; i < tabs->count(); ++i) {
+      QList<QKeySequence> page;
+      for (QAbstractButton *button : tabs->widget(i)->findChildren<QAbstractButton *>()) {
+        if (!qobject_cast<QPushButton *>(button) && !qobject_cast<QCheckBox *>(button)) continue;
+        const QKeySequence keys = QKeySequence::mnemonic(button->text());
+        QVERIFY2(!keys.isEmpty(), qPrintable(button->objectName()));
+        QVERIFY2(!always.contains(keys) && !page.contains(keys), qPrintable(button->objectName()));
+        page << keys;
+      }
+    }
+
+    // The tabs, last to first so that each letter changes the page.
+    for (int i = tabs->count() - 1; i >= 0; --i) {
+      QTest::keySequence(w.operator->(), always[i]);
+      QCOMPARE(tabs->currentIndex(), i);
+    }
+    w.HalfSteps(1);
+    QSignalSpy backs(w.operator->(), &TfrmAnaliza::StepBackRequested);
+    QSignalSpy forwards(w.operator->(), &TfrmAnaliza::StepForwardRequested);
+    QTest::keySequence(w.operator->(), QKeySequence::mnemonic(back->text()));
+    QTest::keySequence(w.operator->(), QKeySequence::mnemonic(forward->text()));
+    QTRY_COMPARE(backs.count(), 1);
+    QTRY_COMPARE(forwards.count(), 1);
+
+    w.Accesses(3);
+    w.ShowPage(QStringLiteral("Zgodovina"));
+    auto *missesOnly = w.Child<QCheckBox>("chkSamoZgresitve");
+    QTest::keySequence(w.operator->(), QKeySequence::mnemonic(missesOnly->text()));
+    QTRY_VERIFY(missesOnly->isChecked());
+    QTest::keySequence(w.operator->(), QKeySequence::mnemonic(missesOnly->text()));
+    QTRY_VERIFY(!missesOnly->isChecked());
+    auto *table = w.Child<QTableView>("tblZgodovina");
+    table->selectRow(0);
+    QSignalSpy backTo(w.operator->(), &TfrmAnaliza::StepBackToRequested);
+    QTest::keySequence(w.operator->(),
+                       QKeySequence::mnemonic(w.Child<QPushButton>("btnNazajDoTu")->text()));
+    QTRY_COMPARE(backTo.count(), 1);
+    // The export opens its file dialog, which the test closes unanswered.
+    auto *exportButton = w.Child<QPushButton>("btnIzvozi");
+    QSignalSpy exports(exportButton, &QPushButton::clicked);
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [] {
+      if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+        dialog->reject();
+    });
+    closer.start(50);
+    QTest::keySequence(w.operator->(), QKeySequence::mnemonic(exportButton->text()));
+    QTRY_COMPARE(exports.count(), 1);
+    // Esc still closes the window.
+    QTest::keyClick(w.operator->(), Qt::Key_Escape);
+    QVERIFY(!w->isVisible());
+  }
+
+  // At its first size the history of a set-associative cache shows every column without scrolling
+  // sideways, each as wide as its heading asks.
+  void historyColumnsFit() {
+    TOpenAnalysis w(AnalysisSettings([](TSimSettings &s) { s.Organization = orSetAssociative; }));
+    w.ShowPage(QStringLiteral("Zgodovina"));
+    w.Accesses(3);
+    auto *table = w.Child<QTableView>("tblZgodovina");
+    QTRY_COMPARE(table->horizontalScrollBar()->maximum(), 0);
+    const QHeaderView *header = table->horizontalHeader();
+    const int last = THistoryModel::ColumnCount - 1;
+    QVERIFY(header->sectionViewportPosition(last) + header->sectionSize(last) <=
+            table->viewport()->width());
+    for (int column = 0; column < THistoryModel::ColumnCount; ++column)
+      QVERIFY2(header->sectionSize(column) >= header->sectionSizeHint(column),
+               qPrintable(THistoryModel::ColumnTitle(column)));
   }
 
   // A page not on show draws nothing, and catches up when it is shown.

@@ -63,6 +63,32 @@ private slots:
     QCOMPARE(w->Model().Phase, 1);
   }
 
+  // Opened, the analysis window leaves the simulation window whole in sight where the screen
+  // holds both side by side, and else its run buttons and results box; both stay on the screen
+  // as far as the screen holds them.
+  void leavesTheSimulationInSight() {
+    TOpenSimulation w(StepSettings([](TSimSettings &s) { s.RunMode = rmAnimated; }));
+    const QSize inSightBefore =
+        (QRect(w->mapToGlobal(QPoint(0, 0)), w->size()) & w->screen()->availableGeometry()).size();
+    QTest::keyClick(w.get(), Qt::Key_F2);
+    TfrmAnaliza *analysis = AnalysisOf(w);
+    QVERIFY(analysis != nullptr);
+    QTRY_VERIFY(analysis->isVisible());
+    const QRect free = w->screen()->availableGeometry();
+    const QRect frame = analysis->frameGeometry();
+    const QRect simulation = w->frameGeometry();
+    QVERIFY(free.contains(frame));
+    if (simulation.width() + 660 <= free.width()) QVERIFY(!frame.intersects(simulation));
+    const QRect client(w->mapToGlobal(QPoint(0, 0)), w->size());
+    QCOMPARE((client & free).size(), inSightBefore); // moved, if at all, no further off the screen
+    for (const char *name : {"btnPlayPause", "btnNaprej", "btnKonec", "grbRezultati"}) {
+      const auto *control = w.Child<QWidget>(QLatin1String(name));
+      QVERIFY2(!control->isHidden(), name);
+      const QRect shown = QRect(control->mapToGlobal(QPoint(0, 0)), control->size()) & client;
+      QVERIFY2(!frame.intersects(shown), name);
+    }
+  }
+
   void goesWithTheSimulationWindow() {
     QPointer<TfrmAnaliza> analysis;
     {
