@@ -25,19 +25,27 @@
 #include <algorithm>
 
 namespace {
+// In the labels' own font, not Qt's larger bold one, so that an upright title fits a low chart.
+void Title(QAbstractAxis *axis, const QString &title) {
+  axis->setTitleFont(axis->labelsFont());
+  axis->setTitleText(title);
+}
+
 // An axis that counts, its ticks set by ChartTicks::SetCountRange.
 QCategoryAxis *CountAxis(QChart *chart, Qt::Alignment side, const QString &title) {
   auto *axis = new QCategoryAxis(chart);
   axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-  axis->setTitleText(title);
+  Title(axis, title);
   chart->addAxis(axis, side);
   return axis;
 }
 
 QChartView *ChartView(QWidget *parent, const char *name, const QString &title, QChart *chart) {
   chart->setTitle(title);
-  chart->legend()->setAlignment(Qt::AlignBottom);
-  chart->setMargins(QMargins(4, 4, 4, 4));
+  // The legend beside the plot leaves its height to the axis titles; the wider right margin holds
+  // the half of the last tick's label that reaches past the plot.
+  chart->legend()->setAlignment(Qt::AlignRight);
+  chart->setMargins(QMargins(4, 4, 24, 4));
   auto *view = new QChartView(chart, parent);
   view->setObjectName(QString::fromLatin1(name));
   view->setAccessibleName(QStringLiteral("Graf: ") + title);
@@ -62,7 +70,7 @@ TChartSection::TChartSection(const TCacheModel &model, TAccessSeries &series, QW
   auto *ratioChart = new QChart;
   RatioX = CountAxis(ratioChart, Qt::AlignBottom, accesses);
   auto *ratioY = new QValueAxis(ratioChart);
-  ratioY->setTitleText(QStringLiteral("verjetnost zadetka"));
+  Title(ratioY, QStringLiteral("verjetnost<br>zadetka")); // on two lines: the chart is low
   ratioY->setRange(0, 1);
   ratioY->setTickCount(6);
   ratioY->setLabelFormat(QStringLiteral("%.1f"));
@@ -108,6 +116,10 @@ TChartSection::TChartSection(const TCacheModel &model, TAccessSeries &series, QW
   chvDelez = ChartView(this, "chvDelez", QStringLiteral("Verjetnost zadetka"), ratioChart);
   chvZgresitve =
       ChartView(this, "chvZgresitve", QStringLiteral("Zgrešitve po vrstah"), classesChart);
+  // Legends of one width keep the two plots one under the other.
+  const int legendWidth = fontMetrics().horizontalAdvance(RecentLine->name()) + 48;
+  for (QChart *chart : {ratioChart, classesChart})
+    chart->legend()->setMinimumWidth(legendWidth);
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(chvDelez, 1);
   layout->addWidget(chvZgresitve, 1);

@@ -134,7 +134,7 @@ private slots:
     QCOMPARE(CountAxis(classes, Qt::Horizontal)->titleText(), QStringLiteral("dostopi"));
     QCOMPARE(CountAxis(classes, Qt::Vertical)->titleText(), QStringLiteral("zgrešitve"));
     QCOMPARE(ratio->chart()->axes(Qt::Vertical).front()->titleText(),
-             QStringLiteral("verjetnost zadetka"));
+             QStringLiteral("verjetnost<br>zadetka"));
   }
 
   // Over the first hundred accesses the two lines are one: the last hundred's is drawn over the
