@@ -111,6 +111,7 @@ TChartSection::TChartSection(const TCacheModel &model, TAccessSeries &series, QW
 
   btnIzvoziGraf = new QPushButton(QStringLiteral("Izvozi &graf ..."), this);
   btnIzvoziGraf->setObjectName(QStringLiteral("btnIzvoziGraf"));
+  btnIzvoziGraf->setToolTip(QStringLiteral("Shrani oba grafa v eno sliko PNG ali SVG."));
   connect(btnIzvoziGraf, &QPushButton::clicked, this, &TChartSection::btnIzvoziGrafClick);
 
   chvDelez = ChartView(this, "chvDelez", QStringLiteral("Verjetnost zadetka"), ratioChart);
