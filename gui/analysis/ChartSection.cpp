@@ -88,7 +88,8 @@ TChartSection::TChartSection(const TCacheModel &model, TAccessSeries &series, QW
 
   auto *classesChart = new QChart;
   ClassesX = CountAxis(classesChart, Qt::AlignBottom, accesses);
-  ClassesY = CountAxis(classesChart, Qt::AlignLeft, QStringLiteral("zgrešitve"));
+  // On two lines as the other chart's, so that the two plots start nearly one under the other.
+  ClassesY = CountAxis(classesChart, Qt::AlignLeft, QStringLiteral("število<br>zgrešitev"));
   const std::pair<const char *, QColor> classes[3] = {
       {"obvezne", AnalysisColours::Compulsory},
       {"kapacitetne", AnalysisColours::Capacity},

@@ -132,7 +132,7 @@ private slots:
                 .contains(QStringLiteral("1\u202F000")));
     QCOMPARE(CountAxis(ratio, Qt::Horizontal)->titleText(), QStringLiteral("dostopi"));
     QCOMPARE(CountAxis(classes, Qt::Horizontal)->titleText(), QStringLiteral("dostopi"));
-    QCOMPARE(CountAxis(classes, Qt::Vertical)->titleText(), QStringLiteral("zgrešitve"));
+    QCOMPARE(CountAxis(classes, Qt::Vertical)->titleText(), QStringLiteral("število<br>zgrešitev"));
     QCOMPARE(ratio->chart()->axes(Qt::Vertical).front()->titleText(),
              QStringLiteral("verjetnost<br>zadetka"));
   }
