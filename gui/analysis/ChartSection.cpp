@@ -4,31 +4,48 @@
 #include "AnalysisColours.h"
 #include "AnalysisTexts.h"
 #include "CacheModel.h"
+#include "ChartPicture.h"
+#include "ChartTicks.h"
 #include "SectionParts.h"
 
 #include <QAreaSeries>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QFileDialog>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineSeries>
+#include <QMessageBox>
 #include <QPen>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
 #include <algorithm>
 
 namespace {
-QValueAxis *Axis(QChart *chart, Qt::Alignment side) {
-  auto *axis = new QValueAxis(chart);
-  axis->setLabelFormat(QStringLiteral("%d"));
+// In the labels' own font, not Qt's larger bold one, so that an upright title fits a low chart.
+void Title(QAbstractAxis *axis, const QString &title) {
+  axis->setTitleFont(axis->labelsFont());
+  axis->setTitleText(title);
+}
+
+// An axis that counts, its ticks set by ChartTicks::SetCountRange.
+QCategoryAxis *CountAxis(QChart *chart, Qt::Alignment side, const QString &title) {
+  auto *axis = new QCategoryAxis(chart);
+  axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+  Title(axis, title);
   chart->addAxis(axis, side);
   return axis;
 }
 
 QChartView *ChartView(QWidget *parent, const char *name, const QString &title, QChart *chart) {
   chart->setTitle(title);
-  chart->legend()->setAlignment(Qt::AlignBottom);
-  chart->setMargins(QMargins(4, 4, 4, 4));
+  // The legend beside the plot leaves its height to the axis titles; the wider right margin holds
+  // the half of the last tick's label that reaches past the plot.
+  chart->legend()->setAlignment(Qt::AlignRight);
+  chart->setMargins(QMargins(4, 4, 24, 4));
   auto *view = new QChartView(chart, parent);
   view->setObjectName(QString::fromLatin1(name));
   view->setAccessibleName(QStringLiteral("Graf: ") + title);
@@ -37,7 +54,7 @@ QChartView *ChartView(QWidget *parent, const char *name, const QString &title, Q
   return view;
 }
 
-void Attach(QChart *chart, QAbstractSeries *series, QValueAxis *x, QValueAxis *y) {
+void Attach(QChart *chart, QAbstractSeries *series, QAbstractAxis *x, QAbstractAxis *y) {
   chart->addSeries(series);
   series->attachAxis(x);
   series->attachAxis(y);
@@ -49,24 +66,30 @@ TChartSection::TChartSection(const TCacheModel &model, TAccessSeries &series, QW
   setObjectName(QStringLiteral("tabPotek"));
   setAccessibleName(QStringLiteral("Potek simulacije"));
 
+  const QString accesses = QStringLiteral("dostopi");
   auto *ratioChart = new QChart;
-  RatioX = Axis(ratioChart, Qt::AlignBottom);
-  QValueAxis *ratioY = Axis(ratioChart, Qt::AlignLeft);
+  RatioX = CountAxis(ratioChart, Qt::AlignBottom, accesses);
+  auto *ratioY = new QValueAxis(ratioChart);
+  Title(ratioY, QStringLiteral("verjetnost<br>zadetka")); // on two lines: the chart is low
   ratioY->setRange(0, 1);
   ratioY->setTickCount(6);
   ratioY->setLabelFormat(QStringLiteral("%.1f"));
+  ratioChart->addAxis(ratioY, Qt::AlignLeft);
+  // The line of the last hundred is drawn over the other, dashed, so that both show where they
+  // are equal, as they are over the first hundred accesses.
   TotalLine = new QLineSeries(ratioChart);
   TotalLine->setName(QStringLiteral("vsi dostopi"));
-  TotalLine->setPen(QPen(AnalysisColours::Hit, 2));
+  TotalLine->setPen(QPen(AnalysisColours::Hit, 4));
   RecentLine = new QLineSeries(ratioChart);
   RecentLine->setName(QStringLiteral("zadnjih %1 dostopov").arg(TAccessSeries::RecentWindow));
-  RecentLine->setPen(QPen(QColor(0, 160, 0), 1));
+  RecentLine->setPen(QPen(QColor(0, 160, 0), 2, Qt::DashLine));
   Attach(ratioChart, TotalLine, RatioX, ratioY);
   Attach(ratioChart, RecentLine, RatioX, ratioY);
 
   auto *classesChart = new QChart;
-  ClassesX = Axis(classesChart, Qt::AlignBottom);
-  ClassesY = Axis(classesChart, Qt::AlignLeft);
+  ClassesX = CountAxis(classesChart, Qt::AlignBottom, accesses);
+  // On two lines as the other chart's, so that the two plots start nearly one under the other.
+  ClassesY = CountAxis(classesChart, Qt::AlignLeft, QStringLiteral("število<br>zgrešitev"));
   const std::pair<const char *, QColor> classes[3] = {
       {"obvezne", AnalysisColours::Compulsory},
       {"kapacitetne", AnalysisColours::Capacity},
@@ -87,12 +110,25 @@ TChartSection::TChartSection(const TCacheModel &model, TAccessSeries &series, QW
   lblPotek->setObjectName(QStringLiteral("lblPotek"));
   lblPotek->setWordWrap(true);
 
+  btnIzvoziGraf = new QPushButton(QStringLiteral("Izvozi &graf ..."), this);
+  btnIzvoziGraf->setObjectName(QStringLiteral("btnIzvoziGraf"));
+  btnIzvoziGraf->setToolTip(QStringLiteral("Shrani oba grafa v eno sliko PNG ali SVG."));
+  connect(btnIzvoziGraf, &QPushButton::clicked, this, &TChartSection::btnIzvoziGrafClick);
+
+  chvDelez = ChartView(this, "chvDelez", QStringLiteral("Verjetnost zadetka"), ratioChart);
+  chvZgresitve =
+      ChartView(this, "chvZgresitve", QStringLiteral("Zgrešitve po vrstah"), classesChart);
+  // Legends of one width keep the two plots one under the other.
+  const int legendWidth = fontMetrics().horizontalAdvance(RecentLine->name()) + 48;
+  for (QChart *chart : {ratioChart, classesChart})
+    chart->legend()->setMinimumWidth(legendWidth);
   auto *layout = new QVBoxLayout(this);
-  layout->addWidget(ChartView(this, "chvDelez", QStringLiteral("Verjetnost zadetka"), ratioChart),
-                    1);
-  layout->addWidget(
-      ChartView(this, "chvZgresitve", QStringLiteral("Zgrešitve po vrstah"), classesChart), 1);
-  layout->addWidget(lblPotek);
+  layout->addWidget(chvDelez, 1);
+  layout->addWidget(chvZgresitve, 1);
+  auto *below = new QHBoxLayout;
+  below->addWidget(lblPotek, 1);
+  below->addWidget(btnIzvoziGraf, 0, Qt::AlignTop);
+  layout->addLayout(below);
   Refresh();
 }
 
@@ -122,11 +158,11 @@ void TChartSection::Refresh() {
 
   const auto first = static_cast<qreal>(Series.FirstNumber());
   const qreal last = std::max(first + 1, static_cast<qreal>(current.Number));
-  RatioX->setRange(first, last);
-  ClassesX->setRange(first, last);
+  ChartTicks::SetCountRange(RatioX, first, last);
+  ChartTicks::SetCountRange(ClassesX, first, last);
   const std::int64_t misses =
       current.Tally.Compulsory + current.Tally.Capacity + current.Tally.Conflict;
-  ClassesY->setRange(0, static_cast<qreal>(std::max<std::int64_t>(misses, 1)));
+  ChartTicks::SetCountRange(ClassesY, 0, static_cast<qreal>(std::max<std::int64_t>(misses, 1)), 4);
 
   QString text;
   if (current.Tally.Accesses == 0) {
@@ -141,4 +177,33 @@ void TChartSection::Refresh() {
       text += QStringLiteral(" Šteto od dostopa %1 naprej.").arg(Series.FirstNumber());
   }
   SectionParts::SetText(lblPotek, text);
+}
+
+QString TChartSection::SavePicture(const QString &path) const {
+  return SaveChartPicture({chvDelez, chvZgresitve}, path, PictureFormatOf(path));
+}
+
+void TChartSection::btnIzvoziGrafClick() {
+  Refresh(); // the charts as the model is now
+  const QString png = QStringLiteral("Slike PNG (*.png)");
+  const QString svg = QStringLiteral("Slike SVG (*.svg)");
+  QFileDialog dialog(this, QStringLiteral("Izvozi graf"));
+  dialog.setObjectName(QStringLiteral("dlgIzvoziGraf"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilters({png, svg});
+  dialog.setDefaultSuffix(QStringLiteral("png"));
+  dialog.selectFile(QStringLiteral("potek.png"));
+  // A name typed without a suffix takes that of the chosen kind of picture.
+  connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, svg](const QString &filter) {
+    dialog.setDefaultSuffix(filter == svg ? QStringLiteral("svg") : QStringLiteral("png"));
+  });
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const QString problem = SavePicture(dialog.selectedFiles().front());
+  if (!problem.isEmpty()) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Izvoz ni uspel"), problem,
+                    QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("msgIzvozNiUspel"));
+    box.exec();
+  }
 }

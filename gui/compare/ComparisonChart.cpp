@@ -1,24 +1,90 @@
 #include "ComparisonChart.h"
 
+#include "ChartPicture.h"
 #include "ComparisonTable.h"
 
 #include <QCursor>
-#include <QImage>
 #include <QPainter>
-#include <QSvgGenerator>
+#include <QPolygonF>
 #include <QToolTip>
 #include <QtCharts/QCategoryAxis>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <numbers>
 
 namespace {
 bool IsRatio(TComparisonMeasure measure) {
   return measure == TComparisonMeasure::HitRatio || measure == TComparisonMeasure::MissRatio;
 }
+
+// Twelve colours that stay apart on screen and in grey print, strongest first.
+constexpr std::array<QRgb, 12> CurveColours{0x1f77b4, 0xd62728, 0x2ca02c, 0xff7f0e,
+                                            0x9467bd, 0x8c564b, 0xe377c2, 0x17becf,
+                                            0x7f7f7f, 0xbcbd22, 0x000080, 0x800000};
+
+// A marker's outline: a regular polygon of Corners corners (0: a circle), turned by TurnDeg,
+// or a star of as many points when Inner, the inner corners' distance from the centre, is below 1.
+struct TMarkerShape {
+  int Corners;
+  double TurnDeg;
+  double Inner = 1;
+};
+constexpr std::array<TMarkerShape, 12> MarkerShapes{{
+    {0, 0},         // circle
+    {4, 45},        // square
+    {3, -90},       // triangle up
+    {4, 0},         // diamond
+    {3, 90},        // triangle down
+    {5, -90},       // pentagon
+    {5, -90, 0.45}, // star
+    {6, 0},         // hexagon
+    {3, 0},         // triangle right
+    {4, 0, 0.35},   // plus
+    {3, 180},       // triangle left
+    {4, 45, 0.35},  // cross
+}};
+
+QPolygonF Outline(const TMarkerShape &shape, QPointF centre, double radius) {
+  QPolygonF outline;
+  const bool star = shape.Inner < 1;
+  const int corners = star ? 2 * shape.Corners : shape.Corners;
+  for (int i = 0; i < corners; ++i) {
+    const double angle = shape.TurnDeg * std::numbers::pi / 180 +
+                         2 * std::numbers::pi * i / static_cast<double>(corners);
+    const double r = star && i % 2 == 1 ? radius * shape.Inner : radius;
+    outline << centre + QPointF(r * std::cos(angle), r * std::sin(angle));
+  }
+  return outline;
+}
 } // namespace
+
+QColor TComparisonChart::CurveColour(std::size_t i) {
+  return QColor(CurveColours.at(i % CurveColours.size()));
+}
+
+QImage TComparisonChart::CurveMarker(std::size_t i) {
+  // Past the last colour the shapes move on by one, so that colour and shape never both repeat.
+  const std::size_t shape = (i + i / CurveColours.size()) % MarkerShapes.size();
+  constexpr int side = 32; // drawn large, shrunk to the marker's size by the chart
+  QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QColor colour = CurveColour(i);
+  painter.setPen(QPen(colour.darker(160), 2));
+  painter.setBrush(colour);
+  const QPointF centre(side / 2.0, side / 2.0);
+  const double radius = side / 2.0 - 2;
+  if (MarkerShapes.at(shape).Corners == 0)
+    painter.drawEllipse(centre, radius * 0.85, radius * 0.85);
+  else
+    painter.drawPolygon(Outline(MarkerShapes.at(shape), centre, radius));
+  return image;
+}
 
 TComparisonChart::TComparisonChart(QWidget *parent) : QChartView(new QChart, parent) {
   setObjectName(QStringLiteral("chrGraf"));
@@ -65,6 +131,9 @@ void TComparisonChart::Build(const TChartShape &shape) {
     s->setName(shape.Curves
                    ? ParameterInfo(shape.Curves->Parameter).Values.at(shape.Curves->Values[i]).Label
                    : MeasureName(shape.Measure));
+    s->setPen(QPen(CurveColour(i), 2));
+    s->setLightMarker(CurveMarker(i));
+    s->setMarkerSize(11);
     s->setPointsVisible(true);
     c->addSeries(s);
     s->attachAxis(xAxis);
@@ -74,6 +143,7 @@ void TComparisonChart::Build(const TChartShape &shape) {
     });
     Series.push_back(s);
   }
+  c->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries); // the curves' own markers
   c->legend()->setVisible(true);
 }
 
@@ -160,17 +230,9 @@ void TComparisonChart::ShowToolTip(QXYSeries *series, QPointF point) {
 }
 
 bool TComparisonChart::SavePng(const QString &path) {
-  return grab().save(path, "PNG");
+  return SaveChartPicture({this}, path, TPictureFormat::Png).isEmpty();
 }
 
 bool TComparisonChart::SaveSvg(const QString &path) {
-  QSvgGenerator svg;
-  svg.setFileName(path);
-  svg.setSize(size());
-  svg.setViewBox(rect());
-  svg.setTitle(chart()->title());
-  QPainter painter;
-  if (!painter.begin(&svg)) return false;
-  render(&painter);
-  return painter.end();
+  return SaveChartPicture({this}, path, TPictureFormat::Svg).isEmpty();
 }

@@ -2,10 +2,14 @@
 // The comparison's chart: the x parameter across, the chosen measure up, one curve per value of
 // the second parameter (or one curve when there is none), a legend, and a tool tip with the exact
 // figures on every point. A size stands on a log-2 axis: each doubling one step to the right.
+// Every curve has a colour and a marker shape of its own, so that curves stay apart in the legend
+// and in print, however many there are.
 
 #include "ComparisonMeasure.h"
 #include "ComparisonParameter.h"
 
+#include <QColor>
+#include <QImage>
 #include <QStringList>
 #include <QtCharts/QChartView>
 
@@ -28,8 +32,12 @@ public:
   // The tool tip of a point: the curve's and the x parameter's values and the measure's figure.
   QString PointToolTip(int series, int point) const;
 
+  // How curve i (from 0) is told apart: no two of the first 144 share both colour and shape.
+  static QColor CurveColour(std::size_t i);
+  static QImage CurveMarker(std::size_t i);
+
   // The chart as a picture, at the size it has on the screen; false when the file cannot be
-  // written.
+  // written, and then the file is as it was.
   bool SavePng(const QString &path);
   bool SaveSvg(const QString &path);
 
