@@ -6,13 +6,14 @@
 #include "CacheModel.h"
 #include "ChartPicture.h"
 #include "ChartTicks.h"
+#include "FileDialogs.h"
+#include "MessageBoxes.h"
 #include "SectionParts.h"
 
 #include <QAreaSeries>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineSeries>
@@ -187,22 +188,15 @@ void TChartSection::btnIzvoziGrafClick() {
   Refresh(); // the charts as the model is now
   const QString png = QStringLiteral("Slike PNG (*.png)");
   const QString svg = QStringLiteral("Slike SVG (*.svg)");
-  QFileDialog dialog(this, QStringLiteral("Izvozi graf"));
-  dialog.setObjectName(QStringLiteral("dlgIzvoziGraf"));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setNameFilters({png, svg});
-  dialog.setDefaultSuffix(QStringLiteral("png"));
-  dialog.selectFile(QStringLiteral("potek.png"));
-  // A name typed without a suffix takes that of the chosen kind of picture.
-  connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, svg](const QString &filter) {
-    dialog.setDefaultSuffix(filter == svg ? QStringLiteral("svg") : QStringLiteral("png"));
-  });
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  const QString problem = SavePicture(dialog.selectedFiles().front());
+  const QString path = AskFilePath(this, "dlgIzvoziGraf", QStringLiteral("Izvozi graf"),
+                                   png + QStringLiteral(";;") + svg, TFileDialogMode::Save,
+                                   QStringLiteral("png"), QStringLiteral("potek.png"));
+  if (path.isEmpty()) return;
+  const QString problem = SavePicture(path);
   if (!problem.isEmpty()) {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Izvoz ni uspel"), problem,
-                    QMessageBox::Ok, this);
+                    QMessageBox::NoButton, this);
+    AddOkButton(box);
     box.setObjectName(QStringLiteral("msgIzvozNiUspel"));
     box.exec();
   }

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSortFilterProxyModel>
 #include <QStringList>
 
@@ -47,7 +48,16 @@ QString AskFilePath(QWidget *parent, const char *name, const QString &title, con
   const bool saving = mode == TFileDialogMode::Save;
   dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-  if (!defaultSuffix.isEmpty()) dialog.setDefaultSuffix(defaultSuffix);
+  if (!defaultSuffix.isEmpty()) {
+    dialog.setDefaultSuffix(defaultSuffix);
+    // A name typed without a suffix takes that of the kind of file chosen in the list of kinds.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog](const QString &kind) {
+                       static const QRegularExpression firstSuffix(QStringLiteral("\\*\\.(\\w+)"));
+                       const QRegularExpressionMatch match = firstSuffix.match(kind);
+                       if (match.hasMatch()) dialog.setDefaultSuffix(match.captured(1));
+                     });
+  }
   if (!suggested.isEmpty()) dialog.selectFile(suggested);
   if (saving) dialog.setOption(QFileDialog::DontConfirmOverwrite); // asked below, in Slovenian
   dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Mapa:"));
