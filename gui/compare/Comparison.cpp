@@ -2,6 +2,7 @@
 
 #include "ComparisonChart.h"
 #include "ComparisonRun.h"
+#include "ComparisonSession.h"
 #include "ComparisonTable.h"
 #include "Random.h"
 #include "Simulation.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -30,6 +32,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -74,6 +77,22 @@ void FillList(QListWidget &list, const std::vector<std::size_t> &offered,
   list.setProperty("parameter", static_cast<int>(parameter));
 }
 
+void TickOnly(QListWidget &list, const std::vector<std::size_t> &values) {
+  for (int i = 0; i < list.count(); ++i) {
+    const auto value = list.item(i)->data(Qt::UserRole).value<std::size_t>();
+    list.item(i)->setCheckState(std::ranges::find(values, value) != values.end() ? Qt::Checked
+                                                                                 : Qt::Unchecked);
+  }
+}
+
+// A count in a text of this window: thousands grouped by a narrow no-break space, which no
+// Slovenian reader takes for a decimal sign.
+QString Grouped(std::int64_t count) {
+  QLocale grouping = QLocale::c();
+  grouping.setNumberOptions(QLocale::DefaultNumberOptions);
+  return grouping.toString(qlonglong{count}).replace(u',', QChar(0x202F));
+}
+
 } // namespace
 
 TfrmPrimerjava::TfrmPrimerjava(const TSimSettings &base, TSimulationSource source, QWidget *parent)
@@ -94,6 +113,7 @@ TfrmPrimerjava::TfrmPrimerjava(const TSimSettings &base, TSimulationSource sourc
   SetRunning(false);
   CurrentRowChanged();
   ShowChart();
+  RestoreState();
 
   const QRect free = screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 1024);
   resize(std::min(1180, free.width() - 40), std::min(780, free.height() - 60));
@@ -120,8 +140,13 @@ void TfrmPrimerjava::CreateControls() {
   pbNapredek = Named(new QProgressBar, "pbNapredek");
   pbNapredek->setAccessibleName(QStringLiteral("Napredek primerjave"));
   pbNapredek->setFormat(QStringLiteral("%v od %m"));
+  pbNapredek->setToolTip(QStringLiteral("Opravljene konfiguracije od vseh."));
+  btnZazeni->setToolTip(QStringLiteral("Požene vse izbrane konfiguracije na istih dostopih."));
+  btnPrekini->setToolTip(
+      QStringLiteral("Ustavi primerjavo; opravljene konfiguracije ostanejo v tabeli."));
   left->addWidget(pbNapredek);
   lblStanje = Named(new QLabel, "lblStanje");
+  lblStanje->setAccessibleName(QStringLiteral("Stanje primerjave"));
   lblStanje->setWordWrap(true);
   lblStanje->setMinimumHeight(lblStanje->fontMetrics().height() * 3);
   lblStanje->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -139,17 +164,24 @@ QWidget *TfrmPrimerjava::CreateParameterBox() {
   auto *box = Named(new QGroupBox(QStringLiteral("Parametri")), "grbParametri");
   auto *layout = new QVBoxLayout(box);
   cbOsX = Named(new QComboBox, "cbOsX");
+  cbOsX->setAccessibleName(QStringLiteral("Os x"));
+  cbOsX->setToolTip(QStringLiteral("Nastavitev, ki se spreminja vzdolž osi x."));
   for (const TComparisonParameter parameter : ComparisonParameters)
     AddParameter(*cbOsX, parameter);
   auto *xLabel = new QLabel(QStringLiteral("Os &x:"));
   xLabel->setBuddy(cbOsX);
   lstVrednostiX = Named(new QListWidget, "lstVrednostiX");
   lstVrednostiX->setAccessibleName(QStringLiteral("Vrednosti na osi x"));
+  lstVrednostiX->setToolTip(QStringLiteral("Označene vrednosti so točke na osi x."));
   cbKrivulje = Named(new QComboBox, "cbKrivulje");
+  cbKrivulje->setAccessibleName(QStringLiteral("Krivulje"));
+  cbKrivulje->setToolTip(
+      QStringLiteral("Druga nastavitev, ki se spreminja: vsaka njena vrednost je svoja krivulja."));
   auto *curveLabel = new QLabel(QStringLiteral("&Krivulje:"));
   curveLabel->setBuddy(cbKrivulje);
   lstVrednostiKrivulj = Named(new QListWidget, "lstVrednostiKrivulj");
   lstVrednostiKrivulj->setAccessibleName(QStringLiteral("Vrednosti krivulj"));
+  lstVrednostiKrivulj->setToolTip(QStringLiteral("Označene vrednosti so krivulje grafa."));
   for (QWidget *w : std::initializer_list<QWidget *>{xLabel, cbOsX, lstVrednostiX, curveLabel,
                                                      cbKrivulje, lstVrednostiKrivulj})
     layout->addWidget(w);
@@ -169,6 +201,9 @@ QWidget *TfrmPrimerjava::CreateStreamBox() {
                                                : QStringLiteral("sled: ni naložena")),
                  "rbSled");
   rbSled->setEnabled(Source.Trace != nullptr);
+  rbGenerator->setToolTip(QStringLiteral(
+      "Vse konfiguracije dobijo iste naslove iz generatorja, z vzorcem iz nastavitev."));
+  rbSled->setToolTip(QStringLiteral("Vse konfiguracije berejo dostope iz naložene sledi."));
   (Source.Trace ? rbSled : rbGenerator)->setChecked(true);
   layout->addRow(rbGenerator);
   layout->addRow(rbSled);
@@ -181,6 +216,8 @@ QWidget *TfrmPrimerjava::CreateStreamBox() {
   spnDostopov->setSingleStep(1000);
   spnDostopov->setGroupSeparatorShown(true);
   spnDostopov->setValue(DefaultAccesses);
+  spnDostopov->setToolTip(
+      QStringLiteral("Koliko dostopov izvede vsaka konfiguracija; sled se lahko konča prej."));
   layout->addRow(QStringLiteral("število &dostopov:"), spnDostopov);
   for (QWidget *w : {static_cast<QWidget *>(edtSeme), static_cast<QWidget *>(spnDostopov)})
     if (auto *label = qobject_cast<QLabel *>(layout->labelForField(w))) label->setBuddy(w);
@@ -189,6 +226,8 @@ QWidget *TfrmPrimerjava::CreateStreamBox() {
 
 QWidget *TfrmPrimerjava::CreateResultsPart() {
   cbOsY = Named(new QComboBox, "cbOsY");
+  cbOsY->setAccessibleName(QStringLiteral("Os y"));
+  cbOsY->setToolTip(QStringLiteral("Kaj graf kaže navpično."));
   for (const TComparisonMeasure measure : ComparisonMeasures)
     cbOsY->addItem(MeasureName(measure), static_cast<int>(measure));
   cbOsY->setItemData(static_cast<int>(TComparisonMeasure::Traffic), TrafficDefinition(),
@@ -211,6 +250,11 @@ QWidget *TfrmPrimerjava::CreateResultsPart() {
   tblRezultati->setSelectionMode(QAbstractItemView::SingleSelection);
   tblRezultati->setEditTriggers(QAbstractItemView::NoEditTriggers);
   tblRezultati->verticalHeader()->hide();
+  // Tab moves on to the buttons below; the arrows move within the table.
+  tblRezultati->setTabKeyNavigation(false);
+  // Rows as tall as a line of text, so that many of them show at once.
+  tblRezultati->verticalHeader()->setMinimumSectionSize(0);
+  tblRezultati->verticalHeader()->setDefaultSectionSize(tblRezultati->fontMetrics().height() + 6);
   tblRezultati->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   connect(tblRezultati->selectionModel(), &QItemSelectionModel::currentChanged, this,
           &TfrmPrimerjava::CurrentRowChanged);
@@ -222,6 +266,7 @@ QWidget *TfrmPrimerjava::CreateResultsPart() {
   splitter->setStretchFactor(0, 3);
   splitter->setStretchFactor(1, 2);
   splitter->setSizes({440, 260});
+  splitter->handle(1)->setAccessibleName(QStringLiteral("Meja med grafom in tabelo"));
 
   btnIzvoziCsv = Named(new QPushButton(QStringLiteral("Izvozi &tabelo (CSV) ...")), "btnIzvoziCsv");
   btnIzvoziPng = Named(new QPushButton(QStringLiteral("Izvozi graf (P&NG) ...")), "btnIzvoziPng");
@@ -230,6 +275,10 @@ QWidget *TfrmPrimerjava::CreateResultsPart() {
       Named(new QPushButton(QStringLiteral("&Odpri v simulaciji")), "btnOdpriVSimulaciji");
   btnOdpriVSimulaciji->setToolTip(
       QStringLiteral("Odpre izbrano vrstico v oknu simulacije, z istimi dostopi."));
+  btnIzvoziCsv->setToolTip(
+      QStringLiteral("Zapiše tabelo v datoteko CSV, v vrstnem redu, kot ga kaže tabela."));
+  btnIzvoziPng->setToolTip(QStringLiteral("Shrani graf kot sliko PNG."));
+  btnIzvoziSvg->setToolTip(QStringLiteral("Shrani graf kot vektorsko sliko SVG."));
   connect(btnIzvoziCsv, &QPushButton::clicked, this, &TfrmPrimerjava::btnIzvoziCsvClick);
   connect(btnIzvoziPng, &QPushButton::clicked, this, &TfrmPrimerjava::btnIzvoziPngClick);
   connect(btnIzvoziSvg, &QPushButton::clicked, this, &TfrmPrimerjava::btnIzvoziSvgClick);
@@ -338,6 +387,7 @@ void TfrmPrimerjava::btnZazeniClick() {
 
   Run.reset(); // a cancelled run still winding down is waited for here
   ShownStream = *stream;
+  ShownTraceName = stream->Trace ? Source.TraceName : QString();
   Results->Reset(x, curves, std::move(list));
   tblRezultati->sortByColumn(-1, Qt::AscendingOrder);
   Run = std::make_unique<TComparisonRun>(std::move(configurations), *stream);
@@ -421,14 +471,35 @@ void TfrmPrimerjava::CurrentRowChanged() {
                                   Results->State(*row) != TComparisonTable::TRowState::Refused);
 }
 
+std::vector<std::size_t> TfrmPrimerjava::ShownOrder() const {
+  std::vector<std::size_t> order;
+  order.reserve(Results->RowCount());
+  for (int row = 0; row < SortedResults->rowCount(); ++row)
+    order.push_back(
+        static_cast<std::size_t>(SortedResults->mapToSource(SortedResults->index(row, 0)).row()));
+  return order;
+}
+
 TfrmSimulation *TfrmPrimerjava::btnOdpriVSimulacijiClick() {
   const std::optional<std::size_t> row = CurrentRow();
   if (!row || Results->State(*row) == TComparisonTable::TRowState::Refused) return nullptr;
+  namespace L = SettingsLimits;
+  TSimSettings settings = Results->Row(*row).Settings;
+  // What the row ran: fewer than asked where its trace ended; as asked for a row cut short.
+  const std::int64_t accesses = Results->State(*row) == TComparisonTable::TRowState::Done
+                                    ? Results->Outcome(*row).Figures.Addresses
+                                    : ShownStream.Accesses;
+  settings.AddressCount = static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(accesses, L::MinAddressCount, L::MaxAddressCount));
   // The simulation belongs to the window this one was opened from, so that it outlives this one.
-  auto *simulation = new TfrmSimulation(
-      Results->Row(*row).Settings, parentWidget(),
-      TSimulationSource{ShownStream.Trace, ShownStream.Trace ? Source.TraceName : QString(),
-                        ShownStream.Seed});
+  auto *simulation =
+      new TfrmSimulation(settings, parentWidget(),
+                         TSimulationSource{ShownStream.Trace, ShownTraceName, ShownStream.Seed});
+  if (ShownStream.Accesses > settings.AddressCount)
+    simulation->setWindowTitle(
+        simulation->windowTitle() +
+        QStringLiteral(" · dostopi: največ %1, v primerjavi %2")
+            .arg(Grouped(settings.AddressCount), Grouped(ShownStream.Accesses)));
   simulation->show();
   return simulation;
 }
@@ -443,7 +514,7 @@ bool TfrmPrimerjava::Exported(bool written, const QString &path, const QString &
 bool TfrmPrimerjava::ExportCsv(const QString &path) {
   QFile file(path);
   const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-                       file.write(Results->Csv()) >= 0 && file.flush();
+                       file.write(Results->Csv(ShownOrder())) >= 0 && file.flush();
   return Exported(written, path, QStringLiteral("Tabela je zapisana v »%1«."), file.errorString());
 }
 
@@ -482,7 +553,88 @@ QString TfrmPrimerjava::SavePath(const QString &name, const QString &filter) {
   return QFileDialog::getSaveFileName(this, QStringLiteral("Izvozi"), name, filter);
 }
 
+bool TfrmPrimerjava::MayCloseDuringRun() {
+  QMessageBox question(QMessageBox::Question, windowTitle(),
+                       QStringLiteral("Primerjava še teče. Jo prekinem in zaprem okno? "
+                                      "Opravljene konfiguracije ostanejo v tabeli."),
+                       QMessageBox::NoButton, this);
+  question.setObjectName(QStringLiteral("msgZapriMedPrimerjavo"));
+  QPushButton *yes = question.addButton(QStringLiteral("&Da"), QMessageBox::YesRole);
+  QPushButton *no = question.addButton(QStringLiteral("&Ne"), QMessageBox::NoRole);
+  question.setDefaultButton(no); // a second stray key keeps the run
+  question.setEscapeButton(no);
+  question.exec();
+  return question.clickedButton() == yes;
+}
+
 void TfrmPrimerjava::closeEvent(QCloseEvent *event) {
+  if (IsRunning()) {
+    if (!MayCloseDuringRun()) {
+      event->ignore();
+      return;
+    }
+    btnPrekiniClick(); // the run may have ended while the question was asked
+  }
   Run.reset(); // cancels, and waits for the worker: no result can come after the close
+  SaveState();
   event->accept();
+}
+
+void TfrmPrimerjava::SaveState() {
+  if (!parentWidget()) return;
+  TComparisonState state;
+  state.X = static_cast<TComparisonParameter>(cbOsX->currentData().toInt());
+  state.Curve = CurveParameter();
+  state.XTicked = Ticked(*lstVrednostiX);
+  state.CurveTicked = Ticked(*lstVrednostiKrivulj);
+  state.MeasureIndex = cbOsY->currentIndex();
+  state.TraceChosen = rbSled->isChecked();
+  state.SeedText = edtSeme->text();
+  state.Accesses = spnDostopov->value();
+  if (Results->RowCount() > 0) {
+    state.ResultX = Results->XAxis();
+    state.ResultCurves = Results->CurveAxis();
+    for (std::size_t i = 0; i < Results->RowCount(); ++i) {
+      state.Rows.push_back(Results->Row(i));
+      state.States.push_back(Results->State(i));
+      state.Outcomes.push_back(Results->Outcome(i));
+    }
+  }
+  state.Stream = ShownStream;
+  state.TraceName = ShownTraceName;
+  state.Status = lblStanje->text();
+  state.SortColumn = tblRezultati->horizontalHeader()->sortIndicatorSection();
+  state.SortOrder = tblRezultati->horizontalHeader()->sortIndicatorOrder();
+  TComparisonSession::Of(*parentWidget()).State = std::move(state);
+}
+
+void TfrmPrimerjava::RestoreState() {
+  if (!parentWidget()) return;
+  const std::optional<TComparisonState> &kept = TComparisonSession::Of(*parentWidget()).State;
+  if (!kept) return;
+  const TComparisonState &state = *kept;
+  cbOsX->setCurrentIndex(cbOsX->findData(static_cast<int>(state.X)));
+  cbKrivulje->setCurrentIndex(state.Curve ? cbKrivulje->findData(static_cast<int>(*state.Curve))
+                                          : 0);
+  TickOnly(*lstVrednostiX, state.XTicked);
+  TickOnly(*lstVrednostiKrivulj, state.CurveTicked);
+  cbOsY->setCurrentIndex(state.MeasureIndex);
+  // A trace chosen before and since unloaded leaves the generator.
+  (state.TraceChosen && Source.Trace ? rbSled : rbGenerator)->setChecked(true);
+  edtSeme->setText(state.SeedText);
+  spnDostopov->setValue(state.Accesses);
+  if (state.ResultX) {
+    Results->Reset(*state.ResultX, state.ResultCurves, state.Rows);
+    for (std::size_t i = 0; i < state.Rows.size(); ++i)
+      if (state.States[i] == TComparisonTable::TRowState::Done ||
+          state.States[i] == TComparisonTable::TRowState::Refused)
+        Results->SetOutcome(i, state.Outcomes[i]);
+    Results->MarkCancelled(); // the rows a closed window's run left waiting
+  }
+  ShownStream = state.Stream;
+  ShownTraceName = state.TraceName;
+  tblRezultati->sortByColumn(state.SortColumn, state.SortOrder);
+  ShowStatus(state.Status);
+  SetRunning(false);
+  ShowChart();
 }

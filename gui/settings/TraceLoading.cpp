@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
@@ -54,7 +55,11 @@ std::optional<TTraceResult> ReadTraceWithProgress(QWidget *parent, const QString
     auto *cancel = new QPushButton(QStringLiteral("Prekliči"), &progress);
     cancel->setObjectName(QStringLiteral("btnPrekliciBranje"));
     progress.setCancelButton(cancel); // owned by the window from here on
-    progress.setRange(0, 0);          // a busy indicator: the reader tells no progress
+    auto *bar = new QProgressBar(&progress);
+    bar->setObjectName(QStringLiteral("pbBranjeSledi"));
+    bar->setAccessibleName(QStringLiteral("Branje sledi"));
+    progress.setBar(bar);    // owned by the window from here on
+    progress.setRange(0, 0); // a busy indicator: the reader tells no progress
     progress.setMinimumDuration(0);
     progress.setAutoReset(false);
     progress.setWindowModality(Qt::ApplicationModal);
