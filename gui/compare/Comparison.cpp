@@ -24,10 +24,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -40,6 +44,8 @@ namespace {
 constexpr int MinAccesses = 1000, MaxAccesses = 100000000, DefaultAccesses = 1000000;
 // How long the chart waits for more results before it is drawn again.
 constexpr int ChartRedrawMs = 40;
+// The window's size where the screen holds it.
+constexpr int DesignWidth = 1180, DesignHeight = 780;
 
 template <typename T> T *Named(T *widget, const char *name) {
   widget->setObjectName(QString::fromLatin1(name));
@@ -93,6 +99,15 @@ QString Grouped(std::int64_t count) {
   return grouping.toString(qlonglong{count}).replace(u',', QChar(0x202F));
 }
 
+// The layout of the window's content inside its scroll area. It tells the area no height for
+// its width: the status line's wrapping would make the area ask for the height of every part at
+// its preferred size, and scroll on a screen that holds the content at its minimum.
+class TScrolledLayout : public QHBoxLayout {
+public:
+  using QHBoxLayout::QHBoxLayout;
+  bool hasHeightForWidth() const override { return false; }
+};
+
 } // namespace
 
 TfrmPrimerjava::TfrmPrimerjava(const TSimSettings &base, TSimulationSource source, QWidget *parent)
@@ -115,8 +130,6 @@ TfrmPrimerjava::TfrmPrimerjava(const TSimSettings &base, TSimulationSource sourc
   ShowChart();
   RestoreState();
 
-  const QRect free = screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 1024);
-  resize(std::min(1180, free.width() - 40), std::min(780, free.height() - 60));
   auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   connect(escape, &QShortcut::activated, this, &QWidget::close);
 }
@@ -154,10 +167,23 @@ void TfrmPrimerjava::CreateControls() {
 
   auto *leftPart = new QWidget;
   leftPart->setLayout(left);
-  leftPart->setMaximumWidth(340);
-  auto *all = new QHBoxLayout(this);
+  // No wider than its controls need: the rest goes to the chart, whose axis labels need it.
+  leftPart->setMaximumWidth(leftPart->minimumSizeHint().width());
+  auto *face = Named(new QWidget, "ScrolledFace");
+  auto *all = new TScrolledLayout(face);
   all->addWidget(leftPart);
   all->addWidget(CreateResultsPart(), 1);
+  // On a screen smaller than the controls need, the window keeps to the screen and its content
+  // scrolls.
+  auto *area = Named(new QScrollArea, "ScrollArea");
+  area->setFrameShape(QFrame::NoFrame);
+  area->setWidgetResizable(true);
+  area->setWidget(face);
+  area->horizontalScrollBar()->setAccessibleName(QStringLiteral("Vodoravni drsnik"));
+  area->verticalScrollBar()->setAccessibleName(QStringLiteral("Navpični drsnik"));
+  auto *window = new QVBoxLayout(this);
+  window->setContentsMargins(0, 0, 0, 0);
+  window->addWidget(area);
 }
 
 QWidget *TfrmPrimerjava::CreateParameterBox() {
@@ -182,6 +208,9 @@ QWidget *TfrmPrimerjava::CreateParameterBox() {
   lstVrednostiKrivulj = Named(new QListWidget, "lstVrednostiKrivulj");
   lstVrednostiKrivulj->setAccessibleName(QStringLiteral("Vrednosti krivulj"));
   lstVrednostiKrivulj->setToolTip(QStringLiteral("Označene vrednosti so krivulje grafa."));
+  // Four lines at least; they grow with the window.
+  for (QListWidget *list : {lstVrednostiX, lstVrednostiKrivulj})
+    list->setMinimumHeight(list->fontMetrics().height() * 4 + 2 * list->frameWidth());
   for (QWidget *w : std::initializer_list<QWidget *>{xLabel, cbOsX, lstVrednostiX, curveLabel,
                                                      cbKrivulje, lstVrednostiKrivulj})
     layout->addWidget(w);
@@ -227,6 +256,10 @@ QWidget *TfrmPrimerjava::CreateStreamBox() {
 QWidget *TfrmPrimerjava::CreateResultsPart() {
   cbOsY = Named(new QComboBox, "cbOsY");
   cbOsY->setAccessibleName(QStringLiteral("Os y"));
+  // Its longest measure may be shortened on a small screen; the list shows it whole.
+  cbOsY->setMinimumWidth(
+      cbOsY->fontMetrics().horizontalAdvance(MeasureName(ComparisonMeasures[0])) +
+      cbOsY->fontMetrics().height() * 3);
   cbOsY->setToolTip(QStringLiteral("Kaj graf kaže navpično."));
   for (const TComparisonMeasure measure : ComparisonMeasures)
     cbOsY->addItem(MeasureName(measure), static_cast<int>(measure));
@@ -239,6 +272,8 @@ QWidget *TfrmPrimerjava::CreateResultsPart() {
   yRow->addWidget(yLabel);
   yRow->addWidget(cbOsY);
   yRow->addStretch(1);
+  // The chart's exports above the chart, the table's below the table: neither row is wider than
+  // a small screen leaves for them.
 
   chrGraf = new TComparisonChart;
   tblRezultati = Named(new QTableView, "tblRezultati");
@@ -283,9 +318,10 @@ QWidget *TfrmPrimerjava::CreateResultsPart() {
   connect(btnIzvoziPng, &QPushButton::clicked, this, &TfrmPrimerjava::btnIzvoziPngClick);
   connect(btnIzvoziSvg, &QPushButton::clicked, this, &TfrmPrimerjava::btnIzvoziSvgClick);
   connect(btnOdpriVSimulaciji, &QPushButton::clicked, this, [this] { btnOdpriVSimulacijiClick(); });
+  yRow->addWidget(btnIzvoziPng);
+  yRow->addWidget(btnIzvoziSvg);
   auto *exports = new QHBoxLayout;
-  for (QPushButton *b : {btnIzvoziCsv, btnIzvoziPng, btnIzvoziSvg})
-    exports->addWidget(b);
+  exports->addWidget(btnIzvoziCsv);
   exports->addStretch(1);
   exports->addWidget(btnOdpriVSimulaciji);
 
@@ -565,6 +601,29 @@ bool TfrmPrimerjava::MayCloseDuringRun() {
   question.setEscapeButton(no);
   question.exec();
   return question.clickedButton() == yes;
+}
+
+void TfrmPrimerjava::showEvent(QShowEvent *event) {
+  QWidget::showEvent(event);
+  if (!event->spontaneous() && !Placed) PlaceOnScreen();
+}
+
+void TfrmPrimerjava::PlaceOnScreen() {
+  Placed = true;
+  const QScreen *shown = screen();
+  if (!shown) return;
+  const QRect free = shown->availableGeometry();
+  // The frame the window system adds; before it is known, a title bar of the style's height.
+  QMargins frame(
+      geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+      frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
+  if (frame.isNull()) frame.setTop(style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this));
+  // As large as the design where the screen holds it, centred, the client area on the screen.
+  resize(std::min(DesignWidth, free.width() - frame.left() - frame.right()),
+         std::min(DesignHeight, free.height() - frame.top() - frame.bottom()));
+  const QPoint centred =
+      QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size().grownBy(frame), free).topLeft();
+  move(std::max(centred.x(), free.left()), std::max(centred.y(), free.top()));
 }
 
 void TfrmPrimerjava::closeEvent(QCloseEvent *event) {

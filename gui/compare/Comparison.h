@@ -24,6 +24,7 @@
 #include <optional>
 
 class QCloseEvent;
+class QShowEvent;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -83,8 +84,11 @@ signals:
 
 protected:
   void closeEvent(QCloseEvent *event) override;
+  void showEvent(QShowEvent *event) override;
 
 private:
+  // At the first showing: the size and place the screen allows.
+  void PlaceOnScreen();
   void CreateControls();
   QWidget *CreateParameterBox();
   QWidget *CreateStreamBox();
@@ -146,4 +150,5 @@ private:
   QTimer *tmrGraf = nullptr;
   TComparisonTable *Results = nullptr; // owned by the window
   QSortFilterProxyModel *SortedResults = nullptr;
+  bool Placed = false; // by PlaceOnScreen, once
 };
