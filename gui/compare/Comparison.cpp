@@ -128,6 +128,7 @@ TfrmPrimerjava::TfrmPrimerjava(const TSimSettings &base, TSimulationSource sourc
   SetRunning(false);
   CurrentRowChanged();
   ShowChart();
+  ShowStatus(QString());
   RestoreState();
 
   auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -159,7 +160,6 @@ void TfrmPrimerjava::CreateControls() {
       QStringLiteral("Ustavi primerjavo; opravljene konfiguracije ostanejo v tabeli."));
   left->addWidget(pbNapredek);
   lblStanje = Named(new QLabel, "lblStanje");
-  lblStanje->setAccessibleName(QStringLiteral("Stanje primerjave"));
   lblStanje->setWordWrap(true);
   lblStanje->setMinimumHeight(lblStanje->fontMetrics().height() * 3);
   lblStanje->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -177,6 +177,7 @@ void TfrmPrimerjava::CreateControls() {
   // scrolls.
   auto *area = Named(new QScrollArea, "ScrollArea");
   area->setFrameShape(QFrame::NoFrame);
+  area->setFocusPolicy(Qt::NoFocus); // Tab goes to the controls inside
   area->setWidgetResizable(true);
   area->setWidget(face);
   area->horizontalScrollBar()->setAccessibleName(QStringLiteral("Vodoravni drsnik"));
@@ -493,6 +494,8 @@ void TfrmPrimerjava::cbOsYChange() {
 
 void TfrmPrimerjava::ShowStatus(const QString &text) {
   lblStanje->setText(text);
+  // A screen reader says the status as its name; before there is one, what the line is for.
+  lblStanje->setAccessibleName(text.isEmpty() ? QStringLiteral("Stanje primerjave") : QString());
 }
 
 std::optional<std::size_t> TfrmPrimerjava::CurrentRow() const {

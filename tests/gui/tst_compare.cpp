@@ -650,14 +650,21 @@ private slots:
 
   void keyboardAndNames() {
     TWindow w(RandomAddresses(), {P::CacheSize, {"1 kb", "2 kb", "4 kb"}, std::nullopt, {}});
+    // The status line says what it is for until it says how the run goes.
+    const auto spoken = [&w] {
+      return QAccessible::queryAccessibleInterface(
+                 w->findChild<QLabel *>(QStringLiteral("lblStanje")))
+          ->text(QAccessible::Name);
+    };
+    QCOMPARE(spoken(), QStringLiteral("Stanje primerjave"));
     QVERIFY(w.RunToEnd());
+    QVERIFY(spoken().startsWith(QStringLiteral("Končano")));
     const auto name = [&w](const char *object) {
       return w->findChild<QWidget *>(object)->accessibleName();
     };
     QCOMPARE(name("cbOsX"), QStringLiteral("Os x"));
     QCOMPARE(name("cbKrivulje"), QStringLiteral("Krivulje"));
     QCOMPARE(name("cbOsY"), QStringLiteral("Os y"));
-    QVERIFY(!name("lblStanje").isEmpty());
     for (const char *control : {"cbOsX", "cbKrivulje", "cbOsY", "edtSeme", "spnDostopov",
                                 "btnZazeni", "btnPrekini", "btnIzvoziCsv", "btnOdpriVSimulaciji"})
       QVERIFY2(!w->findChild<QWidget *>(control)->toolTip().isEmpty(), control);
