@@ -45,7 +45,7 @@ constexpr int MinAccesses = 1000, MaxAccesses = 100000000, DefaultAccesses = 100
 // How long the chart waits for more results before it is drawn again.
 constexpr int ChartRedrawMs = 40;
 // The window's size where the screen holds it.
-constexpr int DesignWidth = 1180, DesignHeight = 780;
+constexpr int DesignWidthPx = 1180, DesignHeightPx = 780;
 
 template <typename T> T *Named(T *widget, const char *name) {
   widget->setObjectName(QString::fromLatin1(name));
@@ -622,8 +622,8 @@ void TfrmPrimerjava::PlaceOnScreen() {
       frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
   if (frame.isNull()) frame.setTop(style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this));
   // As large as the design where the screen holds it, centred, the client area on the screen.
-  resize(std::min(DesignWidth, free.width() - frame.left() - frame.right()),
-         std::min(DesignHeight, free.height() - frame.top() - frame.bottom()));
+  resize(std::min(DesignWidthPx, free.width() - frame.left() - frame.right()),
+         std::min(DesignHeightPx, free.height() - frame.top() - frame.bottom()));
   const QPoint centred =
       QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size().grownBy(frame), free).topLeft();
   move(std::max(centred.x(), free.left()), std::max(centred.y(), free.top()));
