@@ -2,6 +2,7 @@
 
 #include "ComparisonChart.h"
 #include "ComparisonRun.h"
+#include "ComparisonSession.h"
 #include "ComparisonTable.h"
 #include "FileDialogs.h"
 #include "Random.h"
@@ -19,18 +20,24 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -38,6 +45,8 @@ namespace {
 constexpr int MinAccesses = 1000, MaxAccesses = 100000000, DefaultAccesses = 1000000;
 // How long the chart waits for more results before it is drawn again.
 constexpr int ChartRedrawMs = 40;
+// The window's size where the screen holds it.
+constexpr int DesignWidthPx = 1180, DesignHeightPx = 780;
 
 template <typename T> T *Named(T *widget, const char *name) {
   widget->setObjectName(QString::fromLatin1(name));
@@ -75,6 +84,31 @@ void FillList(QListWidget &list, const std::vector<std::size_t> &offered,
   list.setProperty("parameter", static_cast<int>(parameter));
 }
 
+void TickOnly(QListWidget &list, const std::vector<std::size_t> &values) {
+  for (int i = 0; i < list.count(); ++i) {
+    const auto value = list.item(i)->data(Qt::UserRole).value<std::size_t>();
+    list.item(i)->setCheckState(std::ranges::find(values, value) != values.end() ? Qt::Checked
+                                                                                 : Qt::Unchecked);
+  }
+}
+
+// A count in a text of this window: thousands grouped by a narrow no-break space, which no
+// Slovenian reader takes for a decimal sign.
+QString Grouped(std::int64_t count) {
+  QLocale grouping = QLocale::c();
+  grouping.setNumberOptions(QLocale::DefaultNumberOptions);
+  return grouping.toString(qlonglong{count}).replace(u',', QChar(0x202F));
+}
+
+// The layout of the window's content inside its scroll area. It tells the area no height for
+// its width: the status line's wrapping would make the area ask for the height of every part at
+// its preferred size, and scroll on a screen that holds the content at its minimum.
+class TScrolledLayout : public QHBoxLayout {
+public:
+  using QHBoxLayout::QHBoxLayout;
+  bool hasHeightForWidth() const override { return false; }
+};
+
 } // namespace
 
 TfrmPrimerjava::TfrmPrimerjava(const TSimSettings &base, TSimulationSource source, QWidget *parent)
@@ -95,9 +129,9 @@ TfrmPrimerjava::TfrmPrimerjava(const TSimSettings &base, TSimulationSource sourc
   SetRunning(false);
   CurrentRowChanged();
   ShowChart();
+  ShowStatus(QString());
+  RestoreState();
 
-  const QRect free = screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 1024);
-  resize(std::min(1180, free.width() - 40), std::min(780, free.height() - 60));
   auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   connect(escape, &QShortcut::activated, this, &QWidget::close);
 }
@@ -121,6 +155,10 @@ void TfrmPrimerjava::CreateControls() {
   pbNapredek = Named(new QProgressBar, "pbNapredek");
   pbNapredek->setAccessibleName(QStringLiteral("Napredek primerjave"));
   pbNapredek->setFormat(QStringLiteral("%v od %m"));
+  pbNapredek->setToolTip(QStringLiteral("Opravljene konfiguracije od vseh."));
+  btnZazeni->setToolTip(QStringLiteral("Požene vse izbrane konfiguracije na istih dostopih."));
+  btnPrekini->setToolTip(
+      QStringLiteral("Ustavi primerjavo; opravljene konfiguracije ostanejo v tabeli."));
   left->addWidget(pbNapredek);
   lblStanje = Named(new QLabel, "lblStanje");
   lblStanje->setWordWrap(true);
@@ -130,27 +168,51 @@ void TfrmPrimerjava::CreateControls() {
 
   auto *leftPart = new QWidget;
   leftPart->setLayout(left);
-  leftPart->setMaximumWidth(340);
-  auto *all = new QHBoxLayout(this);
+  // No wider than its controls need: the rest goes to the chart, whose axis labels need it.
+  leftPart->setMaximumWidth(leftPart->minimumSizeHint().width());
+  auto *face = Named(new QWidget, "ScrolledFace");
+  auto *all = new TScrolledLayout(face);
   all->addWidget(leftPart);
   all->addWidget(CreateResultsPart(), 1);
+  // On a screen smaller than the controls need, the window keeps to the screen and its content
+  // scrolls.
+  auto *area = Named(new QScrollArea, "ScrollArea");
+  area->setFrameShape(QFrame::NoFrame);
+  area->setFocusPolicy(Qt::NoFocus); // Tab goes to the controls inside
+  area->setWidgetResizable(true);
+  area->setWidget(face);
+  area->horizontalScrollBar()->setAccessibleName(QStringLiteral("Vodoravni drsnik"));
+  area->verticalScrollBar()->setAccessibleName(QStringLiteral("Navpični drsnik"));
+  auto *window = new QVBoxLayout(this);
+  window->setContentsMargins(0, 0, 0, 0);
+  window->addWidget(area);
 }
 
 QWidget *TfrmPrimerjava::CreateParameterBox() {
   auto *box = Named(new QGroupBox(QStringLiteral("Parametri")), "grbParametri");
   auto *layout = new QVBoxLayout(box);
   cbOsX = Named(new QComboBox, "cbOsX");
+  cbOsX->setAccessibleName(QStringLiteral("Os x"));
+  cbOsX->setToolTip(QStringLiteral("Nastavitev, ki se spreminja vzdolž osi x."));
   for (const TComparisonParameter parameter : ComparisonParameters)
     AddParameter(*cbOsX, parameter);
   auto *xLabel = new QLabel(QStringLiteral("Os &x:"));
   xLabel->setBuddy(cbOsX);
   lstVrednostiX = Named(new QListWidget, "lstVrednostiX");
   lstVrednostiX->setAccessibleName(QStringLiteral("Vrednosti na osi x"));
+  lstVrednostiX->setToolTip(QStringLiteral("Označene vrednosti so točke na osi x."));
   cbKrivulje = Named(new QComboBox, "cbKrivulje");
+  cbKrivulje->setAccessibleName(QStringLiteral("Krivulje"));
+  cbKrivulje->setToolTip(
+      QStringLiteral("Druga nastavitev, ki se spreminja: vsaka njena vrednost je svoja krivulja."));
   auto *curveLabel = new QLabel(QStringLiteral("&Krivulje:"));
   curveLabel->setBuddy(cbKrivulje);
   lstVrednostiKrivulj = Named(new QListWidget, "lstVrednostiKrivulj");
   lstVrednostiKrivulj->setAccessibleName(QStringLiteral("Vrednosti krivulj"));
+  lstVrednostiKrivulj->setToolTip(QStringLiteral("Označene vrednosti so krivulje grafa."));
+  // Four lines at least; they grow with the window.
+  for (QListWidget *list : {lstVrednostiX, lstVrednostiKrivulj})
+    list->setMinimumHeight(list->fontMetrics().height() * 4 + 2 * list->frameWidth());
   for (QWidget *w : std::initializer_list<QWidget *>{xLabel, cbOsX, lstVrednostiX, curveLabel,
                                                      cbKrivulje, lstVrednostiKrivulj})
     layout->addWidget(w);
@@ -170,6 +232,9 @@ QWidget *TfrmPrimerjava::CreateStreamBox() {
                                                : QStringLiteral("sled: ni naložena")),
                  "rbSled");
   rbSled->setEnabled(Source.Trace != nullptr);
+  rbGenerator->setToolTip(QStringLiteral(
+      "Vse konfiguracije dobijo iste naslove iz generatorja, z vzorcem iz nastavitev."));
+  rbSled->setToolTip(QStringLiteral("Vse konfiguracije berejo dostope iz naložene sledi."));
   (Source.Trace ? rbSled : rbGenerator)->setChecked(true);
   layout->addRow(rbGenerator);
   layout->addRow(rbSled);
@@ -182,6 +247,8 @@ QWidget *TfrmPrimerjava::CreateStreamBox() {
   spnDostopov->setSingleStep(1000);
   spnDostopov->setGroupSeparatorShown(true);
   spnDostopov->setValue(DefaultAccesses);
+  spnDostopov->setToolTip(
+      QStringLiteral("Koliko dostopov izvede vsaka konfiguracija; sled se lahko konča prej."));
   layout->addRow(QStringLiteral("število &dostopov:"), spnDostopov);
   for (QWidget *w : {static_cast<QWidget *>(edtSeme), static_cast<QWidget *>(spnDostopov)})
     if (auto *label = qobject_cast<QLabel *>(layout->labelForField(w))) label->setBuddy(w);
@@ -190,6 +257,12 @@ QWidget *TfrmPrimerjava::CreateStreamBox() {
 
 QWidget *TfrmPrimerjava::CreateResultsPart() {
   cbOsY = Named(new QComboBox, "cbOsY");
+  cbOsY->setAccessibleName(QStringLiteral("Os y"));
+  // Its longest measure may be shortened on a small screen; the list shows it whole.
+  cbOsY->setMinimumWidth(
+      cbOsY->fontMetrics().horizontalAdvance(MeasureName(ComparisonMeasures[0])) +
+      cbOsY->fontMetrics().height() * 3);
+  cbOsY->setToolTip(QStringLiteral("Kaj graf kaže navpično."));
   for (const TComparisonMeasure measure : ComparisonMeasures)
     cbOsY->addItem(MeasureName(measure), static_cast<int>(measure));
   cbOsY->setItemData(static_cast<int>(TComparisonMeasure::Traffic), TrafficDefinition(),
@@ -201,6 +274,8 @@ QWidget *TfrmPrimerjava::CreateResultsPart() {
   yRow->addWidget(yLabel);
   yRow->addWidget(cbOsY);
   yRow->addStretch(1);
+  // The chart's exports above the chart, the table's below the table: neither row is wider than
+  // a small screen leaves for them.
 
   chrGraf = new TComparisonChart;
   tblRezultati = Named(new QTableView, "tblRezultati");
@@ -212,6 +287,11 @@ QWidget *TfrmPrimerjava::CreateResultsPart() {
   tblRezultati->setSelectionMode(QAbstractItemView::SingleSelection);
   tblRezultati->setEditTriggers(QAbstractItemView::NoEditTriggers);
   tblRezultati->verticalHeader()->hide();
+  // Tab moves on to the buttons below; the arrows move within the table.
+  tblRezultati->setTabKeyNavigation(false);
+  // Rows as tall as a line of text, so that many of them show at once.
+  tblRezultati->verticalHeader()->setMinimumSectionSize(0);
+  tblRezultati->verticalHeader()->setDefaultSectionSize(tblRezultati->fontMetrics().height() + 6);
   tblRezultati->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   connect(tblRezultati->selectionModel(), &QItemSelectionModel::currentChanged, this,
           &TfrmPrimerjava::CurrentRowChanged);
@@ -223,6 +303,7 @@ QWidget *TfrmPrimerjava::CreateResultsPart() {
   splitter->setStretchFactor(0, 3);
   splitter->setStretchFactor(1, 2);
   splitter->setSizes({440, 260});
+  splitter->handle(1)->setAccessibleName(QStringLiteral("Meja med grafom in tabelo"));
 
   btnIzvoziCsv = Named(new QPushButton(QStringLiteral("Izvozi &tabelo (CSV) ...")), "btnIzvoziCsv");
   btnIzvoziPng = Named(new QPushButton(QStringLiteral("Izvozi graf (P&NG) ...")), "btnIzvoziPng");
@@ -231,13 +312,18 @@ QWidget *TfrmPrimerjava::CreateResultsPart() {
       Named(new QPushButton(QStringLiteral("&Odpri v simulaciji")), "btnOdpriVSimulaciji");
   btnOdpriVSimulaciji->setToolTip(
       QStringLiteral("Odpre izbrano vrstico v oknu simulacije, z istimi dostopi."));
+  btnIzvoziCsv->setToolTip(
+      QStringLiteral("Zapiše tabelo v datoteko CSV, v vrstnem redu, kot ga kaže tabela."));
+  btnIzvoziPng->setToolTip(QStringLiteral("Shrani graf kot sliko PNG."));
+  btnIzvoziSvg->setToolTip(QStringLiteral("Shrani graf kot vektorsko sliko SVG."));
   connect(btnIzvoziCsv, &QPushButton::clicked, this, &TfrmPrimerjava::btnIzvoziCsvClick);
   connect(btnIzvoziPng, &QPushButton::clicked, this, &TfrmPrimerjava::btnIzvoziPngClick);
   connect(btnIzvoziSvg, &QPushButton::clicked, this, &TfrmPrimerjava::btnIzvoziSvgClick);
   connect(btnOdpriVSimulaciji, &QPushButton::clicked, this, [this] { btnOdpriVSimulacijiClick(); });
+  yRow->addWidget(btnIzvoziPng);
+  yRow->addWidget(btnIzvoziSvg);
   auto *exports = new QHBoxLayout;
-  for (QPushButton *b : {btnIzvoziCsv, btnIzvoziPng, btnIzvoziSvg})
-    exports->addWidget(b);
+  exports->addWidget(btnIzvoziCsv);
   exports->addStretch(1);
   exports->addWidget(btnOdpriVSimulaciji);
 
@@ -339,6 +425,7 @@ void TfrmPrimerjava::btnZazeniClick() {
 
   Run.reset(); // a cancelled run still winding down is waited for here
   ShownStream = *stream;
+  ShownTraceName = stream->Trace ? Source.TraceName : QString();
   Results->Reset(x, curves, std::move(list));
   tblRezultati->sortByColumn(-1, Qt::AscendingOrder);
   Run = std::make_unique<TComparisonRun>(std::move(configurations), *stream);
@@ -408,6 +495,8 @@ void TfrmPrimerjava::cbOsYChange() {
 
 void TfrmPrimerjava::ShowStatus(const QString &text) {
   lblStanje->setText(text);
+  // A screen reader says the status as its name; before there is one, what the line is for.
+  lblStanje->setAccessibleName(text.isEmpty() ? QStringLiteral("Stanje primerjave") : QString());
 }
 
 std::optional<std::size_t> TfrmPrimerjava::CurrentRow() const {
@@ -422,14 +511,35 @@ void TfrmPrimerjava::CurrentRowChanged() {
                                   Results->State(*row) != TComparisonTable::TRowState::Refused);
 }
 
+std::vector<std::size_t> TfrmPrimerjava::ShownOrder() const {
+  std::vector<std::size_t> order;
+  order.reserve(Results->RowCount());
+  for (int row = 0; row < SortedResults->rowCount(); ++row)
+    order.push_back(
+        static_cast<std::size_t>(SortedResults->mapToSource(SortedResults->index(row, 0)).row()));
+  return order;
+}
+
 TfrmSimulation *TfrmPrimerjava::btnOdpriVSimulacijiClick() {
   const std::optional<std::size_t> row = CurrentRow();
   if (!row || Results->State(*row) == TComparisonTable::TRowState::Refused) return nullptr;
+  namespace L = SettingsLimits;
+  TSimSettings settings = Results->Row(*row).Settings;
+  // What the row ran: fewer than asked where its trace ended; as asked for a row cut short.
+  const std::int64_t accesses = Results->State(*row) == TComparisonTable::TRowState::Done
+                                    ? Results->Outcome(*row).Figures.Addresses
+                                    : ShownStream.Accesses;
+  settings.AddressCount = static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(accesses, L::MinAddressCount, L::MaxAddressCount));
   // The simulation belongs to the window this one was opened from, so that it outlives this one.
-  auto *simulation = new TfrmSimulation(
-      Results->Row(*row).Settings, parentWidget(),
-      TSimulationSource{ShownStream.Trace, ShownStream.Trace ? Source.TraceName : QString(),
-                        ShownStream.Seed});
+  auto *simulation =
+      new TfrmSimulation(settings, parentWidget(),
+                         TSimulationSource{ShownStream.Trace, ShownTraceName, ShownStream.Seed});
+  if (ShownStream.Accesses > settings.AddressCount)
+    simulation->setWindowTitle(
+        simulation->windowTitle() +
+        QStringLiteral(" · dostopi: največ %1, v primerjavi %2")
+            .arg(Grouped(settings.AddressCount), Grouped(ShownStream.Accesses)));
   simulation->show();
   return simulation;
 }
@@ -444,7 +554,7 @@ bool TfrmPrimerjava::Exported(bool written, const QString &path, const QString &
 bool TfrmPrimerjava::ExportCsv(const QString &path) {
   QFile file(path);
   const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-                       file.write(Results->Csv()) >= 0 && file.flush();
+                       file.write(Results->Csv(ShownOrder())) >= 0 && file.flush();
   return Exported(written, path, QStringLiteral("Tabela je zapisana v »%1«."), file.errorString());
 }
 
@@ -484,7 +594,111 @@ QString TfrmPrimerjava::SavePath(const QString &name, const QString &filter) {
                      QFileInfo(name).suffix(), name);
 }
 
+bool TfrmPrimerjava::MayCloseDuringRun() {
+  QMessageBox question(QMessageBox::Question, windowTitle(),
+                       QStringLiteral("Primerjava še teče. Jo prekinem in zaprem okno? "
+                                      "Opravljene konfiguracije ostanejo v tabeli."),
+                       QMessageBox::NoButton, this);
+  question.setObjectName(QStringLiteral("msgZapriMedPrimerjavo"));
+  QPushButton *yes = question.addButton(QStringLiteral("&Da"), QMessageBox::YesRole);
+  QPushButton *no = question.addButton(QStringLiteral("&Ne"), QMessageBox::NoRole);
+  question.setDefaultButton(no); // a second stray key keeps the run
+  question.setEscapeButton(no);
+  question.exec();
+  return question.clickedButton() == yes;
+}
+
+void TfrmPrimerjava::showEvent(QShowEvent *event) {
+  QWidget::showEvent(event);
+  if (!event->spontaneous() && !Placed) PlaceOnScreen();
+}
+
+void TfrmPrimerjava::PlaceOnScreen() {
+  Placed = true;
+  const QScreen *shown = screen();
+  if (!shown) return;
+  const QRect free = shown->availableGeometry();
+  // The frame the window system adds; before it is known, a title bar of the style's height.
+  QMargins frame(
+      geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+      frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
+  if (frame.isNull()) frame.setTop(style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this));
+  // As large as the design where the screen holds it, centred, the client area on the screen.
+  resize(std::min(DesignWidthPx, free.width() - frame.left() - frame.right()),
+         std::min(DesignHeightPx, free.height() - frame.top() - frame.bottom()));
+  const QPoint centred =
+      QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size().grownBy(frame), free).topLeft();
+  move(std::max(centred.x(), free.left()), std::max(centred.y(), free.top()));
+}
+
 void TfrmPrimerjava::closeEvent(QCloseEvent *event) {
+  if (IsRunning()) {
+    if (!MayCloseDuringRun()) {
+      event->ignore();
+      return;
+    }
+    btnPrekiniClick(); // the run may have ended while the question was asked
+  }
   Run.reset(); // cancels, and waits for the worker: no result can come after the close
+  SaveState();
   event->accept();
+}
+
+void TfrmPrimerjava::SaveState() {
+  if (!parentWidget()) return;
+  TComparisonState state;
+  state.X = static_cast<TComparisonParameter>(cbOsX->currentData().toInt());
+  state.Curve = CurveParameter();
+  state.XTicked = Ticked(*lstVrednostiX);
+  state.CurveTicked = Ticked(*lstVrednostiKrivulj);
+  state.MeasureIndex = cbOsY->currentIndex();
+  state.TraceChosen = rbSled->isChecked();
+  state.SeedText = edtSeme->text();
+  state.Accesses = spnDostopov->value();
+  if (Results->RowCount() > 0) {
+    state.ResultX = Results->XAxis();
+    state.ResultCurves = Results->CurveAxis();
+    for (std::size_t i = 0; i < Results->RowCount(); ++i) {
+      state.Rows.push_back(Results->Row(i));
+      state.States.push_back(Results->State(i));
+      state.Outcomes.push_back(Results->Outcome(i));
+    }
+  }
+  state.Stream = ShownStream;
+  state.TraceName = ShownTraceName;
+  state.Status = lblStanje->text();
+  state.SortColumn = tblRezultati->horizontalHeader()->sortIndicatorSection();
+  state.SortOrder = tblRezultati->horizontalHeader()->sortIndicatorOrder();
+  TComparisonSession::Of(*parentWidget()).State = std::move(state);
+}
+
+void TfrmPrimerjava::RestoreState() {
+  if (!parentWidget()) return;
+  const std::optional<TComparisonState> &kept = TComparisonSession::Of(*parentWidget()).State;
+  if (!kept) return;
+  const TComparisonState &state = *kept;
+  cbOsX->setCurrentIndex(cbOsX->findData(static_cast<int>(state.X)));
+  cbKrivulje->setCurrentIndex(state.Curve ? cbKrivulje->findData(static_cast<int>(*state.Curve))
+                                          : 0);
+  TickOnly(*lstVrednostiX, state.XTicked);
+  TickOnly(*lstVrednostiKrivulj, state.CurveTicked);
+  cbOsY->setCurrentIndex(state.MeasureIndex);
+  // A trace chosen before and since unloaded leaves the generator.
+  (state.TraceChosen && Source.Trace ? rbSled : rbGenerator)->setChecked(true);
+  edtSeme->setText(state.SeedText);
+  spnDostopov->setValue(state.Accesses);
+  if (state.ResultX) {
+    Results->Reset(*state.ResultX, state.ResultCurves, state.Rows);
+    for (std::size_t i = 0; i < state.Rows.size(); ++i)
+      if (state.States[i] == TComparisonTable::TRowState::Done ||
+          state.States[i] == TComparisonTable::TRowState::Refused)
+        Results->SetOutcome(i, state.Outcomes[i]);
+    Results->MarkCancelled(); // the rows a closed window's run left waiting
+  }
+  ShownStream = state.Stream;
+  ShownTraceName = state.TraceName;
+  tblRezultati->sortByColumn(state.SortColumn, state.SortOrder);
+  ShowStatus(state.Status);
+  SetRunning(false);
+  ShowChart();
 }

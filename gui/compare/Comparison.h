@@ -7,8 +7,10 @@
 //          └─> TComparisonTable (the table, CSV) ──> TComparisonChart (one curve per curve value)
 //
 // The window stays responsive while a comparison runs; "Prekini" stops it and keeps the rows
-// that had finished; closing the window cancels the run and waits for its worker. A row opens in
-// a simulation window of its own.
+// that had finished; closing the window during a run asks first, then cancels the run and waits
+// for its worker. A window opened from another (the settings window) leaves its choices, seed and
+// last results there when it closes, and the next one opened from it starts with them
+// (TComparisonSession). A row opens in a simulation window of its own.
 
 #include "ComparisonMeasure.h"
 #include "ComparisonParameter.h"
@@ -22,6 +24,7 @@
 #include <optional>
 
 class QCloseEvent;
+class QShowEvent;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -70,8 +73,9 @@ public:
   void btnIzvoziCsvClick();
   void btnIzvoziPngClick();
   void btnIzvoziSvgClick();
-  // Opens the current row's configuration in a simulation window, on this comparison's stream;
-  // returns that window (null when the row cannot be simulated).
+  // Opens the current row's configuration in a simulation window, on this comparison's stream and
+  // with its count of accesses as far as the window runs one; a window that runs fewer says so in
+  // its title. Returns that window (null when the row cannot be simulated).
   TfrmSimulation *btnOdpriVSimulacijiClick();
 
 signals:
@@ -80,8 +84,11 @@ signals:
 
 protected:
   void closeEvent(QCloseEvent *event) override;
+  void showEvent(QShowEvent *event) override;
 
 private:
+  // At the first showing: the size and place the screen allows.
+  void PlaceOnScreen();
   void CreateControls();
   QWidget *CreateParameterBox();
   QWidget *CreateStreamBox();
@@ -97,6 +104,13 @@ private:
   void ShowChart();
   void ShowStatus(const QString &text);
   void CurrentRowChanged();
+  // The rows in the order the table shows them, as indices in the run's order.
+  std::vector<std::size_t> ShownOrder() const;
+  // Asks whether a running comparison may be cut short for the window to close.
+  bool MayCloseDuringRun();
+  // The session's state: written when the window closes, read when it opens.
+  void SaveState();
+  void RestoreState();
   // What the runs read: the trace when it is chosen, the seed, the number of accesses; nothing
   // (with the reason shown) when the seed is not a number.
   std::optional<TRunStream> Stream();
@@ -108,8 +122,9 @@ private:
 
   const TSimSettings Base;
   const TSimulationSource Source;
-  // The stream of the rows shown, for opening one in a simulation.
+  // The stream of the rows shown, and its trace's name, for opening one in a simulation.
   TRunStream ShownStream;
+  QString ShownTraceName;
   std::unique_ptr<TComparisonRun> Run; // the current or last run; none before the first
 
   QComboBox *cbOsX = nullptr;
@@ -135,4 +150,5 @@ private:
   QTimer *tmrGraf = nullptr;
   TComparisonTable *Results = nullptr; // owned by the window
   QSortFilterProxyModel *SortedResults = nullptr;
+  bool Placed = false; // by PlaceOnScreen, once
 };

@@ -155,8 +155,11 @@ QVariant TComparisonTable::SettingCell(std::size_t row, int column, int role) co
   const TParameterValue &v = ParameterInfo(parameter).Values.at(value);
   switch (role) {
   case Qt::DisplayRole:
-  case ExportRole:
     return v.Label;
+  case ExportRole:
+    // A size as its number of bytes, the one assignment a size value makes.
+    return ParameterInfo(parameter).IsSize ? QString::fromStdString(v.Assignments.front().second)
+                                           : v.Label;
   case SortRole:
     return v.Position;
   default:
@@ -164,20 +167,24 @@ QVariant TComparisonTable::SettingCell(std::size_t row, int column, int role) co
   }
 }
 
-QString TComparisonTable::FigureText(std::size_t row, TFigure figure, const QLocale &locale) const {
+QString TComparisonTable::StateText(std::size_t row) const {
   switch (States[row]) {
   case TRowState::Waiting:
-    return figure == fgHitRatio ? QStringLiteral("čaka") : QString();
+    return QStringLiteral("čaka");
   case TRowState::Cancelled:
-    return figure == fgHitRatio ? QStringLiteral("prekinjeno") : QString();
+    return QStringLiteral("prekinjeno");
   case TRowState::Refused:
-    return figure == fgHitRatio
-               ? QStringLiteral("zavrnjeno: ") + QString::fromStdString(SettingsFaultText(
-                                                     Rows[row].Settings, *Outcomes[row].Refused))
-               : QString();
+    return QStringLiteral("zavrnjeno: ") +
+           QString::fromStdString(SettingsFaultText(Rows[row].Settings, *Outcomes[row].Refused));
   case TRowState::Done:
     break;
   }
+  return {};
+}
+
+QString TComparisonTable::FigureText(std::size_t row, TFigure figure, const QLocale &locale) const {
+  // The table shows why a row has no figures where its first figure would stand.
+  if (States[row] != TRowState::Done) return figure == fgHitRatio ? StateText(row) : QString();
   if (const auto measure = MeasureOf(figure)) {
     const QString text = MeasureText(Outcomes[row], *measure, locale);
     return text.isEmpty() ? QStringLiteral("—") : text;
@@ -190,6 +197,7 @@ QVariant TComparisonTable::FigureCell(std::size_t row, TFigure figure, int role)
   case Qt::DisplayRole:
     return FigureText(row, figure, QLocale());
   case ExportRole: {
+    if (States[row] != TRowState::Done) return QString(); // the state has a column of its own
     const QString text = FigureText(row, figure, CsvLocale);
     // Without the unit, so that other programs read the time as a number.
     return figure == fgAverageAccessTime ? QString(text).remove(QStringLiteral(" ns")) : text;
@@ -219,7 +227,10 @@ QVariant TComparisonTable::headerData(int section, Qt::Orientation orientation, 
   if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
   if (section < SettingColumns()) {
     const TComparisonParameter parameter = section == 0 ? X.Parameter : Curves->Parameter;
-    if (role == Qt::DisplayRole || role == ExportRole) return ParameterTitle(parameter);
+    if (role == Qt::DisplayRole) return ParameterTitle(parameter);
+    if (role == ExportRole)
+      return ParameterInfo(parameter).IsSize ? ParameterTitle(parameter) + QStringLiteral(" (B)")
+                                             : ParameterTitle(parameter);
     return {};
   }
   const auto figure = static_cast<TFigure>(section - SettingColumns());
@@ -239,17 +250,28 @@ QByteArray CsvField(const QString &text) {
 }
 } // namespace
 
-QByteArray TComparisonTable::Csv() const {
+QByteArray TComparisonTable::Csv(const std::vector<std::size_t> &order) const {
   QByteArray csv;
-  auto line = [&](auto cell) {
-    for (int column = 0; column < columnCount(); ++column) {
-      if (column > 0) csv += ',';
-      csv += CsvField(cell(column));
-    }
-    csv += "\r\n";
+  auto line = [&](auto cell, const QString &state) {
+    for (int column = 0; column < columnCount(); ++column)
+      csv += CsvField(cell(column)) + ',';
+    csv += CsvField(state) + "\r\n";
   };
-  line([&](int column) { return headerData(column, Qt::Horizontal, ExportRole).toString(); });
-  for (int row = 0; row < rowCount(); ++row)
-    line([&](int column) { return data(index(row, column), ExportRole).toString(); });
+  line([&](int column) { return headerData(column, Qt::Horizontal, ExportRole).toString(); },
+       QStringLiteral("Stanje"));
+  for (const std::size_t row : order)
+    if (row < Rows.size())
+      line(
+          [&](int column) {
+            return data(index(static_cast<int>(row), column), ExportRole).toString();
+          },
+          StateText(row));
   return csv;
+}
+
+QByteArray TComparisonTable::Csv() const {
+  std::vector<std::size_t> order(Rows.size());
+  for (std::size_t i = 0; i < order.size(); ++i)
+    order[i] = i;
+  return Csv(order);
 }

@@ -53,9 +53,13 @@ public:
   int SettingColumns() const { return Curves ? 2 : 1; }
   std::size_t FinishedCount() const { return Finished; }
 
-  // The table as CSV: a header line and a line per row, fields separated by commas and quoted
-  // where they hold a comma, a quote or a line break; numbers without group separators and with
-  // a decimal point. UTF-8.
+  // The table as CSV: a header line and a line per row of order (indices in the run's order, as
+  // the view shows them), fields separated by commas and quoted where they hold a comma, a quote
+  // or a line break; numbers without group separators and with a decimal point, sizes in bytes,
+  // so that other programs read every figure column as numbers. A last column says why a row has
+  // no figures (waiting, cut short, refused); it is empty for a row that ran. UTF-8.
+  QByteArray Csv(const std::vector<std::size_t> &order) const;
+  // In the run's order.
   QByteArray Csv() const;
 
   int rowCount(const QModelIndex &parent = {}) const override;
@@ -68,6 +72,8 @@ private:
   QVariant SettingCell(std::size_t row, int column, int role) const;
   QVariant FigureCell(std::size_t row, TFigure figure, int role) const;
   QString FigureText(std::size_t row, TFigure figure, const QLocale &locale) const;
+  // Why a row has no figures; empty when it has them.
+  QString StateText(std::size_t row) const;
 
   TComparisonAxis X{TComparisonParameter::CacheSize, {}};
   std::optional<TComparisonAxis> Curves;

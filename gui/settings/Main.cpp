@@ -766,7 +766,16 @@ void TfrmMain::ReturnFromModal() {
 }
 
 void TfrmMain::btnCloseClick() {
-  if (!ModalOpen) close();
+  if (ModalOpen) return;
+  // A simulation opened from the comparison window is not modal, yet ending the program under it
+  // would leave it running alone: it is brought forward instead, as the modal one stays in front.
+  for (TfrmSimulation *simulation : findChildren<TfrmSimulation *>())
+    if (simulation->isVisible()) {
+      simulation->raise();
+      simulation->activateWindow();
+      return;
+    }
+  close();
 }
 
 void TfrmMain::reject() {

@@ -70,12 +70,14 @@ std::optional<TTraceResult> ReadWithProgress(QWidget *parent, const QString &nam
     auto *cancel = new QPushButton(QStringLiteral("Prekliči"), &progress);
     cancel->setObjectName(QStringLiteral("btnPrekliciBranje"));
     progress.setCancelButton(cancel); // owned by the window from here on
+    auto *bar = new QProgressBar(&progress);
+    bar->setObjectName(QStringLiteral("pbBranjeSledi"));
+    bar->setAccessibleName(QStringLiteral("Prebrani delež sledi"));
+    progress.setBar(bar); // owned by the window from here on
     // Per mille of the file, so that files beyond the bar's int range show too; a busy indicator
     // for a file of no known size.
     const int steps = fileBytes > 0 ? ProgressSteps : 0;
     progress.setRange(0, steps);
-    if (auto *bar = progress.findChild<QProgressBar *>())
-      bar->setAccessibleName(QStringLiteral("Prebrani delež sledi"));
     const auto showShare = [&] {
       if (steps == 0) return;
       const std::int64_t bytes = std::min(bytesRead->load(std::memory_order_relaxed), fileBytes);

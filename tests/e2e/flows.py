@@ -650,17 +650,22 @@ def flow_compare_sweep(d):
     window; eleven cache sizes at 1000 sequential accesses each run on "Zaženi" (Alt+Z) and the
     first row of the table reads the smallest cache and its hit ratio, 874 hits of 1000 (a miss
     at each new 16-byte block, the first holding 7 of the accesses), with the locale's decimal
-    separator; Esc closes the window and the program ends cleanly."""
+    separator; Esc closes the window, and opened again it shows the same count of accesses and
+    the same table; the program ends cleanly."""
     settings, _ = open_settings(d)
-    d.click(d.find(SETTINGS, role="menu item", name="Orodja"), settings)
-    # The opened menu is a window of its own, with no title: looked for in the whole program.
-    item = d.wait_until(
-        lambda: app_node(d, role="menu item", name="Primerjava konfiguracij ..."),
-        10,
-        "the menu item Primerjava konfiguracij ... in the opened menu Orodja",
-    )
-    d.click(item)
-    comparison = d.wait_window(COMPARISON, timeout_s=10)
+
+    def open_comparison():
+        d.click(d.find(SETTINGS, role="menu item", name="Orodja"), settings)
+        # The opened menu is a window of its own, with no title: looked for in the whole program.
+        item = d.wait_until(
+            lambda: app_node(d, role="menu item", name="Primerjava konfiguracij ..."),
+            10,
+            "the menu item Primerjava konfiguracij ... in the opened menu Orodja",
+        )
+        d.click(item)
+        return d.wait_window(COMPARISON, timeout_s=10)
+
+    comparison = open_comparison()
     spins = [n for n in d.tree(COMPARISON) if n.showing and n.role == "spin button"]
     expect(len(spins) == 1, f"the comparison window has {len(spins)} spin edits, not one")
     d.click(spins[0], comparison)
@@ -687,6 +692,18 @@ def flow_compare_sweep(d):
     expect(row[:2] == want, f"the first row of the comparison reads {row}, expected it to start {want}")
     expect(row[2].endswith(" ns"), f"the first row's average access time reads {row[2]!r}")
 
+    d.keys(comparison, "Escape")
+    d.wait_window_gone(COMPARISON, timeout_s=10)
+
+    # The window's choices and results stay for the program's session.
+    comparison = open_comparison()
+    kept = d.wait_until(first_row, 10, "the cells of the kept results table")
+    expect(kept == row, f"the reopened comparison's first row reads {kept}, expected {row}")
+    spins = [n for n in d.tree(COMPARISON) if n.showing and n.role == "spin button"]
+    expect(
+        spins[0].acc.get_current_value() == 1000,
+        f"the reopened comparison runs {spins[0].acc.get_current_value()} accesses, not 1000",
+    )
     d.keys(comparison, "Escape")
     d.wait_window_gone(COMPARISON, timeout_s=10)
     end_program(d, settings)

@@ -8,10 +8,12 @@
 #include "ComparisonRun.h"
 #include "ComparisonTable.h"
 #include "CsvReader.h"
+#include "Main.h"
 #include "Results.h"
 #include "Simulation.h"
 #include "Sweep.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -19,10 +21,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QSortFilterProxyModel>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -116,6 +120,21 @@ struct TWindow {
     return Cell(row, W->Table().SettingColumns() + TComparisonTable::fgHitRatio);
   }
 };
+
+// Answers the next message box that comes up with the button whose text is answer; the text of
+// the question lands in asked.
+void AnswerNextQuestion(const QString &answer, QString *asked) {
+  auto *poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, answer, asked] {
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    if (!box) return;
+    *asked = box->text();
+    for (QAbstractButton *button : box->buttons())
+      if (button->text().remove(u'&') == answer) button->click();
+    poll->deleteLater();
+  });
+  poll->start(10);
+}
 
 TSimSettings RandomAddresses() {
   TSimSettings s;
@@ -369,16 +388,87 @@ private slots:
     QCOMPARE(w->Table().FinishedCount(), 4u);
   }
 
-  void closingDuringARun() {
+  void closingDuringARunAsksFirst() {
     auto *w = new TWindow(TSimSettings{},
                           {P::CacheSize, {"1 kb", "2 kb", "4 kb"}, std::nullopt, {}}, 1, 100000000);
     QPointer<TfrmPrimerjava> window = w->W;
     w->Button("btnZazeni")->click();
     QVERIFY(window->IsRunning());
-    QTest::qWait(20);
-    window->close(); // cancels and waits for the worker; the window deletes itself
+    QString asked;
+    // Esc, as a stray key: the answer "Ne" keeps the window and its run.
+    AnswerNextQuestion(QStringLiteral("Ne"), &asked);
+    QTest::keyClick(window, Qt::Key_Escape);
+    QVERIFY(asked.contains(QStringLiteral("še teče")));
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QVERIFY(window->IsRunning());
+    // "Da" cancels, waits for the worker, and the window deletes itself.
+    asked.clear();
+    AnswerNextQuestion(QStringLiteral("Da"), &asked);
+    window->close();
+    QVERIFY(!asked.isEmpty());
     QTRY_VERIFY(window.isNull());
     delete w;
+  }
+
+  // What a window opened from the settings window leaves there when it closes, the next one
+  // opened from it shows: the choices, the seed, the results and their order.
+  void sessionKeepsTheWindowsState() {
+    QWidget owner;
+    auto *first = new TfrmPrimerjava(RandomAddresses(), {}, &owner);
+    first->show();
+    auto *x = first->findChild<QComboBox *>(QStringLiteral("cbOsX"));
+    x->setCurrentIndex(x->findData(static_cast<int>(P::BlockSize)));
+    auto *curves = first->findChild<QComboBox *>(QStringLiteral("cbKrivulje"));
+    curves->setCurrentIndex(curves->findData(static_cast<int>(P::Replacement)));
+    Tick(*first->findChild<QListWidget *>(QStringLiteral("lstVrednostiX")), {"16 b", "64 b"});
+    Tick(*first->findChild<QListWidget *>(QStringLiteral("lstVrednostiKrivulj")), {"LRU"});
+    first->findChild<QLineEdit *>(QStringLiteral("edtSeme"))->setText(QStringLiteral("4242"));
+    first->findChild<QSpinBox *>(QStringLiteral("spnDostopov"))->setValue(3000);
+    auto *y = first->findChild<QComboBox *>(QStringLiteral("cbOsY"));
+    y->setCurrentIndex(y->findData(static_cast<int>(TComparisonMeasure::Traffic)));
+    QSignalSpy ended(first, &TfrmPrimerjava::RunEnded);
+    first->findChild<QPushButton *>(QStringLiteral("btnZazeni"))->click();
+    QVERIFY(ended.wait(60000) || ended.count() == 1);
+    const int hitRatio = first->Table().SettingColumns() + TComparisonTable::fgHitRatio;
+    first->findChild<QTableView *>(QStringLiteral("tblRezultati"))
+        ->sortByColumn(hitRatio, Qt::DescendingOrder);
+    const QString status = first->findChild<QLabel *>(QStringLiteral("lblStanje"))->text();
+    const QByteArray csv = first->Table().Csv();
+    QPointer<TfrmPrimerjava> closed = first;
+    QTest::keyClick(first, Qt::Key_Escape);
+    QTRY_VERIFY(closed.isNull());
+
+    TfrmPrimerjava second(TSimSettings{}, {}, &owner);
+    QCOMPARE(second.findChild<QComboBox *>(QStringLiteral("cbOsX"))->currentData().toInt(),
+             static_cast<int>(P::BlockSize));
+    QCOMPARE(second.findChild<QComboBox *>(QStringLiteral("cbKrivulje"))->currentData().toInt(),
+             static_cast<int>(P::Replacement));
+    const auto ticked = [&second](const char *name) {
+      QStringList labels;
+      const auto *list = second.findChild<QListWidget *>(QString::fromLatin1(name));
+      for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->checkState() == Qt::Checked) labels << list->item(i)->text();
+      return labels;
+    };
+    QCOMPARE(ticked("lstVrednostiX"), (QStringList{"16 b", "64 b"}));
+    QCOMPARE(ticked("lstVrednostiKrivulj"), QStringList{"LRU"});
+    QCOMPARE(second.findChild<QLineEdit *>(QStringLiteral("edtSeme"))->text(), "4242");
+    QCOMPARE(second.findChild<QSpinBox *>(QStringLiteral("spnDostopov"))->value(), 3000);
+    QCOMPARE(second.findChild<QComboBox *>(QStringLiteral("cbOsY"))->currentData().toInt(),
+             static_cast<int>(TComparisonMeasure::Traffic));
+    QCOMPARE(second.Table().RowCount(), 2u);
+    QCOMPARE(second.Table().Csv(), csv);
+    QCOMPARE(second.findChild<QLabel *>(QStringLiteral("lblStanje"))->text(), status);
+    const QHeaderView *header =
+        second.findChild<QTableView *>(QStringLiteral("tblRezultati"))->horizontalHeader();
+    QCOMPARE(header->sortIndicatorSection(), hitRatio);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    QCOMPARE(second.Chart().chart()->series().size(), 1);
+    // A window of another owner starts afresh.
+    QWidget other;
+    TfrmPrimerjava fresh(RandomAddresses(), {}, &other);
+    QCOMPARE(fresh.Table().RowCount(), 0u);
   }
 
   void chartHasACurvePerValue() {
@@ -418,6 +508,10 @@ private slots:
     base.CacheAccessTime = "1,5"; // not a whole number: no average access time
     TWindow w(base, {P::CacheSize, {"1 kb", "2 kb"}, P::Associativity, {"8 setov", "16 setov"}});
     QVERIFY(w.RunToEnd());
+    // Written in the order shown: by hit ratio, the best first.
+    auto *table = w->findChild<QTableView *>(QStringLiteral("tblRezultati"));
+    const int first = w->Table().SettingColumns();
+    table->sortByColumn(first + TComparisonTable::fgHitRatio, Qt::DescendingOrder);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("primerjava.csv"));
     QVERIFY(w->ExportCsv(path));
@@ -426,22 +520,27 @@ private slots:
     const QList<QStringList> lines = ReadCsv(file.readAll());
     const TComparisonTable &t = w->Table();
     QCOMPARE(lines.size(), 1 + static_cast<int>(t.RowCount()));
-    QCOMPARE(lines[0].size(), t.columnCount());
-    QCOMPARE(lines[0][0], QStringLiteral("Velikost predpomnilnika"));
+    const int state = t.columnCount(); // a column of its own, after the figures
+    QCOMPARE(lines[0].size(), t.columnCount() + 1);
+    QCOMPARE(lines[0][0], QStringLiteral("Velikost predpomnilnika (B)"));
+    QCOMPARE(lines[0][1], QStringLiteral("Asociativnost"));
     QCOMPARE(lines[0][3], QStringLiteral("Povprečen čas dostopa"));
-    const int first = t.SettingColumns();
-    for (std::size_t row = 0; row < t.RowCount(); ++row) {
-      const QStringList &cells = lines[static_cast<int>(row) + 1];
-      QCOMPARE(cells[0], t.data(t.index(static_cast<int>(row), 0)).toString());
+    QCOMPARE(lines[0][state], QStringLiteral("Stanje"));
+    for (int shown = 0; shown < table->model()->rowCount(); ++shown) {
+      const QStringList &cells = lines[shown + 1];
+      const QModelIndex index = table->model()->index(shown, 0);
+      const auto row = static_cast<std::size_t>(
+          qobject_cast<const QSortFilterProxyModel *>(table->model())->mapToSource(index).row());
+      QCOMPARE(cells[0], QString::number(t.Row(row).Settings.CacheSize)); // bytes, a number
+      QCOMPARE(cells[1], index.siblingAtColumn(1).data().toString());
       if (t.State(row) == TState::Refused) {
         // The reason has commas of its own: the field is quoted and read back whole.
-        QCOMPARE(
-            cells[first],
-            t.data(t.index(static_cast<int>(row), first), TComparisonTable::ExportRole).toString());
-        QVERIFY(cells[first].startsWith(QStringLiteral("zavrnjeno: ")));
-        QVERIFY(cells[first].contains(u','));
+        QVERIFY(cells[state].startsWith(QStringLiteral("zavrnjeno: ")));
+        QVERIFY(cells[state].contains(u','));
+        QCOMPARE(cells[first], QString()); // the figure columns hold figures only
         continue;
       }
+      QCOMPARE(cells[state], QString());
       const TRunFigures &f = t.Outcome(row).Figures;
       QCOMPARE(cells[first], QString::fromStdString(FormatHitRatio(f.Hits, f.Addresses, ".")));
       QCOMPARE(cells[first + TComparisonTable::fgAverageAccessTime], QStringLiteral("—"));
@@ -449,8 +548,23 @@ private slots:
                f.CompulsoryMisses);
       QCOMPARE(cells[first + TComparisonTable::fgTraffic].toLongLong(),
                f.MemoryAccesses * t.Row(row).Settings.BlockSize);
+      if (shown > 0 && !lines[shown][first].isEmpty())
+        QVERIFY(lines[shown][first].toDouble() >= cells[first].toDouble());
     }
-    QCOMPARE(t.State(1), TState::Refused); // 16 sets of 8 blocks
+    QCOMPARE(t.State(1), TState::Refused);                                // 16 sets of 8 blocks
+    QCOMPARE(lines.last()[state].left(10), QStringLiteral("zavrnjeno:")); // sorted below all
+  }
+
+  void cancelledRowsSayItInTheirOwnColumn() {
+    TWindow w(TSimSettings{}, {P::CacheSize, {"1 kb", "2 kb"}, std::nullopt, {}}, 3, 100000000);
+    w.Button("btnZazeni")->click();
+    w.Button("btnPrekini")->click();
+    const QList<QStringList> lines = ReadCsv(w->Table().Csv());
+    QCOMPARE(lines.size(), 3);
+    for (const QStringList &cells : lines.mid(1)) {
+      QCOMPARE(cells.last(), QStringLiteral("prekinjeno"));
+      QCOMPARE(cells[1], QString());
+    }
   }
 
   void picturesAndUnwritableFiles() {
@@ -501,10 +615,108 @@ private slots:
     QVERIFY(simulation);
     QVERIFY(simulation->isVisible());
     QVERIFY(simulation->HasModel());
-    QCOMPARE(simulation->Model().Settings, w->Table().Row(1).Settings);
+    TSimSettings expected = w->Table().Row(1).Settings;
+    expected.AddressCount = 1000; // the row's count of accesses
+    QCOMPARE(simulation->Model().Settings, expected);
     QCOMPARE(simulation->Model().Settings.Sets, 4u);
+    QVERIFY(!simulation->windowTitle().contains(QStringLiteral("dostopi")));
     simulation->close();
     QTRY_VERIFY(simulation.isNull());
+  }
+
+  // A row's count of accesses goes with it into the simulation as far as the window's batch
+  // goes; beyond, the window's title says what it runs.
+  void rowCountCarriedIntoTheSimulation_data() {
+    QTest::addColumn<int>("accesses");
+    QTest::addColumn<int>("simulated");
+    QTest::newRow("within the batch") << 250000 << 250000;
+    QTest::newRow("beyond the batch") << 1200000 << 1000000;
+  }
+  void rowCountCarriedIntoTheSimulation() {
+    QFETCH(int, accesses);
+    TWindow w(RandomAddresses(), {P::CacheSize, {"1 kb"}, std::nullopt, {}}, 5, accesses);
+    QVERIFY(w.RunToEnd());
+    auto *table = w->findChild<QTableView *>(QStringLiteral("tblRezultati"));
+    table->setCurrentIndex(table->model()->index(0, 0));
+    QPointer<TfrmSimulation> simulation = w->btnOdpriVSimulacijiClick();
+    QVERIFY(simulation && simulation->HasModel());
+    QTEST(simulation->Model().Settings.AddressCount, "simulated");
+    const QString note = QStringLiteral("dostopi: največ 1\u202F000\u202F000, v primerjavi "
+                                        "1\u202F200\u202F000");
+    QVERIFY2(simulation->windowTitle().endsWith(note) == (accesses > 1000000),
+             qPrintable(simulation->windowTitle()));
+    delete simulation.data();
+  }
+
+  void keyboardAndNames() {
+    TWindow w(RandomAddresses(), {P::CacheSize, {"1 kb", "2 kb", "4 kb"}, std::nullopt, {}});
+    // The status line says what it is for until it says how the run goes.
+    const auto spoken = [&w] {
+      return QAccessible::queryAccessibleInterface(
+                 w->findChild<QLabel *>(QStringLiteral("lblStanje")))
+          ->text(QAccessible::Name);
+    };
+    QCOMPARE(spoken(), QStringLiteral("Stanje primerjave"));
+    QVERIFY(w.RunToEnd());
+    QVERIFY(spoken().startsWith(QStringLiteral("Končano")));
+    const auto name = [&w](const char *object) {
+      return w->findChild<QWidget *>(object)->accessibleName();
+    };
+    QCOMPARE(name("cbOsX"), QStringLiteral("Os x"));
+    QCOMPARE(name("cbKrivulje"), QStringLiteral("Krivulje"));
+    QCOMPARE(name("cbOsY"), QStringLiteral("Os y"));
+    for (const char *control : {"cbOsX", "cbKrivulje", "cbOsY", "edtSeme", "spnDostopov",
+                                "btnZazeni", "btnPrekini", "btnIzvoziCsv", "btnOdpriVSimulaciji"})
+      QVERIFY2(!w->findChild<QWidget *>(control)->toolTip().isEmpty(), control);
+
+    // The arrows move within the table, Tab leaves it.
+    auto *table = w->findChild<QTableView *>(QStringLiteral("tblRezultati"));
+    w->activateWindow();
+    table->setFocus();
+    table->setCurrentIndex(table->model()->index(0, 0));
+    QTest::keyClick(table, Qt::Key_Down);
+    QCOMPARE(table->currentIndex().row(), 1);
+    QTest::keyClick(table, Qt::Key_Tab);
+    QVERIFY(!table->hasFocus());
+    QCOMPARE(table->currentIndex().row(), 1);
+  }
+
+  // Rows are as tall as their text: a comparison of a dozen sizes shows more than seven at once.
+  void rowsAsTallAsTheirText() {
+    TWindow w(TSimSettings{}, {P::CacheSize, {"1 kb"}, std::nullopt, {}});
+    auto *table = w->findChild<QTableView *>(QStringLiteral("tblRezultati"));
+    QVERIFY(w.RunToEnd());
+    const int row = table->rowHeight(0);
+    QVERIFY(row >= table->fontMetrics().height());
+    QVERIFY2(table->viewport()->height() / row > 7, qPrintable(QString::number(row)));
+  }
+
+  // Konec ends the program only once no simulation is open, one opened from here included.
+  void konecWaitsForTheSimulations() {
+    TfrmMain main;
+    main.show();
+    auto *window = new TfrmPrimerjava(RandomAddresses(), {}, &main);
+    window->show();
+    Tick(*window->findChild<QListWidget *>(QStringLiteral("lstVrednostiX")), {"1 kb"});
+    window->findChild<QSpinBox *>(QStringLiteral("spnDostopov"))->setValue(1000);
+    QSignalSpy ended(window, &TfrmPrimerjava::RunEnded);
+    window->btnZazeniClick();
+    QVERIFY(ended.wait(60000) || ended.count() == 1);
+    auto *table = window->findChild<QTableView *>(QStringLiteral("tblRezultati"));
+    table->setCurrentIndex(table->model()->index(0, 0));
+    QPointer<TfrmSimulation> simulation = window->btnOdpriVSimulacijiClick();
+    QVERIFY(simulation);
+    window->close(); // the simulation stays, as a window of the settings window
+    QVERIFY(simulation && simulation->isVisible());
+    auto *konec = main.findChild<QPushButton *>(QStringLiteral("btnClose"));
+    konec->click();
+    QVERIFY(main.isVisible());
+    QTest::keyClick(&main, Qt::Key_Escape);
+    QVERIFY(main.isVisible());
+    simulation->close();
+    QTRY_VERIFY(simulation.isNull());
+    konec->click();
+    QVERIFY(!main.isVisible());
   }
 };
 

@@ -3,10 +3,12 @@
 
 #include "AppWindows.h"
 #include "ArrowButton.h"
+#include "Comparison.h"
 #include "Main.h"
 #include "SpinEdit.h"
 #include "Vizitka.h"
 
+#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QApplication>
 #include <QGroupBox>
@@ -525,12 +527,15 @@ private slots:
     Click("sbCacheSize1");
     QCOMPARE(name(Child<QWidget>("lblCacheSize")), QStringLiteral("Velikost predpomnilnika: 1 kb"));
 
-    // Every control, caption and picture of both windows has a name a screen reader can say.
+    // Every control, caption and picture of the windows has a name a screen reader can say.
     TfrmVizitka about;
-    for (QWidget *window : {static_cast<QWidget *>(Window.get()), static_cast<QWidget *>(&about)})
+    TfrmPrimerjava comparison(TSimSettings{}, {});
+    for (QWidget *window : {static_cast<QWidget *>(Window.get()), static_cast<QWidget *>(&about),
+                            static_cast<QWidget *>(&comparison)})
       for (QWidget *widget : window->findChildren<QWidget *>()) {
         if (!widget->isVisibleTo(window) ||
-            qobject_cast<QAbstractSpinBox *>(widget->parentWidget())) // its box speaks for it
+            qobject_cast<QAbstractSpinBox *>(widget->parentWidget()) ||  // its box speaks for it
+            qobject_cast<QAbstractScrollArea *>(widget->parentWidget())) // and its view
           continue;
         const bool leaf = widget->findChildren<QWidget *>().isEmpty();
         const bool hasText =

@@ -2,6 +2,7 @@
 // client area on the screen, with its content scrolling, where the screen is too small. And the
 // placement rule itself, on given rectangles.
 
+#include "Comparison.h"
 #include "FitOnScreen.h"
 #include "Legenda.h"
 #include "Main.h"
@@ -116,6 +117,44 @@ private slots:
     QCOMPARE(area->verticalScrollBar()->maximum(),
              std::max(0, design.height() - area->viewport()->height()));
     QVERIFY(area->horizontalScrollBar()->maximum() > 0 || area->verticalScrollBar()->maximum() > 0);
+  }
+
+  // The comparison window takes the screen's free area up to its design size, its title bar on
+  // the screen; its content scrolls only where the screen is smaller than its controls need, which
+  // an 800 x 600 screen is not.
+  void comparisonWindowOnTheScreen() {
+    auto *window = new TfrmPrimerjava(TSimSettings{}, {});
+    const std::unique_ptr<QWidget> owned(window);
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const QRect available = window->screen()->availableGeometry();
+    QVERIFY2(available.contains(window->frameGeometry().topLeft()),
+             "the title bar is off the screen");
+    QVERIFY2(available.contains(window->geometry()),
+             qPrintable(QStringLiteral("the client area is cut: %1,%2 %3x%4")
+                            .arg(window->x())
+                            .arg(window->y())
+                            .arg(window->width())
+                            .arg(window->height()) +
+                        QStringLiteral(" in %1,%2 %3x%4")
+                            .arg(available.x())
+                            .arg(available.y())
+                            .arg(available.width())
+                            .arg(available.height())));
+    auto *area = window->findChild<QScrollArea *>(QStringLiteral("ScrollArea"));
+    QVERIFY(area);
+    const QSize needed = area->widget()->minimumSizeHint();
+    const bool holds = available.width() >= 800 && available.height() >= 600;
+    QCOMPARE(area->horizontalScrollBar()->maximum() > 0,
+             needed.width() > area->viewport()->width());
+    if (holds) {
+      QCOMPARE(area->horizontalScrollBar()->maximum(), 0);
+      QCOMPARE(area->verticalScrollBar()->maximum(), 0);
+    } else {
+      QVERIFY(area->horizontalScrollBar()->maximum() > 0 ||
+              area->verticalScrollBar()->maximum() > 0);
+    }
   }
 };
 
