@@ -2,6 +2,7 @@
 
 #include "AnalysisTexts.h"
 #include "SectionParts.h"
+#include "GroupedNumber.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,7 +22,7 @@ std::span<const int> TPaceSection::Paces() {
 
 QString TPaceSection::PaceText(int halfStepsPerSecond) {
   if (halfStepsPerSecond == 0) return QStringLiteral("največja");
-  return QLocale().toString(halfStepsPerSecond) + QLatin1Char(' ') +
+  return GroupedNumber(halfStepsPerSecond) + QLatin1Char(' ') +
          AnalysisTexts::Counted(halfStepsPerSecond, AnalysisTexts::HalfSteps) +
          QStringLiteral(" na sekundo");
 }

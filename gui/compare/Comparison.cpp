@@ -5,6 +5,7 @@
 #include "ComparisonTable.h"
 #include "Random.h"
 #include "Simulation.h"
+#include "GroupedNumber.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -296,7 +297,7 @@ std::optional<TRunStream> TfrmPrimerjava::Stream() {
   const std::uint32_t seed = edtSeme->text().trimmed().toUInt(&ok);
   if (!ok) {
     ShowStatus(
-        QStringLiteral("Seme »%1« ni celo število od 0 do 4294967295.").arg(edtSeme->text()));
+        QStringLiteral("Seme »%1« ni celo število od 0 do 4 294 967 295.").arg(edtSeme->text()));
     edtSeme->setFocus();
     return std::nullopt;
   }
@@ -387,14 +388,15 @@ void TfrmPrimerjava::SetRunning(bool running) {
 void TfrmPrimerjava::ShowProgress() {
   const auto done = static_cast<int>(Results->FinishedCount());
   pbNapredek->setValue(done);
-  const QString count = QStringLiteral("%1 od %2").arg(done).arg(Results->RowCount());
+  const QString count = QStringLiteral("%1 od %2").arg(
+      GroupedNumber(done), GroupedNumber(static_cast<std::int64_t>(Results->RowCount())));
   if (IsRunning())
-    ShowStatus(QStringLiteral("Teče: opravljenih ") + count + QStringLiteral(" konfiguracij."));
+    ShowStatus(QStringLiteral("Teče. Opravljene konfiguracije: ") + count + QLatin1Char('.'));
   else if (Run && Run->IsCancelled())
-    ShowStatus(QStringLiteral("Prekinjeno: opravljenih ") + count +
-               QStringLiteral(" konfiguracij; opravljene ostanejo v tabeli."));
+    ShowStatus(QStringLiteral("Prekinjeno. Opravljene konfiguracije: ") + count +
+               QStringLiteral("; ostanejo v tabeli."));
   else if (Run)
-    ShowStatus(QStringLiteral("Končano: opravljenih ") + count + QStringLiteral(" konfiguracij."));
+    ShowStatus(QStringLiteral("Končano. Opravljene konfiguracije: ") + count + QLatin1Char('.'));
 }
 
 void TfrmPrimerjava::ShowChart() {

@@ -1,6 +1,7 @@
 #include "ComparisonMeasure.h"
 
 #include "Results.h"
+#include "GroupedNumber.h"
 
 namespace {
 QString RatioText(std::int64_t part, std::int64_t whole, const QLocale &locale) {
@@ -61,9 +62,9 @@ QString MeasureText(const TRunOutcome &outcome, TComparisonMeasure measure, cons
     return RatioText(f.Addresses - f.Hits, f.Addresses, locale);
   case TComparisonMeasure::AverageAccessTime:
     if (!f.AverageAccessTimeNs) return {};
-    return locale.toString(qlonglong{*f.AverageAccessTimeNs}) + QStringLiteral(" ns");
+    return NumberText(*f.AverageAccessTimeNs, locale) + QStringLiteral(" ns");
   case TComparisonMeasure::Traffic:
-    return locale.toString(qlonglong{TrafficBytes(f, outcome.Settings.LineWidth)});
+    return NumberText(TrafficBytes(f, outcome.Settings.LineWidth), locale);
   }
   return {};
 }

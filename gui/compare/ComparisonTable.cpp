@@ -1,7 +1,9 @@
 #include "ComparisonTable.h"
 
 #include "ComparisonMeasure.h"
+#include "SentenceCase.h"
 #include "SettingsFaultText.h"
+#include "GroupedNumber.h"
 
 #include <limits>
 
@@ -49,8 +51,8 @@ QString FigureHeaderTip(TFigure figure) {
     return QStringLiteral("Zgrešitve, ki bi jih imel tudi polno asociativni predpomnilnik enake "
                           "velikosti, ki zamenja najdlje neuporabljeni blok.");
   case TComparisonTable::fgConflictMisses:
-    return QStringLiteral("Druge zgrešitve: blok je izrinila preslikava v set ali blok ali "
-                          "zamenjalna strategija.");
+    return QStringLiteral("Druge zgrešitve: blok je izrinila preslikava v isto režo ali set "
+                          "ali zamenjalna strategija.");
   case TComparisonTable::fgEvictions:
     return QStringLiteral("Veljavni bloki, ki jih je zamenjal drug blok.");
   case TComparisonTable::fgWriteBacks:
@@ -172,8 +174,9 @@ QString TComparisonTable::FigureText(std::size_t row, TFigure figure, const QLoc
     return figure == fgHitRatio ? QStringLiteral("prekinjeno") : QString();
   case TRowState::Refused:
     return figure == fgHitRatio
-               ? QStringLiteral("zavrnjeno: ") + QString::fromStdString(SettingsFaultText(
-                                                     Rows[row].Settings, *Outcomes[row].Refused))
+               ? QStringLiteral("zavrnjeno: ") +
+                     QString::fromStdString(AfterColon(
+                         SettingsFaultText(Rows[row].Settings, *Outcomes[row].Refused)))
                : QString();
   case TRowState::Done:
     break;
@@ -182,13 +185,13 @@ QString TComparisonTable::FigureText(std::size_t row, TFigure figure, const QLoc
     const QString text = MeasureText(Outcomes[row], *measure, locale);
     return text.isEmpty() ? QStringLiteral("—") : text;
   }
-  return locale.toString(qlonglong{Count(Outcomes[row].Figures, figure)});
+  return NumberText(Count(Outcomes[row].Figures, figure), locale);
 }
 
 QVariant TComparisonTable::FigureCell(std::size_t row, TFigure figure, int role) const {
   switch (role) {
   case Qt::DisplayRole:
-    return FigureText(row, figure, QLocale());
+    return FigureText(row, figure, WindowLocale());
   case ExportRole: {
     const QString text = FigureText(row, figure, CsvLocale);
     // Without the unit, so that other programs read the time as a number.
@@ -201,7 +204,7 @@ QVariant TComparisonTable::FigureCell(std::size_t row, TFigure figure, int role)
     return static_cast<double>(Count(Outcomes[row].Figures, figure));
   case Qt::ToolTipRole:
     if (States[row] == TRowState::Refused && figure == fgHitRatio)
-      return FigureText(row, figure, QLocale());
+      return FigureText(row, figure, WindowLocale());
     if (figure == fgTraffic) return TrafficDefinition();
     if (figure == fgAverageAccessTime && States[row] == TRowState::Done &&
         !Outcomes[row].Figures.AverageAccessTimeNs)

@@ -11,6 +11,7 @@
 #include "PictureList.h"
 #include "SetLabel.h"
 #include "ViewColours.h"
+#include "GroupedNumber.h"
 
 #include <QLabel>
 
@@ -96,7 +97,7 @@ void TfrmSimulation::ShowRequestPanel() {
                                      .arg(Source.TraceName.isEmpty()
                                               ? QString()
                                               : QStringLiteral("»%1«").arg(Source.TraceName))
-                                     .arg(Model().Addresses)
+                                     .arg(GroupedNumber(Model().Addresses))
                                      .simplified());
     return;
   }
