@@ -114,8 +114,9 @@ std::string TextReport(const TRunReport &report) {
                           [&](std::string_view name) { return IsSwept(report, name); }) +
              "\n";
     if (outcome.Refused) {
-      out += "Zavrnjena: " + Shown(AfterColon(SettingsFaultText(outcome.Settings, *outcome.Refused))) +
-           "\n";
+      out +=
+          "Zavrnjena: " + Shown(AfterColon(SettingsFaultText(outcome.Settings, *outcome.Refused))) +
+          "\n";
       continue;
     }
     const TRunFigures &f = outcome.Figures;

@@ -3,9 +3,9 @@
 #include "AddressBits.h"
 #include "AnalysisColours.h"
 #include "CacheModel.h"
+#include "GroupedNumber.h"
 #include "HexText.h"
 #include "SectionParts.h"
-#include "GroupedNumber.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "AnalysisTexts.h"
 
-#include "Results.h"
 #include "GroupedNumber.h"
+#include "Results.h"
 
 #include <QLocale>
 

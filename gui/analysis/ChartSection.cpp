@@ -4,8 +4,8 @@
 #include "AnalysisColours.h"
 #include "AnalysisTexts.h"
 #include "CacheModel.h"
-#include "SectionParts.h"
 #include "GroupedNumber.h"
+#include "SectionParts.h"
 
 #include <QAreaSeries>
 #include <QChart>
@@ -145,7 +145,8 @@ void TChartSection::Refresh() {
                     GroupedNumber(current.RecentCount),
                     AnalysisTexts::Counted(current.RecentCount, AccessesAccusative));
     if (Series.FirstNumber() > 1)
-      text += QStringLiteral(" Šteto od dostopa %1 naprej.").arg(GroupedNumber(Series.FirstNumber()));
+      text +=
+          QStringLiteral(" Šteto od dostopa %1 naprej.").arg(GroupedNumber(Series.FirstNumber()));
   }
   SectionParts::SetText(lblPotek, text);
 }

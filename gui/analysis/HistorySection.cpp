@@ -2,10 +2,10 @@
 
 #include "AnalysisTexts.h"
 #include "CacheModel.h"
+#include "GroupedNumber.h"
 #include "HistoryCsv.h"
 #include "HistoryModel.h"
 #include "SectionParts.h"
-#include "GroupedNumber.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -98,7 +98,8 @@ void THistorySection::Refresh() {
                            .arg(GroupedNumber(count))
                      : AnalysisTexts::WithNoun(count, Accesses);
   if (HistoryRows->MissesOnly())
-    text += QStringLiteral("; prikazane so zgrešitve: %1").arg(GroupedNumber(HistoryRows->rowCount()));
+    text +=
+        QStringLiteral("; prikazane so zgrešitve: %1").arg(GroupedNumber(HistoryRows->rowCount()));
   SectionParts::SetText(lblZgodovina, text);
   UpdateButtons();
 }

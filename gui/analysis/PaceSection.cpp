@@ -1,8 +1,8 @@
 #include "PaceSection.h"
 
 #include "AnalysisTexts.h"
-#include "SectionParts.h"
 #include "GroupedNumber.h"
+#include "SectionParts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,10 +2,10 @@
 
 #include "AnalysisTexts.h"
 #include "CacheModel.h"
+#include "GroupedNumber.h"
 #include "HexText.h"
 #include "ReplacementSlots.h"
 #include "SectionParts.h"
-#include "GroupedNumber.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -60,7 +60,7 @@ TReplacementSection::TReplacementSection(const TCacheModel &model, QWidget *pare
 
 QString TReplacementSection::PolicyText(const TCacheModel &model) {
   if (model.Settings.Organization == orDirect)
-    return QStringLiteral("Direktno preslikan predpomnilnik: vsak blok ima eno samo režo, zato ob "
+    return QStringLiteral("Direktni predpomnilnik: vsak blok ima eno samo režo, zato ob "
                           "zgrešitvi ni kaj izbirati – blok v tej reži se zamenja.");
   switch (model.Settings.Replacement) {
   case rpFIFO:
@@ -90,7 +90,8 @@ QString TReplacementSection::NextText() const {
         .arg(GroupedNumber(state.FirstSlot))
         .arg(GroupedNumber(state.FirstSlot + state.DrawAmong - 1));
   if (state.NextIsEmpty)
-    return QStringLiteral("Naslednji blok gre v prazno režo %1.").arg(GroupedNumber(state.NextSlot));
+    return QStringLiteral("Naslednji blok gre v prazno režo %1.")
+        .arg(GroupedNumber(state.NextSlot));
   const TCacheBlock &victim = Model.Blocks()[static_cast<std::size_t>(state.NextSlot)];
   return QStringLiteral("Ob naslednji zgrešitvi bo zamenjan blok %2 v reži %1.")
       .arg(GroupedNumber(state.NextSlot))
@@ -103,7 +104,8 @@ void TReplacementSection::Refresh() {
   const std::uint32_t last = state.FirstSlot + state.SlotCount - 1;
   QString range;
   if (Model.Settings.Organization == orDirect)
-    range = QStringLiteral("Trenutni blok se preslika v režo %1.").arg(GroupedNumber(state.FirstSlot));
+    range =
+        QStringLiteral("Trenutni blok se preslika v režo %1.").arg(GroupedNumber(state.FirstSlot));
   else if (state.Set >= 0)
     range = QStringLiteral("Trenutni blok se preslika v set %1: reže %2 do %3.")
                 .arg(GroupedNumber(state.Set))

@@ -3,8 +3,8 @@
 #include "AccessSeries.h"
 #include "AnalysisTexts.h"
 #include "CacheModel.h"
-#include "SectionParts.h"
 #include "GroupedNumber.h"
+#include "SectionParts.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -74,7 +74,8 @@ TSummarySection::TSummarySection(const TCacheModel &model, TAccessSeries &series
           "<p><b>Konfliktna</b> zgrešitev je vsaka druga: tak polno asociativni predpomnilnik bi "
           "blok še imel, izgubil pa ga je ta, ker se preveč blokov preslika v isto režo ali set, "
           "ali zaradi svoje zamenjalne strategije. V polno asociativnem predpomnilniku so "
-          "konfliktne prav tiste zgrešitve, ki jih je povzročila zamenjalna strategija v primerjavi "
+          "konfliktne prav tiste zgrešitve, ki jih je povzročila zamenjalna strategija v "
+          "primerjavi "
           "s pravim LRU; tudi »LRU« tega programa, ki šteje uporabe, jih ima.</p>"),
       this);
   help->setObjectName(QStringLiteral("lblPomoc"));

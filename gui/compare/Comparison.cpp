@@ -3,9 +3,9 @@
 #include "ComparisonChart.h"
 #include "ComparisonRun.h"
 #include "ComparisonTable.h"
+#include "GroupedNumber.h"
 #include "Random.h"
 #include "Simulation.h"
-#include "GroupedNumber.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -388,8 +388,9 @@ void TfrmPrimerjava::SetRunning(bool running) {
 void TfrmPrimerjava::ShowProgress() {
   const auto done = static_cast<int>(Results->FinishedCount());
   pbNapredek->setValue(done);
-  const QString count = QStringLiteral("%1 od %2").arg(
-      GroupedNumber(done), GroupedNumber(static_cast<std::int64_t>(Results->RowCount())));
+  const QString count =
+      QStringLiteral("%1 od %2")
+          .arg(GroupedNumber(done), GroupedNumber(static_cast<std::int64_t>(Results->RowCount())));
   if (IsRunning())
     ShowStatus(QStringLiteral("Teče. Opravljene konfiguracije: ") + count + QLatin1Char('.'));
   else if (Run && Run->IsCancelled())

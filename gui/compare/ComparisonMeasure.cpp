@@ -1,7 +1,7 @@
 #include "ComparisonMeasure.h"
 
-#include "Results.h"
 #include "GroupedNumber.h"
+#include "Results.h"
 
 namespace {
 QString RatioText(std::int64_t part, std::int64_t whole, const QLocale &locale) {
@@ -18,7 +18,7 @@ QString MeasureName(TComparisonMeasure measure) {
   case TComparisonMeasure::AverageAccessTime:
     return QStringLiteral("Povprečen čas dostopa (ns)");
   case TComparisonMeasure::Traffic:
-    return QStringLiteral("Promet s pomnilnikom (bajti)");
+    return QStringLiteral("Promet s pomnilnikom (b)");
   }
   return {};
 }

@@ -1,9 +1,9 @@
 #include "ComparisonTable.h"
 
 #include "ComparisonMeasure.h"
+#include "GroupedNumber.h"
 #include "SentenceCase.h"
 #include "SettingsFaultText.h"
-#include "GroupedNumber.h"
 
 #include <limits>
 
@@ -175,8 +175,8 @@ QString TComparisonTable::FigureText(std::size_t row, TFigure figure, const QLoc
   case TRowState::Refused:
     return figure == fgHitRatio
                ? QStringLiteral("zavrnjeno: ") +
-                     QString::fromStdString(AfterColon(
-                         SettingsFaultText(Rows[row].Settings, *Outcomes[row].Refused)))
+                     QString::fromStdString(
+                         AfterColon(SettingsFaultText(Rows[row].Settings, *Outcomes[row].Refused)))
                : QString();
   case TRowState::Done:
     break;

@@ -1,7 +1,7 @@
 #include "LoadedTrace.h"
 
-#include "Main.h"
 #include "GroupedNumber.h"
+#include "Main.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -20,14 +20,15 @@ QString TraceNote(const TLoadedTrace &loaded, bool withTruncation) {
   if (counts.AddressesReduced > 0)
     lines << QStringLiteral("Naslovi zunaj pomnilnika (%1): %2 od %3; simulacija jih vzame po "
                             "modulu velikosti pomnilnika.")
-                 .arg(TfrmMain::MegaKiloText(loaded.MemorySize), GroupedNumber(counts.AddressesReduced),
-                      GroupedNumber(counts.AccessesKept));
+                 .arg(TfrmMain::MegaKiloText(loaded.MemorySize),
+                      GroupedNumber(counts.AddressesReduced), GroupedNumber(counts.AccessesKept));
   return lines.join(QLatin1Char('\n'));
 }
 
 QString TraceSummary(const TLoadedTrace &loaded) {
   QString summary =
-      loaded.Path + QStringLiteral("\nDostopi: %1").arg(GroupedNumber(loaded.Trace->Counts.AccessesKept));
+      loaded.Path +
+      QStringLiteral("\nDostopi: %1").arg(GroupedNumber(loaded.Trace->Counts.AccessesKept));
   const QString note = TraceNote(loaded, true);
   if (!note.isEmpty()) summary += QLatin1Char('\n') + note;
   return summary;

@@ -109,7 +109,8 @@ void TfrmMain::Tell(QMessageBox::Icon icon, const char *name, const QString &tex
 
 void TfrmMain::ShowSeed() {
   mnuSeme->setVisible(Seed.has_value());
-  if (Seed) mnuSeme->setText(QStringLiteral("Stalno seme generatorja naključnih števil: %1").arg(*Seed));
+  if (Seed)
+    mnuSeme->setText(QStringLiteral("Stalno seme generatorja naključnih števil: %1").arg(*Seed));
 }
 
 // Traces.

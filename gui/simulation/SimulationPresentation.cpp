@@ -5,13 +5,13 @@
 
 #include "CacheView.h"
 #include "ColourPanel.h"
+#include "GroupedNumber.h"
 #include "HexText.h"
 #include "MemoryView.h"
 #include "PictureImage.h"
 #include "PictureList.h"
 #include "SetLabel.h"
 #include "ViewColours.h"
-#include "GroupedNumber.h"
 
 #include <QLabel>
 
