@@ -4,6 +4,7 @@
 #include "ComparisonRun.h"
 #include "ComparisonTable.h"
 #include "GroupedNumber.h"
+#include "GroupedSpinBox.h"
 #include "Random.h"
 #include "Simulation.h"
 
@@ -175,12 +176,11 @@ QWidget *TfrmPrimerjava::CreateStreamBox() {
   layout->addRow(rbSled);
   edtSeme = Named(new QLineEdit(QString::number(Source.Seed.value_or(RandomState()))), "edtSeme");
   edtSeme->setToolTip(QStringLiteral("Stanje generatorja naključnih števil pred prvim dostopom, "
-                                     "enako za vse konfiguracije: od 0 do 4294967295."));
+                                     "enako za vse konfiguracije: od 0 do 4 294 967 295."));
   layout->addRow(QStringLiteral("&seme:"), edtSeme);
-  spnDostopov = Named(new QSpinBox, "spnDostopov");
+  spnDostopov = Named(new TGroupedSpinBox, "spnDostopov");
   spnDostopov->setRange(MinAccesses, MaxAccesses);
   spnDostopov->setSingleStep(1000);
-  spnDostopov->setGroupSeparatorShown(true);
   spnDostopov->setValue(DefaultAccesses);
   layout->addRow(QStringLiteral("število &dostopov:"), spnDostopov);
   for (QWidget *w : {static_cast<QWidget *>(edtSeme), static_cast<QWidget *>(spnDostopov)})

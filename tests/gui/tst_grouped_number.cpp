@@ -2,8 +2,10 @@
 // the locale, the digits alone for files.
 
 #include "GroupedNumber.h"
+#include "GroupedSpinBox.h"
 #include "PaceSection.h"
 
+#include <QLineEdit>
 #include <QtTest>
 
 #include <limits>
@@ -46,6 +48,25 @@ private slots:
     const QString window = NumberText(2480000, WindowLocale());
     QLocale::setDefault(before);
     QCOMPARE(window, QStringLiteral("2\u202F480\u202F000"));
+  }
+
+  // The number box writes its value grouped and takes it back typed with or without the spaces.
+  void spinBoxGroups() {
+    TGroupedSpinBox box;
+    box.setRange(1000, 100000000);
+    box.setValue(200000);
+    QCOMPARE(box.text(), QStringLiteral("200\u202F000"));
+    for (const QString &typed : {QStringLiteral("1000000"), QStringLiteral("1 000 000"),
+                                 QStringLiteral("1\u202F000\u202F000")}) {
+      box.findChild<QLineEdit *>()->setText(typed);
+      box.interpretText();
+      QCOMPARE(box.value(), 1000000);
+    }
+    // A letter is refused as it is typed; the digits around it stay.
+    box.findChild<QLineEdit *>()->selectAll();
+    QTest::keyClicks(&box, QStringLiteral("3x5000"));
+    box.interpretText();
+    QCOMPARE(box.value(), 35000);
   }
 
   // The same text under a locale that groups with a comma and one that groups with a point.
