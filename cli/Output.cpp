@@ -2,6 +2,7 @@
 
 #include "Json.h"
 #include "Results.h"
+#include "SentenceCase.h"
 #include "SettingNames.h"
 #include "SettingsFaultText.h"
 
@@ -113,7 +114,9 @@ std::string TextReport(const TRunReport &report) {
                           [&](std::string_view name) { return IsSwept(report, name); }) +
              "\n";
     if (outcome.Refused) {
-      out += "Zavrnjena: " + Shown(SettingsFaultText(outcome.Settings, *outcome.Refused)) + "\n";
+      out +=
+          "Zavrnjena: " + Shown(AfterColon(SettingsFaultText(outcome.Settings, *outcome.Refused))) +
+          "\n";
       continue;
     }
     const TRunFigures &f = outcome.Figures;

@@ -3,6 +3,7 @@
 #include "Options.h"
 #include "Output.h"
 #include "Random.h"
+#include "SentenceCase.h"
 #include "SettingAssignment.h"
 #include "SettingNames.h"
 #include "SettingsFaultText.h"
@@ -59,7 +60,7 @@ std::variant<TRunRequest, TFailure> Request(const TCliOptions &options) {
     const std::filesystem::path path(*options.ConfigPath);
     TSettingsFileRead read = LoadSettingsFile(path);
     if (const auto *error = std::get_if<TSettingsFileError>(&read))
-      return TFailure{esBadFile, *options.ConfigPath + ": " + error->Message};
+      return TFailure{esBadFile, *options.ConfigPath + ": " + AfterColon(error->Message)};
     auto &file = std::get<TSettingsFile>(read);
     request.Settings = file.Settings;
     if (file.TracePath) {
@@ -73,7 +74,7 @@ std::variant<TRunRequest, TFailure> Request(const TCliOptions &options) {
   for (const std::string &assignment : options.Assignments) {
     auto applied = ApplySettingAssignment(request.Settings, assignment);
     if (auto *error = std::get_if<TAssignmentError>(&applied))
-      return TFailure{esBadOption, "--set: " + error->Message};
+      return TFailure{esBadOption, "--set: " + AfterColon(error->Message)};
     request.Settings = std::get<TSimSettings>(std::move(applied));
   }
   if (!request.TracePath && (options.TraceFormat || options.WithInstructions))
@@ -93,7 +94,7 @@ std::variant<std::vector<TSimSettings>, TFailure> Configurations(const TCliOptio
       const auto setting =
           std::ranges::find(SettingNames, std::optional(error->Field), &TSettingName::Field);
       return TFailure{esBadOption, "nastavitev »" + std::string(setting->Name) +
-                                       "«: " + SettingsFaultText(settings, *error)};
+                                       "«: " + AfterColon(SettingsFaultText(settings, *error))};
     }
     return std::vector<TSimSettings>{settings};
   }
@@ -107,7 +108,7 @@ std::variant<std::vector<TSimSettings>, TFailure> Configurations(const TCliOptio
   }
   auto expanded = ExpandSweep(settings, options.Sweeps);
   if (auto *error = std::get_if<TAssignmentError>(&expanded))
-    return TFailure{esBadOption, "--sweep: " + error->Message};
+    return TFailure{esBadOption, "--sweep: " + AfterColon(error->Message)};
   return std::get<std::vector<TSimSettings>>(std::move(expanded));
 }
 
@@ -274,8 +275,8 @@ TExitStatus RunCommandLine(std::span<const std::string> args, std::ostream &out,
   const int signal = stopped ? stop->Signal.load(std::memory_order_relaxed) : 0;
   if (stopped) KeepFinished(report, options.Sweeps, signal, err);
   if (report.Trace && report.Trace->Truncated)
-    err << ProgramName << ": opomba: sled ima več dostopov, izvedenih je prvih "
-        << report.Trace->Counts.AccessesKept << ", kot pravi --addresses.\n";
+    err << ProgramName << ": opomba: sled ima več dostopov, kot pravi --addresses; izvedeni "
+        << "dostopi (prvi v sledi): " << report.Trace->Counts.AccessesKept << ".\n";
   if (options.Output == TOutputFormat::Text)
     for (const std::string &warning : MeaninglessTimeWarnings(report))
       err << ProgramName << ": opozorilo: " << warning << "\n";

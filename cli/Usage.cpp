@@ -46,9 +46,9 @@ Dostopi:
   --addresses N         število dostopov, od 1 do 2^62; privzeto s sledjo vsa
                         sled, z generatorjem nastavitev AddressCount; sled, ki
                         se konča prej, konča tek tam
-  --seed N              začetno stanje naključnega izvora, od 0 do 4294967295;
-                        brez njega (in brez semena v datoteki) ga določi ura;
-                        izpis vedno pove uporabljeno seme
+  --seed N              začetno stanje generatorja naključnih števil, od 0 do
+                        4294967295; brez njega (in brez semena v datoteki) ga
+                        določi ura; izpis vedno pove uporabljeno seme
 
 Primerjava:
   --sweep IME=V1,V2,... vsaka vrednost nastavitve; več možnosti --sweep da vse

@@ -1,5 +1,6 @@
 #include "SettingAssignment.h"
 
+#include "SentenceCase.h"
 #include "SettingNames.h"
 
 #include <limits>
@@ -100,6 +101,6 @@ std::variant<TSimSettings, TAssignmentError> ApplySettingAssignment(TSimSettings
     settings.*(setting->TextValue) = value;
     break;
   }
-  if (why) return Refuse(name, "Nastavitev »" + name + "«: " + *why);
+  if (why) return Refuse(name, "Nastavitev »" + name + "«: " + AfterColon(*why));
   return settings;
 }

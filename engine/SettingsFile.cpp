@@ -1,6 +1,7 @@
 #include "SettingsFile.h"
 
 #include "Json.h"
+#include "SentenceCase.h"
 #include "SettingNames.h"
 #include "SettingsFaultText.h"
 #include "SystemReason.h"
@@ -39,7 +40,7 @@ TSettingsFileError Refuse(std::string key, const TJsonValue &at, std::string wha
 TSettingsFileError RefuseSetting(const TSettingName &setting, std::size_t line, std::size_t column,
                                  const std::string &why) {
   return Refuse(setting.Name, line, column,
-                "nastavitev »" + std::string(setting.Name) + "«: " + why, ", ");
+                "nastavitev »" + std::string(setting.Name) + "«: " + AfterColon(why), ", ");
 }
 
 std::optional<TSettingsFileError> ReadSetting(TSimSettings &settings, const TJsonMember &member) {

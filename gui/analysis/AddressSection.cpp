@@ -3,6 +3,7 @@
 #include "AddressBits.h"
 #include "AnalysisColours.h"
 #include "CacheModel.h"
+#include "GroupedNumber.h"
 #include "HexText.h"
 #include "SectionParts.h"
 
@@ -108,23 +109,27 @@ QString TAddressSection::PlacementText(TOrganization organization, std::uint32_t
   const std::uint32_t last = range.FirstSlot + range.SlotCount - 1;
   switch (organization) {
   case orDirect:
-    return QStringLiteral("Blok %1 se preslika v režo %2.").arg(block).arg(range.FirstSlot);
+    return QStringLiteral("Blok %1 se preslika v režo %2.")
+        .arg(block)
+        .arg(GroupedNumber(range.FirstSlot));
   case orSetAssociative:
     if (range.SlotCount == 1)
       return QStringLiteral("Blok %1 se preslika v set %2: reža %3.")
           .arg(block)
-          .arg(range.Set)
-          .arg(range.FirstSlot);
+          .arg(GroupedNumber(range.Set))
+          .arg(GroupedNumber(range.FirstSlot));
     return QStringLiteral("Blok %1 se preslika v set %2: reže %3 do %4.")
         .arg(block)
-        .arg(range.Set)
-        .arg(range.FirstSlot)
-        .arg(last);
+        .arg(GroupedNumber(range.Set))
+        .arg(GroupedNumber(range.FirstSlot))
+        .arg(GroupedNumber(last));
   case orAssociative:
     break;
   }
   if (range.SlotCount == 1) return QStringLiteral("Blok %1 gre lahko le v režo 0.").arg(block);
-  return QStringLiteral("Blok %1 gre lahko v katerokoli režo: reže 0 do %2.").arg(block).arg(last);
+  return QStringLiteral("Blok %1 gre lahko v katero koli režo: reže 0 do %2.")
+      .arg(block)
+      .arg(GroupedNumber(last));
 }
 
 void TAddressSection::Refresh() {
@@ -141,7 +146,7 @@ void TAddressSection::Refresh() {
           ? QStringLiteral("Še ni bilo dostopa; prikazan je naslov %1.").arg(HexText(address, 8))
           : QStringLiteral("Trenutni naslov: %1 (desetiško %2)")
                 .arg(HexText(address, 8))
-                .arg(address));
+                .arg(GroupedNumber(address)));
   imgBiti->SetAddress(address);
   const TAddressSplit split = Split(Fields, address);
   const std::uint32_t values[4] = {split.Tag, split.Index, split.Word, split.Byte};
@@ -150,7 +155,7 @@ void TAddressSection::Refresh() {
   for (std::size_t r = 0; r < 4; ++r) {
     const bool none = widths[r] == 0;
     SetText(FieldRows[r].Hex, none ? QStringLiteral("—") : FieldHex(values[r], widths[r]));
-    SetText(FieldRows[r].Decimal, none ? QStringLiteral("—") : QString::number(values[r]));
+    SetText(FieldRows[r].Decimal, none ? QStringLiteral("—") : GroupedNumber(values[r]));
   }
   // The index alone decides the range: the slot, the set, or (no index) the whole cache.
   if (!RangeKnown || split.Index != RangeIndex) {

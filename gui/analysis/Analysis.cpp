@@ -17,8 +17,8 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
-#include <QSlider>
 #include <QScrollArea>
+#include <QSlider>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>

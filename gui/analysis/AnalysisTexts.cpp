@@ -1,5 +1,6 @@
 #include "AnalysisTexts.h"
 
+#include "GroupedNumber.h"
 #include "Results.h"
 
 #include <QLocale>
@@ -28,7 +29,7 @@ QString Counted(std::int64_t n, const TNounForms &forms) {
 }
 
 QString WithNoun(std::int64_t n, const TNounForms &forms) {
-  return QString::number(n) + QLatin1Char(' ') + Counted(n, forms);
+  return GroupedNumber(n) + QLatin1Char(' ') + Counted(n, forms);
 }
 
 QString Ratio(std::int64_t part, std::int64_t whole) {

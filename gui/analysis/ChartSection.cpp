@@ -7,6 +7,7 @@
 #include "ChartPicture.h"
 #include "ChartTicks.h"
 #include "FileDialogs.h"
+#include "GroupedNumber.h"
 #include "MessageBoxes.h"
 #include "SectionParts.h"
 
@@ -26,6 +27,10 @@
 #include <algorithm>
 
 namespace {
+// "za zadnji dostop", "za zadnja 2 dostopa", "za zadnje 3 dostope", "za zadnjih 5 dostopov".
+constexpr AnalysisTexts::TNounForms LastAccusative{"zadnji", "zadnja", "zadnje", "zadnjih"};
+constexpr AnalysisTexts::TNounForms AccessesAccusative{"dostop", "dostopa", "dostope", "dostopov"};
+
 // In the labels' own font, not Qt's larger bold one, so that an upright title fits a low chart.
 void Title(QAbstractAxis *axis, const QString &title) {
   axis->setTitleFont(axis->labelsFont());
@@ -169,13 +174,16 @@ void TChartSection::Refresh() {
   if (current.Tally.Accesses == 0) {
     text = QStringLiteral("Še ni opravljenega dostopa.");
   } else {
-    text = QStringLiteral("Vodoravna os: številka dostopa. Verjetnost zadetka: %1 vseh dostopov, "
-                          "%2 zadnjih %3.")
+    text = QStringLiteral("Vodoravna os: številka dostopa. Verjetnost zadetka: %1 za vse dostope, "
+                          "%2 za %3 %4 %5.")
                .arg(AnalysisTexts::Ratio(current.Tally.Hits, current.Tally.Accesses),
-                    AnalysisTexts::Ratio(current.RecentHits, current.RecentCount))
-               .arg(current.RecentCount);
+                    AnalysisTexts::Ratio(current.RecentHits, current.RecentCount),
+                    AnalysisTexts::Counted(current.RecentCount, LastAccusative),
+                    GroupedNumber(current.RecentCount),
+                    AnalysisTexts::Counted(current.RecentCount, AccessesAccusative));
     if (Series.FirstNumber() > 1)
-      text += QStringLiteral(" Šteto od dostopa %1 naprej.").arg(Series.FirstNumber());
+      text +=
+          QStringLiteral(" Šteto od dostopa %1 naprej.").arg(GroupedNumber(Series.FirstNumber()));
   }
   SectionParts::SetText(lblPotek, text);
 }

@@ -1,5 +1,7 @@
 #include "ChartTicks.h"
 
+#include "GroupedNumber.h"
+
 #include <QCategoryAxis>
 
 #include <algorithm>
@@ -18,22 +20,12 @@ std::int64_t RoundStep(double span, int maxIntervals) {
   }
 }
 
-QString Grouped(std::int64_t value) {
-  const QString digits = QString::number(value < 0 ? -value : value);
-  QString text;
-  for (qsizetype i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) text += QChar(0x202F);
-    text += digits[i];
-  }
-  return value < 0 ? QLatin1Char('-') + text : text;
-}
-
 void SetCountRange(QCategoryAxis *axis, double min, double max, int maxIntervals) {
   const std::int64_t step = RoundStep(max - min, maxIntervals);
   const auto first = static_cast<std::int64_t>(std::ceil(min / static_cast<double>(step))) * step;
   QStringList labels;
   for (std::int64_t tick = first; static_cast<double>(tick) <= max; tick += step)
-    labels.push_back(Grouped(tick));
+    labels.push_back(GroupedNumber(tick));
   if (labels == axis->categoriesLabels()) {
     axis->setRange(min, max);
     return;

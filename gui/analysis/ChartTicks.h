@@ -14,9 +14,6 @@ namespace ChartTicks {
 // at most maxIntervals parts.
 std::int64_t RoundStep(double span, int maxIntervals);
 
-// A whole number with its thousands grouped by a narrow no-break space, whatever the locale.
-QString Grouped(std::int64_t value);
-
 // Sets axis to the range [min, max] with a labelled tick at every multiple of a round step
 // within it; the categories are replaced only when the ticks change.
 void SetCountRange(QCategoryAxis *axis, double min, double max, int maxIntervals = 6);

@@ -3,6 +3,7 @@
 #include "AnalysisTexts.h"
 #include "CacheModel.h"
 #include "FileDialogs.h"
+#include "GroupedNumber.h"
 #include "HistoryCsv.h"
 #include "HistoryModel.h"
 #include "MessageBoxes.h"
@@ -119,11 +120,13 @@ void THistorySection::Refresh() {
 
   const auto count = static_cast<std::int64_t>(Model.AccessRecordCount());
   QString text = count == 0 ? QStringLiteral("Še ni opravljenega dostopa.")
-                            : AnalysisTexts::WithNoun(count, Accesses);
-  if (count > 0 && Model.FirstAccessNumber() > 1)
-    text += QStringLiteral(" (zadnji; starejši niso shranjeni)");
+                 : Model.FirstAccessNumber() > 1
+                     ? QStringLiteral("Shranjeni dostopi: %1 (zadnji; starejši niso shranjeni)")
+                           .arg(GroupedNumber(count))
+                     : AnalysisTexts::WithNoun(count, Accesses);
   if (HistoryRows->MissesOnly())
-    text += QStringLiteral("; prikazane so zgrešitve: %1").arg(HistoryRows->rowCount());
+    text +=
+        QStringLiteral("; prikazane so zgrešitve: %1").arg(GroupedNumber(HistoryRows->rowCount()));
   SectionParts::SetText(lblZgodovina, text);
   UpdateButtons();
 }

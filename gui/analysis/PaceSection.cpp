@@ -1,6 +1,7 @@
 #include "PaceSection.h"
 
 #include "AnalysisTexts.h"
+#include "GroupedNumber.h"
 #include "SectionParts.h"
 
 #include <QHBoxLayout>
@@ -21,7 +22,7 @@ std::span<const int> TPaceSection::Paces() {
 
 QString TPaceSection::PaceText(int halfStepsPerSecond) {
   if (halfStepsPerSecond == 0) return QStringLiteral("največja");
-  return QLocale().toString(halfStepsPerSecond) + QLatin1Char(' ') +
+  return GroupedNumber(halfStepsPerSecond) + QLatin1Char(' ') +
          AnalysisTexts::Counted(halfStepsPerSecond, AnalysisTexts::HalfSteps) +
          QStringLiteral(" na sekundo");
 }

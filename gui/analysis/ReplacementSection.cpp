@@ -2,6 +2,7 @@
 
 #include "AnalysisTexts.h"
 #include "CacheModel.h"
+#include "GroupedNumber.h"
 #include "HexText.h"
 #include "ReplacementSlots.h"
 #include "SectionParts.h"
@@ -60,7 +61,7 @@ TReplacementSection::TReplacementSection(const TCacheModel &model, QWidget *pare
 
 QString TReplacementSection::PolicyText(const TCacheModel &model) {
   if (model.Settings.Organization == orDirect)
-    return QStringLiteral("Direktno preslikan predpomnilnik: vsak blok ima eno samo režo, zato ob "
+    return QStringLiteral("Direktni predpomnilnik: vsak blok ima eno samo režo, zato ob "
                           "zgrešitvi ni kaj izbirati – blok v tej reži se zamenja.");
   switch (model.Settings.Replacement) {
   case rpFIFO:
@@ -68,8 +69,8 @@ QString TReplacementSection::PolicyText(const TCacheModel &model) {
                           "to, kolikokrat je bil uporabljen. Vrsta je urejena od najstarejšega.");
   case rpLRU:
     return QStringLiteral("Zamenjava »LRU« v tem programu zamenja blok v reži, ki je bila "
-                          "uporabljena najmanjkrat (ob enakem številu prvo po vrsti), in ne "
-                          "tistega, ki najdlje ni bil uporabljen. Vsaka polnitev, zadetek in "
+                          "uporabljena najmanjkrat (ob enakem številu tista, ki je prva po vrsti), "
+                          "in ne tistega, ki najdlje ni bil uporabljen. Vsaka polnitev, zadetek in "
                           "izbira reže ji doda eno uporabo; števec se nikoli ne zmanjša.");
   case rpRandom:
     return QStringLiteral("Naključna zamenjava: ko je obseg poln, režo izbere žreb; zadnja reža "
@@ -87,13 +88,14 @@ QString TReplacementSection::NextText() const {
   if (state.NextSlot < 0)
     return QStringLiteral("Naslednjo režo bo izbral žreb med %1 (%2 do %3).")
         .arg(AnalysisTexts::WithNoun(state.DrawAmong, SlotsAmong))
-        .arg(state.FirstSlot)
-        .arg(state.FirstSlot + state.DrawAmong - 1);
+        .arg(GroupedNumber(state.FirstSlot))
+        .arg(GroupedNumber(state.FirstSlot + state.DrawAmong - 1));
   if (state.NextIsEmpty)
-    return QStringLiteral("Naslednji blok gre v prazno režo %1.").arg(state.NextSlot);
+    return QStringLiteral("Naslednji blok gre v prazno režo %1.")
+        .arg(GroupedNumber(state.NextSlot));
   const TCacheBlock &victim = Model.Blocks()[static_cast<std::size_t>(state.NextSlot)];
-  return QStringLiteral("Ob naslednji zgrešitvi se zamenja reža %1 (blok %2).")
-      .arg(state.NextSlot)
+  return QStringLiteral("Ob naslednji zgrešitvi bo zamenjan blok %2 v reži %1.")
+      .arg(GroupedNumber(state.NextSlot))
       .arg(HexText(victim.Address, 8));
 }
 
@@ -103,14 +105,16 @@ void TReplacementSection::Refresh() {
   const std::uint32_t last = state.FirstSlot + state.SlotCount - 1;
   QString range;
   if (Model.Settings.Organization == orDirect)
-    range = QStringLiteral("Trenutni blok se preslika v režo %1.").arg(state.FirstSlot);
+    range =
+        QStringLiteral("Trenutni blok se preslika v režo %1.").arg(GroupedNumber(state.FirstSlot));
   else if (state.Set >= 0)
     range = QStringLiteral("Trenutni blok se preslika v set %1: reže %2 do %3.")
-                .arg(state.Set)
-                .arg(state.FirstSlot)
-                .arg(last);
+                .arg(GroupedNumber(state.Set))
+                .arg(GroupedNumber(state.FirstSlot))
+                .arg(GroupedNumber(last));
   else
-    range = QStringLiteral("Trenutni blok gre lahko v katerokoli režo: reže 0 do %1.").arg(last);
+    range = QStringLiteral("Trenutni blok gre lahko v katero koli režo: reže 0 do %1.")
+                .arg(GroupedNumber(last));
   SetText(lblObseg, range);
   SetText(lblNaslednja, NextText());
   if (state.NextSlot >= 0 && state.NextSlot != ScrolledTo) {

@@ -2,6 +2,7 @@
 
 #include "AnalysisTexts.h"
 #include "CacheModel.h"
+#include "GroupedNumber.h"
 #include "HexText.h"
 #include "ViewColours.h"
 
@@ -47,7 +48,7 @@ QString TReplacementSlots::PolicyText(std::uint32_t slot) const {
     switch (Model.Settings.Replacement) {
     case rpFIFO:
       if (const std::uint32_t position = QueuePosition.empty() ? 0 : QueuePosition[row])
-        text = QStringLiteral("%1. v vrsti").arg(position) +
+        text = QStringLiteral("%1. v vrsti").arg(GroupedNumber(position)) +
                (position == 1 ? QStringLiteral(" (najstarejša)") : QString());
       break;
     case rpLRU:
@@ -73,7 +74,7 @@ QVariant TReplacementSlots::data(const QModelIndex &index, int role) const {
   case Qt::AccessibleTextRole:
     switch (index.column()) {
     case colSlot:
-      return QString::number(slot);
+      return GroupedNumber(slot);
     case colBlock:
       if (!block.Valid) return QStringLiteral("—");
       return HexText(block.Address, 8) +

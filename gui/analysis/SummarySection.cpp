@@ -3,6 +3,7 @@
 #include "AccessSeries.h"
 #include "AnalysisTexts.h"
 #include "CacheModel.h"
+#include "GroupedNumber.h"
 #include "SectionParts.h"
 
 #include <QFormLayout>
@@ -17,8 +18,8 @@ QString RatioOf(std::int64_t part, std::int64_t whole) {
   if (whole == 0) return QStringLiteral("— (ni dostopov)");
   return QStringLiteral("%1 (%2 od %3)")
       .arg(AnalysisTexts::Ratio(part, whole))
-      .arg(part)
-      .arg(whole);
+      .arg(GroupedNumber(part))
+      .arg(GroupedNumber(whole));
 }
 } // namespace
 
@@ -44,16 +45,16 @@ TSummarySection::TSummarySection(const TCacheModel &model, TAccessSeries &series
   lblKapacitetne = row("lblKapacitetne", "Kapacitetne zgrešitve:");
   lblKonfliktne = row("lblKonfliktne", "Konfliktne zgrešitve:");
   lblIzrinjeni = row("lblIzrinjeni", "Izrinjeni bloki:");
-  lblZapisiNazaj = row("lblZapisiNazaj", "Zapisi nazaj v pomnilnik:");
+  lblZapisiNazaj = row("lblZapisiNazaj", "Pisanja nazaj v pomnilnik:");
   // The ratios count the completed accesses, one fewer than the results box while one is under way.
   lblOpravljeni = row("lblOpravljeni", "Opravljenih dostopov:");
   lblBranje = row("lblBranje", "Verjetnost zadetka pri branju:");
   lblPisanje = row("lblPisanje", "Verjetnost zadetka pri pisanju:");
-  lblSeme = row("lblSeme", "Seme naključnega generatorja:");
+  lblSeme = row("lblSeme", "Seme generatorja naključnih števil:");
   lblSeme->setText(QString::number(seed));
 
   auto *note = new QLabel(
-      QStringLiteral("Zgrešitve, izrinjeni bloki in zapisi nazaj so šteti do trenutnega "
+      QStringLiteral("Zgrešitve, izrinjeni bloki in pisanja nazaj so šteti do trenutnega "
                      "polkoraka; verjetnosti zadetka pri branju in pisanju so izračunane iz "
                      "zgodovine opravljenih dostopov."),
       this);
@@ -74,8 +75,9 @@ TSummarySection::TSummarySection(const TCacheModel &model, TAccessSeries &series
           "drugem predpomnilniku.</p>"
           "<p><b>Konfliktna</b> zgrešitev je vsaka druga: tak polno asociativni predpomnilnik bi "
           "blok še imel, izgubil pa ga je ta, ker se preveč blokov preslika v isto režo ali set, "
-          "ali zaradi svoje politike zamenjave. V polno asociativnem predpomnilniku so "
-          "konfliktne prav tiste zgrešitve, ki jih je povzročila politika zamenjave v primerjavi "
+          "ali zaradi svoje zamenjalne strategije. V polno asociativnem predpomnilniku so "
+          "konfliktne prav tiste zgrešitve, ki jih je povzročila zamenjalna strategija v "
+          "primerjavi "
           "s pravim LRU; tudi »LRU« tega programa, ki šteje uporabe, jih ima.</p>"),
       this);
   help->setObjectName(QStringLiteral("lblPomoc"));
@@ -92,14 +94,14 @@ TSummarySection::TSummarySection(const TCacheModel &model, TAccessSeries &series
 }
 
 void TSummarySection::Refresh() {
-  SetText(lblObvezne, QString::number(Model.CompulsoryMisses));
-  SetText(lblKapacitetne, QString::number(Model.CapacityMisses));
-  SetText(lblKonfliktne, QString::number(Model.ConflictMisses));
-  SetText(lblIzrinjeni, QString::number(Model.Evictions));
-  SetText(lblZapisiNazaj, QString::number(Model.WriteBacks));
+  SetText(lblObvezne, GroupedNumber(Model.CompulsoryMisses));
+  SetText(lblKapacitetne, GroupedNumber(Model.CapacityMisses));
+  SetText(lblKonfliktne, GroupedNumber(Model.ConflictMisses));
+  SetText(lblIzrinjeni, GroupedNumber(Model.Evictions));
+  SetText(lblZapisiNazaj, GroupedNumber(Model.WriteBacks));
   Series.Sync(Model);
   const TAccessTally tally = Series.Current().Tally;
-  SetText(lblOpravljeni, QString::number(tally.Accesses));
+  SetText(lblOpravljeni, GroupedNumber(tally.Accesses));
   SetText(lblBranje, RatioOf(tally.ReadHits, tally.Reads));
   SetText(lblPisanje, RatioOf(tally.WriteHits, tally.Writes));
 }

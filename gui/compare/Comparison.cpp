@@ -5,6 +5,8 @@
 #include "ComparisonSession.h"
 #include "ComparisonTable.h"
 #include "FileDialogs.h"
+#include "GroupedNumber.h"
+#include "GroupedSpinBox.h"
 #include "Random.h"
 #include "Simulation.h"
 
@@ -90,14 +92,6 @@ void TickOnly(QListWidget &list, const std::vector<std::size_t> &values) {
     list.item(i)->setCheckState(std::ranges::find(values, value) != values.end() ? Qt::Checked
                                                                                  : Qt::Unchecked);
   }
-}
-
-// A count in a text of this window: thousands grouped by a narrow no-break space, which no
-// Slovenian reader takes for a decimal sign.
-QString Grouped(std::int64_t count) {
-  QLocale grouping = QLocale::c();
-  grouping.setNumberOptions(QLocale::DefaultNumberOptions);
-  return grouping.toString(qlonglong{count}).replace(u',', QChar(0x202F));
 }
 
 // The layout of the window's content inside its scroll area. It tells the area no height for
@@ -240,12 +234,11 @@ QWidget *TfrmPrimerjava::CreateStreamBox() {
   layout->addRow(rbSled);
   edtSeme = Named(new QLineEdit(QString::number(Source.Seed.value_or(RandomState()))), "edtSeme");
   edtSeme->setToolTip(QStringLiteral("Stanje generatorja naključnih števil pred prvim dostopom, "
-                                     "enako za vse konfiguracije: od 0 do 4294967295."));
+                                     "enako za vse konfiguracije: od 0 do 4 294 967 295."));
   layout->addRow(QStringLiteral("&seme:"), edtSeme);
-  spnDostopov = Named(new QSpinBox, "spnDostopov");
+  spnDostopov = Named(new TGroupedSpinBox, "spnDostopov");
   spnDostopov->setRange(MinAccesses, MaxAccesses);
   spnDostopov->setSingleStep(1000);
-  spnDostopov->setGroupSeparatorShown(true);
   spnDostopov->setValue(DefaultAccesses);
   spnDostopov->setToolTip(
       QStringLiteral("Koliko dostopov izvede vsaka konfiguracija; sled se lahko konča prej."));
@@ -383,7 +376,7 @@ std::optional<TRunStream> TfrmPrimerjava::Stream() {
   const std::uint32_t seed = edtSeme->text().trimmed().toUInt(&ok);
   if (!ok) {
     ShowStatus(
-        QStringLiteral("Seme »%1« ni celo število od 0 do 4294967295.").arg(edtSeme->text()));
+        QStringLiteral("Seme »%1« ni celo število od 0 do 4 294 967 295.").arg(edtSeme->text()));
     edtSeme->setFocus();
     return std::nullopt;
   }
@@ -475,14 +468,16 @@ void TfrmPrimerjava::SetRunning(bool running) {
 void TfrmPrimerjava::ShowProgress() {
   const auto done = static_cast<int>(Results->FinishedCount());
   pbNapredek->setValue(done);
-  const QString count = QStringLiteral("%1 od %2").arg(done).arg(Results->RowCount());
+  const QString count =
+      QStringLiteral("%1 od %2")
+          .arg(GroupedNumber(done), GroupedNumber(static_cast<std::int64_t>(Results->RowCount())));
   if (IsRunning())
-    ShowStatus(QStringLiteral("Teče: opravljenih ") + count + QStringLiteral(" konfiguracij."));
+    ShowStatus(QStringLiteral("Teče. Opravljene konfiguracije: ") + count + QLatin1Char('.'));
   else if (Run && Run->IsCancelled())
-    ShowStatus(QStringLiteral("Prekinjeno: opravljenih ") + count +
-               QStringLiteral(" konfiguracij; opravljene ostanejo v tabeli."));
+    ShowStatus(QStringLiteral("Prekinjeno. Opravljene konfiguracije: ") + count +
+               QStringLiteral("; ostanejo v tabeli."));
   else if (Run)
-    ShowStatus(QStringLiteral("Končano: opravljenih ") + count + QStringLiteral(" konfiguracij."));
+    ShowStatus(QStringLiteral("Končano. Opravljene konfiguracije: ") + count + QLatin1Char('.'));
 }
 
 void TfrmPrimerjava::ShowChart() {
@@ -539,7 +534,7 @@ TfrmSimulation *TfrmPrimerjava::btnOdpriVSimulacijiClick() {
     simulation->setWindowTitle(
         simulation->windowTitle() +
         QStringLiteral(" · dostopi: največ %1, v primerjavi %2")
-            .arg(Grouped(settings.AddressCount), Grouped(ShownStream.Accesses)));
+            .arg(GroupedNumber(settings.AddressCount), GroupedNumber(ShownStream.Accesses)));
   simulation->show();
   return simulation;
 }

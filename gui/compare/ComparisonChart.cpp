@@ -2,6 +2,7 @@
 
 #include "ChartPicture.h"
 #include "ComparisonTable.h"
+#include "GroupedNumber.h"
 
 #include <QCursor>
 #include <QPainter>
@@ -157,7 +158,7 @@ void TComparisonChart::Show(const TComparisonTable &table, TComparisonMeasure me
   const std::optional<TComparisonAxis> &curves = table.CurveAxis();
   std::vector<QList<QPointF>> points(Series.size());
   ToolTips.assign(Series.size(), QStringList());
-  const QLocale locale;
+  const QLocale locale = WindowLocale();
   double low = 0, high = 0;
   bool any = false;
   for (std::size_t row = 0; row < table.RowCount(); ++row) {
@@ -182,8 +183,8 @@ void TComparisonChart::Show(const TComparisonTable &table, TComparisonMeasure me
       const std::int64_t part = measure == TComparisonMeasure::HitRatio
                                     ? outcome.Figures.Hits
                                     : outcome.Figures.Addresses - outcome.Figures.Hits;
-      tip += QStringLiteral(" (") + locale.toString(qlonglong{part}) + QStringLiteral(" od ") +
-             locale.toString(qlonglong{outcome.Figures.Addresses}) + QLatin1Char(')');
+      tip += QStringLiteral(" (") + GroupedNumber(part) + QStringLiteral(" od ") +
+             GroupedNumber(outcome.Figures.Addresses) + QLatin1Char(')');
     }
     points[curve].append({xValue.Position, *value});
     ToolTips[curve].push_back(tip);

@@ -1,5 +1,6 @@
 #include "ComparisonMeasure.h"
 
+#include "GroupedNumber.h"
 #include "Results.h"
 
 namespace {
@@ -17,7 +18,7 @@ QString MeasureName(TComparisonMeasure measure) {
   case TComparisonMeasure::AverageAccessTime:
     return QStringLiteral("Povprečen čas dostopa (ns)");
   case TComparisonMeasure::Traffic:
-    return QStringLiteral("Promet s pomnilnikom (bajti)");
+    return QStringLiteral("Promet s pomnilnikom (b)");
   }
   return {};
 }
@@ -61,9 +62,9 @@ QString MeasureText(const TRunOutcome &outcome, TComparisonMeasure measure, cons
     return RatioText(f.Addresses - f.Hits, f.Addresses, locale);
   case TComparisonMeasure::AverageAccessTime:
     if (!f.AverageAccessTimeNs) return {};
-    return locale.toString(qlonglong{*f.AverageAccessTimeNs}) + QStringLiteral(" ns");
+    return NumberText(*f.AverageAccessTimeNs, locale) + QStringLiteral(" ns");
   case TComparisonMeasure::Traffic:
-    return locale.toString(qlonglong{TrafficBytes(f, outcome.Settings.LineWidth)});
+    return NumberText(TrafficBytes(f, outcome.Settings.LineWidth), locale);
   }
   return {};
 }

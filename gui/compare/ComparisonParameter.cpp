@@ -32,9 +32,13 @@ std::vector<TParameterValue> Choices(const char *name,
 std::vector<TParameterValue> Associativities() {
   std::vector<TParameterValue> values;
   values.push_back({QStringLiteral("direktni"), 0, {{"Organization", "orDirect"}}});
-  // The number of sets in Slovenian: the dual for 2, the plural for 3 and 4, the genitive beyond.
-  const std::pair<std::uint32_t, const char *> sets[] = {
-      {2, "2 seta"}, {4, "4 seti"}, {8, "8 setov"}, {16, "16 setov"}};
+  // In the settings window's words, with the number of sets (the dual for 2, the plural for 3
+  // and 4, the genitive beyond) so that it is not read as the number of ways; ordered as the
+  // associativity grows, from many small sets to few large ones.
+  const std::pair<std::uint32_t, const char *> sets[] = {{16, "set asociativni, 16 setov"},
+                                                         {8, "set asociativni, 8 setov"},
+                                                         {4, "set asociativni, 4 seti"},
+                                                         {2, "set asociativni, 2 seta"}};
   for (const auto &[count, label] : sets)
     values.push_back({QString::fromUtf8(label),
                       static_cast<double>(values.size()),
@@ -58,7 +62,7 @@ std::vector<TParameterInfo> BuildParameters() {
                                          {"rpFIFO", QStringLiteral("FIFO")},
                                          {"rpLRU", QStringLiteral("LRU")}})});
   all.push_back({QStringLiteral("širina vodila"), true,
-                 Sizes("LineWidth", L::MinLineWidth, L::MaxLineWidth, TfrmMain::BlockSizeText)});
+                 Sizes("LineWidth", L::MinLineWidth, L::MaxLineWidth, TfrmMain::WordSizeText)});
   all.push_back({QStringLiteral("dolžina besede"), true,
                  Sizes("WordSize", L::MinWordSize, L::MaxWordSize, TfrmMain::WordSizeText)});
   all.push_back({QStringLiteral("pisalna strategija ob zadetkih"), false,

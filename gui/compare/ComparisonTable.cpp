@@ -1,6 +1,8 @@
 #include "ComparisonTable.h"
 
 #include "ComparisonMeasure.h"
+#include "GroupedNumber.h"
+#include "SentenceCase.h"
 #include "SettingsFaultText.h"
 
 #include <limits>
@@ -49,8 +51,8 @@ QString FigureHeaderTip(TFigure figure) {
     return QStringLiteral("Zgrešitve, ki bi jih imel tudi polno asociativni predpomnilnik enake "
                           "velikosti, ki zamenja najdlje neuporabljeni blok.");
   case TComparisonTable::fgConflictMisses:
-    return QStringLiteral("Druge zgrešitve: blok je izrinila preslikava v set ali blok ali "
-                          "zamenjalna strategija.");
+    return QStringLiteral("Druge zgrešitve: blok je izrinila preslikava v isto režo ali set "
+                          "ali zamenjalna strategija.");
   case TComparisonTable::fgEvictions:
     return QStringLiteral("Veljavni bloki, ki jih je zamenjal drug blok.");
   case TComparisonTable::fgWriteBacks:
@@ -174,8 +176,8 @@ QString TComparisonTable::StateText(std::size_t row) const {
   case TRowState::Cancelled:
     return QStringLiteral("prekinjeno");
   case TRowState::Refused:
-    return QStringLiteral("zavrnjeno: ") +
-           QString::fromStdString(SettingsFaultText(Rows[row].Settings, *Outcomes[row].Refused));
+    return QStringLiteral("zavrnjeno: ") + QString::fromStdString(AfterColon(SettingsFaultText(
+                                               Rows[row].Settings, *Outcomes[row].Refused)));
   case TRowState::Done:
     break;
   }
@@ -189,13 +191,13 @@ QString TComparisonTable::FigureText(std::size_t row, TFigure figure, const QLoc
     const QString text = MeasureText(Outcomes[row], *measure, locale);
     return text.isEmpty() ? QStringLiteral("—") : text;
   }
-  return locale.toString(qlonglong{Count(Outcomes[row].Figures, figure)});
+  return NumberText(Count(Outcomes[row].Figures, figure), locale);
 }
 
 QVariant TComparisonTable::FigureCell(std::size_t row, TFigure figure, int role) const {
   switch (role) {
   case Qt::DisplayRole:
-    return FigureText(row, figure, QLocale());
+    return FigureText(row, figure, WindowLocale());
   case ExportRole: {
     if (States[row] != TRowState::Done) return QString(); // the state has a column of its own
     const QString text = FigureText(row, figure, CsvLocale);
@@ -209,7 +211,7 @@ QVariant TComparisonTable::FigureCell(std::size_t row, TFigure figure, int role)
     return static_cast<double>(Count(Outcomes[row].Figures, figure));
   case Qt::ToolTipRole:
     if (States[row] == TRowState::Refused && figure == fgHitRatio)
-      return FigureText(row, figure, QLocale());
+      return FigureText(row, figure, WindowLocale());
     if (figure == fgTraffic) return TrafficDefinition();
     if (figure == fgAverageAccessTime && States[row] == TRowState::Done &&
         !Outcomes[row].Figures.AverageAccessTimeNs)

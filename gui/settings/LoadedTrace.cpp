@@ -1,20 +1,14 @@
 #include "LoadedTrace.h"
 
+#include "GroupedNumber.h"
 #include "Main.h"
 #include "SimSettings.h"
 
 #include <QFileInfo>
-#include <QLocale>
 #include <QStringList>
 
 #include <algorithm>
 #include <bit>
-
-namespace {
-QString Count(std::int64_t count) {
-  return QLocale().toString(static_cast<qlonglong>(count));
-}
-} // namespace
 
 QString TLoadedTrace::Name() const {
   return QFileInfo(Path).fileName();
@@ -24,14 +18,14 @@ QString TraceNote(const TLoadedTrace &loaded, bool withTruncation) {
   const TTraceCounts &counts = loaded.Trace->Counts;
   QStringList lines;
   if (withTruncation && loaded.Trace->Truncated)
-    lines << QStringLiteral("Sled je daljša od %1 dostopov: naloženih je prvih %1, preostanek "
-                            "datoteke ni prebran.")
-                 .arg(Count(static_cast<std::int64_t>(MaxTraceAccesses)));
+    lines << QStringLiteral("Sled ima več dostopov, kot jih program naloži; naloženi dostopi (prvi "
+                            "v sledi): %1, preostanek datoteke ni prebran.")
+                 .arg(GroupedNumber(static_cast<std::int64_t>(MaxTraceAccesses)));
   if (counts.AddressesReduced > 0)
     lines << QStringLiteral("Naslovi zunaj pomnilnika (%1): %2 od %3; simulacija jih vzame po "
                             "modulu velikosti pomnilnika.")
-                 .arg(TfrmMain::MegaKiloText(loaded.MemorySize), Count(counts.AddressesReduced),
-                      Count(counts.AccessesKept));
+                 .arg(TfrmMain::MegaKiloText(loaded.MemorySize),
+                      GroupedNumber(counts.AddressesReduced), GroupedNumber(counts.AccessesKept));
   return lines.join(QLatin1Char('\n'));
 }
 
@@ -44,7 +38,8 @@ std::uint32_t MemorySizeHolding(const TLoadedTrace &loaded) {
 
 QString TraceSummary(const TLoadedTrace &loaded) {
   QString summary =
-      loaded.Path + QStringLiteral("\nDostopi: %1").arg(Count(loaded.Trace->Counts.AccessesKept));
+      loaded.Path +
+      QStringLiteral("\nDostopi: %1").arg(GroupedNumber(loaded.Trace->Counts.AccessesKept));
   const QString note = TraceNote(loaded, true);
   if (!note.isEmpty()) summary += QLatin1Char('\n') + note;
   return summary;

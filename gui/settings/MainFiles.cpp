@@ -68,7 +68,8 @@ bool TfrmMain::Tell(QMessageBox::Icon icon, const char *name, const QString &tex
 void TfrmMain::ShowSeed() {
   mnuSeme->setVisible(Seed.has_value());
   mnuNakljucnoSeme->setVisible(Seed.has_value());
-  if (Seed) mnuSeme->setText(QStringLiteral("Stalno seme naključnih števil: %1").arg(*Seed));
+  if (Seed)
+    mnuSeme->setText(QStringLiteral("Stalno seme generatorja naključnih števil: %1").arg(*Seed));
 }
 
 std::uint32_t TfrmMain::NextSimulationSeed() const {

@@ -5,6 +5,7 @@
 
 #include "CacheView.h"
 #include "ColourPanel.h"
+#include "GroupedNumber.h"
 #include "HexText.h"
 #include "MemoryView.h"
 #include "PictureImage.h"
@@ -96,7 +97,7 @@ void TfrmSimulation::ShowRequestPanel() {
                                      .arg(Source.TraceName.isEmpty()
                                               ? QString()
                                               : QStringLiteral("»%1«").arg(Source.TraceName))
-                                     .arg(Model().Addresses)
+                                     .arg(GroupedNumber(Model().Addresses))
                                      .simplified());
     return;
   }

@@ -144,7 +144,9 @@ const std::string SetsRefusal =
 TEST(Report, RefusedCombinationAsText) {
   const test::TCliRun run = test::RunCli(SweepWithRefusal("text"));
   ASSERT_EQ(run.Status, esDone) << run.Err;
-  EXPECT_NE(run.Out.find("\nKonfiguracija 1 od 2: Sets=16\nZavrnjena: " + SetsRefusal +
+  // After the colon in lower case.
+  const std::string refusal = "število" + SetsRefusal.substr(std::string_view("Število").size());
+  EXPECT_NE(run.Out.find("\nKonfiguracija 1 od 2: Sets=16\nZavrnjena: " + refusal +
                          "\n\nKonfiguracija 2 od 2: Sets=2\nŠtevilo naslovov: 2000\n"),
             std::string::npos)
       << run.Out;

@@ -170,8 +170,8 @@ TEST_F(RunnerFiles, ATraceRunsWholeUnlessAddressesCutsItAndTheGeneratorRunsAddre
   file.TracePath = "long.trace";
   const std::string config = Write("vaja.json", WriteSettingsFile(file));
   const std::string cutNote =
-      "predpomnilnik-cli: opomba: sled ima več dostopov, izvedenih je prvih 500, kot pravi "
-      "--addresses.\n";
+      "predpomnilnik-cli: opomba: sled ima več dostopov, kot pravi --addresses; izvedeni dostopi "
+      "(prvi v sledi): 500.\n";
   struct Case {
     std::vector<std::string> Args;
     const char *Addresses;
@@ -213,7 +213,7 @@ TEST_F(RunnerFiles, AFileThatCannotBeReadExitsWithThreeNamingFileLineAndReason) 
   };
   const Case cases[] = {
       {{"--config", (Folder / "missing.json").string()}, {"missing.json", "ni mogoče odpreti"}},
-      {{"--config", badJson}, {"bad.json: ", "Vrstica 2, stolpec 12"}},
+      {{"--config", badJson}, {"bad.json: vrstica 2, stolpec 12"}},
       {{"--config", Folder.string()}, {"je mapa"}},
       {{"--trace", missing}, {"missing.trace", "ni mogoče odpreti"}},
       {{"--trace", badTrace}, {"bad.trace", "vrstica 3"}},
@@ -373,7 +373,7 @@ TEST(Runner, ABadOptionOrSettingExitsWithTwoNamingIt) {
       {{"--set", "BlockSize=4k", "--set", "CacheSize=2k"}, "nastavitev »BlockSize«"},
       {{"--set", "Organization=orSetAssociative", "--set", "BlockSize=1k", "--set", "Sets=4"},
        "nastavitev »Sets«"},
-      {{"--sweep", "CacheSize=1k,5k"}, "--sweep: Nastavitev »CacheSize«"},
+      {{"--sweep", "CacheSize=1k,5k"}, "--sweep: nastavitev »CacheSize«"},
       {{"--sweep", "Size=1,2"}, "»Size« ni znana"},
       {{"--sweep", "WritePercent=0,1,2,3,4,5,6,7,8,9", "--sweep", "Sets=2,4,8,16,2,4,8,16,2,4",
         "--sweep", "CacheSize=1k,2k,4k,8k,16k,32k,64k,128k,256k,512k", "--sweep",
@@ -401,7 +401,7 @@ TEST(Runner, ATraceLongerThanTheRunIsCutThereAndSaysSo) {
   ASSERT_EQ(run.Status, esDone) << run.Err;
   EXPECT_EQ(JsonNumber(run.Out, "addresses"), "5");
   EXPECT_NE(run.Out.find(R"("truncated":true)"), std::string::npos);
-  EXPECT_NE(run.Err.find("izvedenih je prvih 5"), std::string::npos) << run.Err;
+  EXPECT_NE(run.Err.find("izvedeni dostopi (prvi v sledi): 5."), std::string::npos) << run.Err;
   // A trace shorter than the count ends the run with the trace.
   const test::TCliRun all = test::RunCli(
       {"--trace", HandTrace, "--addresses", "1000", "--with-instructions", "--output", "json"});

@@ -92,9 +92,9 @@ test::TCliRun ReadThenRun(const std::string &trace, const TRunCase &c) {
         std::ranges::count_if(whole->Accesses, [&](const TTraceAccess &access) {
           return access.Address >= settings.MemorySize;
         }));
-  const std::string note = "predpomnilnik-cli: opomba: sled ima več dostopov, izvedenih je prvih " +
-                           std::to_string(whole->Counts.AccessesKept) +
-                           ", kot pravi --addresses.\n";
+  const std::string note = "predpomnilnik-cli: opomba: sled ima več dostopov, kot pravi "
+                           "--addresses; izvedeni dostopi (prvi v sledi): " +
+                           std::to_string(whole->Counts.AccessesKept) + ".\n";
   return {esDone, FormatReport(report, TOutputFormat::Json), whole->Truncated ? note : ""};
 }
 

@@ -73,46 +73,46 @@ const TBadAssignment BadAssignments[] = {
      "MaxSegSize, WritePercent, StepInterval, AddressCount, MemAccessTime in CacheAccessTime."},
     {"cachesize=4k", "cachesize", "Nastavitev »cachesize« ni znana; ..."},
     {"Replacement=LRU", "Replacement",
-     "Nastavitev »Replacement«: Vrednost »LRU« ni znana; dovoljene so rpRandom, rpFIFO in "
+     "Nastavitev »Replacement«: vrednost »LRU« ni znana; dovoljene so rpRandom, rpFIFO in "
      "rpLRU."},
-    {"Organization=", "Organization", "Nastavitev »Organization«: Vrednost »« ni znana; ..."},
+    {"Organization=", "Organization", "Nastavitev »Organization«: vrednost »« ni znana; ..."},
     {"CacheSize=3k", "CacheSize",
-     "Nastavitev »CacheSize«: Velikost predpomnilnika (3072 b) ni potenca števila 2."},
+     "Nastavitev »CacheSize«: velikost predpomnilnika (3072 b) ni potenca števila 2."},
     {"CacheSize=512", "CacheSize",
-     "Nastavitev »CacheSize«: Velikost predpomnilnika (512 b) je zunaj dovoljenih meja, od "
+     "Nastavitev »CacheSize«: velikost predpomnilnika (512 b) je zunaj dovoljenih meja, od "
      "1024 b do 1048576 b."},
     {"CacheSize=2M", "CacheSize",
-     "Nastavitev »CacheSize«: Velikost predpomnilnika (2097152 b) je zunaj dovoljenih meja, ..."},
+     "Nastavitev »CacheSize«: velikost predpomnilnika (2097152 b) je zunaj dovoljenih meja, ..."},
     {"MemorySize=1G", "MemorySize",
-     "Nastavitev »MemorySize«: Velikost pomnilnika (1073741824 b) je zunaj dovoljenih meja, ..."},
+     "Nastavitev »MemorySize«: velikost pomnilnika (1073741824 b) je zunaj dovoljenih meja, ..."},
     {"MemorySize=4G", "MemorySize",
-     "Nastavitev »MemorySize«: Vrednost 4294967296 b je zunaj dovoljenih meja, od 262144 b do "
+     "Nastavitev »MemorySize«: vrednost 4294967296 b je zunaj dovoljenih meja, od 262144 b do "
      "268435456 b."},
-    {"CacheSize=-4k", "CacheSize", "Nastavitev »CacheSize«: Vrednost -4096 b je zunaj ..."},
+    {"CacheSize=-4k", "CacheSize", "Nastavitev »CacheSize«: vrednost -4096 b je zunaj ..."},
     {"CacheSize=99999999999999999999", "CacheSize",
-     "Nastavitev »CacheSize«: Vrednost 99999999999999999999 b je zunaj dovoljenih meja, ..."},
+     "Nastavitev »CacheSize«: vrednost 99999999999999999999 b je zunaj dovoljenih meja, ..."},
     {"CacheSize=9223372036854775807k", "CacheSize",
-     "Nastavitev »CacheSize«: Vrednost 9223372036854775807k b je zunaj ..."},
+     "Nastavitev »CacheSize«: vrednost 9223372036854775807k b je zunaj ..."},
     {"CacheSize=4x", "CacheSize",
-     "Nastavitev »CacheSize«: Vrednost »4x« ni celo število; velikost ima lahko enoto k, M ali "
+     "Nastavitev »CacheSize«: vrednost »4x« ni celo število; velikost ima lahko enoto k, M ali "
      "G (k = 1024)."},
-    {"CacheSize=4kk", "CacheSize", "Nastavitev »CacheSize«: Vrednost »4kk« ni celo število; ..."},
-    {"CacheSize=4 k", "CacheSize", "Nastavitev »CacheSize«: Vrednost »4 k« ni celo število; ..."},
-    {"CacheSize=0x400", "CacheSize", "Nastavitev »CacheSize«: Vrednost »0x400« ni celo ..."},
-    {"CacheSize=k", "CacheSize", "Nastavitev »CacheSize«: Vrednost »k« ni celo število; ..."},
-    {"CacheSize=", "CacheSize", "Nastavitev »CacheSize«: Vrednost »« ni celo število; ..."},
-    {"CacheSize=+4k", "CacheSize", "Nastavitev »CacheSize«: Vrednost »+4k« ni celo ..."},
+    {"CacheSize=4kk", "CacheSize", "Nastavitev »CacheSize«: vrednost »4kk« ni celo število; ..."},
+    {"CacheSize=4 k", "CacheSize", "Nastavitev »CacheSize«: vrednost »4 k« ni celo število; ..."},
+    {"CacheSize=0x400", "CacheSize", "Nastavitev »CacheSize«: vrednost »0x400« ni celo ..."},
+    {"CacheSize=k", "CacheSize", "Nastavitev »CacheSize«: vrednost »k« ni celo število; ..."},
+    {"CacheSize=", "CacheSize", "Nastavitev »CacheSize«: vrednost »« ni celo število; ..."},
+    {"CacheSize=+4k", "CacheSize", "Nastavitev »CacheSize«: vrednost »+4k« ni celo ..."},
     // Units belong to sizes in bytes only.
-    {"Sets=2k", "Sets", "Nastavitev »Sets«: Vrednost »2k« ni celo število."},
-    {"AddressCount=10k", "AddressCount", "Nastavitev »AddressCount«: Vrednost »10k« ni celo ..."},
-    {"Sets=3", "Sets", "Nastavitev »Sets«: Število setov (3) ni potenca števila 2."},
+    {"Sets=2k", "Sets", "Nastavitev »Sets«: vrednost »2k« ni celo število."},
+    {"AddressCount=10k", "AddressCount", "Nastavitev »AddressCount«: vrednost »10k« ni celo ..."},
+    {"Sets=3", "Sets", "Nastavitev »Sets«: število setov (3) ni potenca števila 2."},
     {"WritePercent=101", "WritePercent",
-     "Nastavitev »WritePercent«: Delež pisalnih dostopov (101 %) je zunaj dovoljenih meja, od 0 "
+     "Nastavitev »WritePercent«: delež pisalnih dostopov (101 %) je zunaj dovoljenih meja, od 0 "
      "% do 100 %."},
     {"WritePercent=-1", "WritePercent",
-     "Nastavitev »WritePercent«: Delež pisalnih dostopov (-1 %) ..."},
+     "Nastavitev »WritePercent«: delež pisalnih dostopov (-1 %) ..."},
     {"StepInterval=3000000000", "StepInterval",
-     "Nastavitev »StepInterval«: Vrednost 3000000000 je zunaj dovoljenih meja, od 10 do 10000."},
+     "Nastavitev »StepInterval«: vrednost 3000000000 je zunaj dovoljenih meja, od 10 do 10000."},
 };
 
 TEST(SettingAssignmentTest, RefusesNamingTheSettingAndTheReason) {

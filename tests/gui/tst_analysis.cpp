@@ -7,6 +7,7 @@
 #include "AnalysisColours.h"
 #include "AnalysisTestSupport.h"
 #include "ClippingCheck.h"
+#include "GroupedNumber.h"
 #include "HistoryModel.h"
 #include "ReplacementSlots.h"
 
@@ -120,14 +121,14 @@ private slots:
     QTest::newRow("fully associative")
         << int(orAssociative) << 2048 << 16 << 2 << 2
         << QStringList{"20", "$00000", "0", "0", "—", "—", "3", "$1", "1", "1", "$0", "0"}
-        << "Blok $00000000 gre lahko v katerokoli režo: reže 0 do 127.";
+        << "Blok $00000000 gre lahko v katero koli režo: reže 0 do 127.";
     QTest::newRow("direct") << int(orDirect) << 2048 << 16 << 2 << 0x1235
                             << QStringList{"13", "$0002", "2", "7", "$23", "35",
                                            "3",  "$2",    "2", "1", "$1",  "1"}
                             << "Blok $00001230 se preslika v režo 35.";
     QTest::newRow("16 sets of 2") << int(orSetAssociative) << 1024 << 32 << 16 << 0x62A640
-                                  << QStringList{"15", "$3153", "12627", "4", "$2", "2",
-                                                 "4",  "$0",    "0",     "1", "$0", "0"}
+                                  << QStringList{"15", "$3153", "12\u202F627", "4", "$2", "2",
+                                                 "4",  "$0",    "0",           "1", "$0", "0"}
                                   << "Blok $0062A640 se preslika v set 2: reže 4 do 5.";
   }
   void address() {
@@ -199,7 +200,7 @@ private slots:
     w.ShowPage(QStringLiteral("Zamenjava"));
     w.Accesses(511);
     QCOMPARE(w.Text("lblNaslednja"),
-             QStringLiteral("Ob naslednji zgrešitvi se zamenja reža 0 (blok $00000000)."));
+             QStringLiteral("Ob naslednji zgrešitvi bo zamenjan blok $00000000 v reži 0."));
     auto *table = w.Child<QAbstractItemView>("tblReze");
     QCOMPARE(Background(table, 0), ViewColours::Current);
     // Written under write-back: modified.
@@ -207,7 +208,7 @@ private slots:
     QCOMPARE(Background(table, 1), ViewColours::ModifiedSlot);
     w.Accesses(1); // block $400 replaces slot 0
     QCOMPARE(w.Text("lblNaslednja"),
-             QStringLiteral("Ob naslednji zgrešitvi se zamenja reža 1 (blok $00000200)."));
+             QStringLiteral("Ob naslednji zgrešitvi bo zamenjan blok $00000200 v reži 1."));
     QCOMPARE(Cell(table, 1, TReplacementSlots::colPolicy),
              QStringLiteral("1. v vrsti (najstarejša) — naslednja"));
   }
@@ -320,8 +321,8 @@ private slots:
           .arg(thousandths / 1000)
           .arg(decimal)
           .arg(thousandths % 1000, 3, 10, QLatin1Char('0'))
-          .arg(part)
-          .arg(whole);
+          .arg(GroupedNumber(part))
+          .arg(GroupedNumber(whole));
     };
     QCOMPARE(w.Text("lblBranje"), ratio(readHits, reads));
     QCOMPARE(w.Text("lblPisanje"), ratio(writeHits, writes));
@@ -333,7 +334,7 @@ private slots:
     // Taken back to before the fifth block's access: four misses, two evictions.
     w.Back(2 * 1);
     QCOMPARE(w.Text("lblObvezne"), QString::number(m.CompulsoryMisses));
-    QVERIFY(w.Text("lblPomoc").contains(QStringLiteral("politika zamenjave")));
+    QVERIFY(w.Text("lblPomoc").contains(QStringLiteral("zamenjalna strategija")));
   }
 
   // Every tab and step button answers to a letter of its own, each button of a page to one that no

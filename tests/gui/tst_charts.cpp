@@ -101,13 +101,6 @@ private slots:
     QVERIFY2(again.isEmpty(), qPrintable(again));
   }
 
-  void grouping() {
-    QCOMPARE(ChartTicks::Grouped(0), QStringLiteral("0"));
-    QCOMPARE(ChartTicks::Grouped(999), QStringLiteral("999"));
-    QCOMPARE(ChartTicks::Grouped(243919), QStringLiteral("243\u202F919"));
-    QCOMPARE(ChartTicks::Grouped(-1234567), QStringLiteral("-1\u202F234\u202F567"));
-  }
-
   // In the window: the axes that count have whole ticks early in a run and grouped ones in a
   // long one, and every axis has a title.
   void potekAxes() {

@@ -8,6 +8,7 @@
 #include "ComparisonRun.h"
 #include "ComparisonTable.h"
 #include "CsvReader.h"
+#include "GroupedNumber.h"
 #include "Main.h"
 #include "Results.h"
 #include "Simulation.h"
@@ -174,16 +175,23 @@ private slots:
         << QStringList{"16 b", "32 b", "64 b", "128 b", "256 b", "512 b",
                        "1 kb", "2 kb", "4 kb", "8 kb",  "16 kb"};
     QTest::newRow("bus up to the block")
-        << defaults << int(P::LineWidth) << -1 << QStringList{"1 b", "2 b", "4 b", "8 b", "16 b"};
+        << defaults << int(P::LineWidth) << -1
+        << QStringList{"8 bit", "16 bit", "32 bit", "64 bit", "128 bit"};
     QTest::newRow("word up to the block")
         << defaults << int(P::WordSize) << -1
         << QStringList{"8 bit", "16 bit", "32 bit", "64 bit", "128 bit"};
     QTest::newRow("no more sets than blocks")
         << eightBlocks << int(P::Associativity) << -1
-        << QStringList{"direktni", "2 seta", "4 seti", "8 setov", "asociativni"};
+        << QStringList{"direktni", "set asociativni, 8 setov", "set asociativni, 4 seti",
+                       "set asociativni, 2 seta", "asociativni"};
     QTest::newRow("sets, with the block size varied")
         << eightBlocks << int(P::Associativity) << int(P::BlockSize)
-        << QStringList{"direktni", "2 seta", "4 seti", "8 setov", "16 setov", "asociativni"};
+        << QStringList{"direktni",
+                       "set asociativni, 16 setov",
+                       "set asociativni, 8 setov",
+                       "set asociativni, 4 seti",
+                       "set asociativni, 2 seta",
+                       "asociativni"};
     QTest::newRow("policies") << defaults << int(P::Replacement) << -1
                               << QStringList{"naključna", "FIFO", "LRU"};
   }
@@ -231,7 +239,7 @@ private slots:
     base.Sets = 8;
     const TComparisonAxis x{P::Associativity,
                             {ValueNamed(P::Associativity, "direktni"),
-                             ValueNamed(P::Associativity, "4 seti"),
+                             ValueNamed(P::Associativity, "set asociativni, 4 seti"),
                              ValueNamed(P::Associativity, "asociativni")}};
     const TComparisonAxis curves{P::Replacement, {1, 2}};
     auto rows = ComparisonRows(base, x, curves);
@@ -256,23 +264,27 @@ private slots:
     TSimSettings base;
     base.CacheSize = 1024;
     base.BlockSize = 128;
-    TWindow w(base, {P::CacheSize, {"1 kb", "2 kb"}, P::Associativity, {"8 setov", "16 setov"}});
+    TWindow w(base, {P::CacheSize,
+                     {"1 kb", "2 kb"},
+                     P::Associativity,
+                     {"set asociativni, 8 setov", "set asociativni, 16 setov"}});
     QVERIFY(w.RunToEnd());
     const TComparisonTable &t = w->Table();
     QCOMPARE(t.RowCount(), 4u);
-    // 1 kb holds 8 blocks of 128 bytes: 8 sets fit, 16 do not; 2 kb holds 16.
-    const TState want[] = {TState::Done, TState::Refused, TState::Done, TState::Done};
+    // 1 kb holds 8 blocks of 128 bytes: 8 sets fit, 16 do not; 2 kb holds 16. The rows take the
+    // values in their order, 16 sets before 8.
+    const TState want[] = {TState::Refused, TState::Done, TState::Done, TState::Done};
     for (std::size_t row = 0; row < 4; ++row) {
       QCOMPARE(t.State(row), want[row]);
       if (want[row] == TState::Refused)
         QVERIFY2(w.HitRatioCell(row).startsWith(QStringLiteral("zavrnjeno: ")),
                  qPrintable(w.HitRatioCell(row)));
     }
-    QCOMPARE(t.Outcome(1).Refused->Fault, TSettingsFault::MoreSetsThanBlocks);
+    QCOMPARE(t.Outcome(0).Refused->Fault, TSettingsFault::MoreSetsThanBlocks);
     QVERIFY(w.Status().startsWith(QStringLiteral("Končano")));
     // A refused row cannot be simulated.
     auto *table = w->findChild<QTableView *>(QStringLiteral("tblRezultati"));
-    table->setCurrentIndex(table->model()->index(1, 0));
+    table->setCurrentIndex(table->model()->index(0, 0));
     QVERIFY(!w.Button("btnOdpriVSimulaciji")->isEnabled());
     QCOMPARE(w->btnOdpriVSimulacijiClick(), nullptr);
   }
@@ -305,11 +317,11 @@ private slots:
                QString::fromStdString(FormatHitRatio(f.Hits, f.Addresses, point.toStdString())));
       const int figures = t.SettingColumns();
       QCOMPARE(w.Cell(row, figures + TComparisonTable::fgAverageAccessTime),
-               QLocale().toString(qlonglong{*f.AverageAccessTimeNs}) + QStringLiteral(" ns"));
+               GroupedNumber(*f.AverageAccessTimeNs) + QStringLiteral(" ns"));
       QCOMPARE(w.Cell(row, figures + TComparisonTable::fgTraffic),
-               QLocale().toString(qlonglong{f.MemoryAccesses * t.Row(row).Settings.BlockSize}));
+               GroupedNumber(f.MemoryAccesses * t.Row(row).Settings.BlockSize));
       QCOMPARE(w.Cell(row, figures + TComparisonTable::fgConflictMisses),
-               QLocale().toString(qlonglong{f.ConflictMisses}));
+               GroupedNumber(f.ConflictMisses));
     }
     // Different configurations do differ: the figures are not all one run's.
     QVERIFY(t.Outcome(0).Figures.Hits != t.Outcome(4).Figures.Hits);
@@ -506,7 +518,10 @@ private slots:
     TSimSettings base = RandomAddresses();
     base.BlockSize = 128;
     base.CacheAccessTime = "1,5"; // not a whole number: no average access time
-    TWindow w(base, {P::CacheSize, {"1 kb", "2 kb"}, P::Associativity, {"8 setov", "16 setov"}});
+    TWindow w(base, {P::CacheSize,
+                     {"1 kb", "2 kb"},
+                     P::Associativity,
+                     {"set asociativni, 8 setov", "set asociativni, 16 setov"}});
     QVERIFY(w.RunToEnd());
     // Written in the order shown: by hit ratio, the best first.
     auto *table = w->findChild<QTableView *>(QStringLiteral("tblRezultati"));
@@ -551,7 +566,7 @@ private slots:
       if (shown > 0 && !lines[shown][first].isEmpty())
         QVERIFY(lines[shown][first].toDouble() >= cells[first].toDouble());
     }
-    QCOMPARE(t.State(1), TState::Refused);                                // 16 sets of 8 blocks
+    QCOMPARE(t.State(0), TState::Refused);                                // 16 sets of 8 blocks
     QCOMPARE(lines.last()[state].left(10), QStringLiteral("zavrnjeno:")); // sorted below all
   }
 
@@ -603,8 +618,8 @@ private slots:
     TSimSettings base = RandomAddresses();
     auto trace = std::make_shared<TTrace>();
     trace->Accesses = {{0x100, false}, {0x104, true}, {0x2000, false}};
-    TWindow w(base, {P::Associativity, {"direktni", "4 seti"}, std::nullopt, {}}, 99, 1000,
-              TSimulationSource{trace, QStringLiteral("kratka.trace"), std::nullopt});
+    TWindow w(base, {P::Associativity, {"direktni", "set asociativni, 4 seti"}, std::nullopt, {}},
+              99, 1000, TSimulationSource{trace, QStringLiteral("kratka.trace"), std::nullopt});
     QVERIFY(w->findChild<QRadioButton *>(QStringLiteral("rbSled"))->isChecked());
     QVERIFY(w.RunToEnd());
     QCOMPARE(w->Table().Outcome(0).Figures.Addresses, 3); // the trace's accesses, then its end

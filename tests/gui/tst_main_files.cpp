@@ -461,11 +461,9 @@ private slots:
     QVERIFY(Window->Trace()->Trace->Truncated);
     QCOMPARE(Window->Trace()->Trace->Accesses.size(), MaxTraceAccesses);
     QCOMPARE(log.Messages.size(), 1);
-    const QString bound = QLocale().toString(static_cast<qlonglong>(MaxTraceAccesses));
     QCOMPARE(log.Messages[0].Informative,
-             QStringLiteral("Sled je daljša od %1 dostopov: naloženih je prvih %1, preostanek "
-                            "datoteke ni prebran.")
-                 .arg(bound));
+             QStringLiteral("Sled ima več dostopov, kot jih program naloži; naloženi dostopi (prvi "
+                            "v sledi): 4\u202F194\u202F304, preostanek datoteke ni prebran."));
   }
 
   // A read that takes long shows a progress window; its cancel button leaves everything as it was.
@@ -540,7 +538,7 @@ private slots:
       QCOMPARE(other.Trace()->Path, Dir->filePath("t.trace"));
       QCOMPARE(other.Trace()->Trace->Accesses, Window->Trace()->Trace->Accesses);
       QCOMPARE(Child<QAction>("mnuSeme", &other)->text(),
-               QStringLiteral("Stalno seme naključnih števil: 4000000000"));
+               QStringLiteral("Stalno seme generatorja naključnih števil: 4000000000"));
       QVERIFY(Child<QAction>("mnuSeme", &other)->isVisible());
       QCOMPARE(other.SimulationSource().Seed, std::optional<std::uint32_t>(4000000000u));
     }
