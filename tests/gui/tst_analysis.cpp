@@ -327,9 +327,9 @@ private slots:
     QCOMPARE(w.Text("lblBranje"), ratio(readHits, reads));
     QCOMPARE(w.Text("lblPisanje"), ratio(writeHits, writes));
     // The ratios count the completed accesses, and say how many: not the one under way.
-    QCOMPARE(w.Text("lblOpravljeni"), QString::number(reads + writes));
+    QCOMPARE(w.Text("lblOpravljeni"), GroupedNumber(reads + writes));
     w.HalfSteps(1);
-    QCOMPARE(w.Text("lblOpravljeni"), QString::number(reads + writes));
+    QCOMPARE(w.Text("lblOpravljeni"), GroupedNumber(reads + writes));
     w.Back(1);
     // Taken back to before the fifth block's access: four misses, two evictions.
     w.Back(2 * 1);

@@ -653,7 +653,7 @@ private slots:
     QCOMPARE(Window->Seed, saved);
     QVERIFY(Child<QAction>("mnuSeme")->isVisible());
     QCOMPARE(Child<QAction>("mnuSeme")->text(),
-             QStringLiteral("Stalno seme naključnih števil: %1").arg(*saved));
+             QStringLiteral("Stalno seme generatorja naključnih števil: %1").arg(*saved));
     auto *free = Child<QAction>("mnuNakljucnoSeme");
     QVERIFY(free->isVisible());
     QCOMPARE(free->text(), QStringLiteral("Na&ključno seme"));
