@@ -10,7 +10,8 @@ enum class TFileDialogMode { Open, Save };
 
 // The path the user chose, or an empty string on a cancel. name is the dialog's object name;
 // suggested, when given, is the file name the dialog offers; a saved name without a suffix gets
-// defaultSuffix, or that of the kind of file chosen in the dialog. A save to a file that exists asks first, and a "no" returns to the dialog.
+// defaultSuffix, or that of the kind of file chosen in the dialog. A save to a file that exists
+// asks first, and a "no" returns to the dialog.
 QString AskFilePath(QWidget *parent, const char *name, const QString &title, const QString &filter,
                     TFileDialogMode mode, const QString &defaultSuffix = {},
                     const QString &suggested = {});
