@@ -27,6 +27,17 @@ inline TSimSettings StepSettings(const std::function<void(TSimSettings &)> &chan
   return settings;
 }
 
+// Settings of a test of the runs: mode, a quick timer and a thousand addresses, changed further by
+// the caller.
+inline TSimSettings InMode(TRunMode mode, const std::function<void(TSimSettings &)> &change = {}) {
+  return StepSettings([&](TSimSettings &s) {
+    s.RunMode = mode;
+    s.StepInterval = 10;
+    s.AddressCount = 1000;
+    if (change) change(s);
+  });
+}
+
 // A simulation window opened as the settings window opens one, from the program's start state of
 // the random source, and shown. Deleted at the end of the test unless it closed itself.
 class TOpenSimulation {

@@ -9,14 +9,6 @@
 #include <QtTest>
 
 namespace {
-TSimSettings InMode(TRunMode mode) {
-  return StepSettings([&](TSimSettings &s) {
-    s.RunMode = mode;
-    s.StepInterval = 10;
-    s.AddressCount = 1000;
-  });
-}
-
 // Half-steps made so far under write-through (two an access, no write-backs).
 std::int64_t HalfStepsOf(const TCacheModel &m) {
   return 2 * m.Addresses - (m.Phase == 2 ? 1 : 0);

@@ -12,13 +12,9 @@
 #include <QtTest>
 
 namespace {
-TSimSettings InMode(TRunMode mode) {
-  return StepSettings([&](TSimSettings &s) {
-    s.RunMode = mode;
-    s.StepInterval = 10;
-    s.AddressCount = 1000;
-    s.AddressPattern = apRandom;
-  });
+// Random addresses, so that a restart that did not reset the seed would draw others.
+TSimSettings RandomInMode(TRunMode mode) {
+  return InMode(mode, [](TSimSettings &s) { s.AddressPattern = apRandom; });
 }
 
 TfrmAnaliza *AnalysisOf(const TOpenSimulation &w) {
@@ -79,7 +75,7 @@ private slots:
     const auto runMode = static_cast<TRunMode>(mode);
     TSimulationSource source;
     if (fixedSeed) source.Seed = 321;
-    TOpenSimulation w(InMode(runMode), source);
+    TOpenSimulation w(RandomInMode(runMode), source);
     auto *restart = w.Child<QPushButton>("btnZnova");
     QCOMPARE(restart->text(), QStringLiteral("Z&nova"));
     const std::uint32_t seed = w->Seed();
@@ -110,7 +106,7 @@ private slots:
 
   // Refused while a run goes on: the button is disabled, and the call changes nothing.
   void refusedWhileARunGoesOn() {
-    TOpenSimulation w(InMode(rmAnimated));
+    TOpenSimulation w(RandomInMode(rmAnimated));
     auto *play = w.Child<QPushButton>("btnPlayPause");
     auto *restart = w.Child<QPushButton>("btnZnova");
     bool refused = false;
@@ -130,7 +126,7 @@ private slots:
 
   // The button stands clear of the window's parts and leaves the tab order as it was.
   void buttonMovesNothing() {
-    TOpenSimulation w(InMode(rmAnimated));
+    TOpenSimulation w(RandomInMode(rmAnimated));
     auto *button = w.Child<QPushButton>("btnZnova");
     for (const char *part :
          {"pnlCPE", "pnlCache", "pnlMemory", "imgCPUCache", "grbSegment", "grbRezultati",
@@ -143,7 +139,7 @@ private slots:
   // An open analysis window stays open where it was, on its page and pace, and follows the
   // simulation that started again.
   void openAnalysisFollows() {
-    TOpenSimulation w(InMode(rmStep));
+    TOpenSimulation w(RandomInMode(rmStep));
     QTest::keyClick(w.get(), Qt::Key_F2);
     QTRY_VERIFY(AnalysisOf(w) && AnalysisOf(w)->isVisible());
     TfrmAnaliza *before = AnalysisOf(w);
@@ -169,7 +165,7 @@ private slots:
   // F1 opens the keys of the window it is pressed in, in Slovenian, once however often it is
   // pressed; it steps nothing, and Esc closes the help alone.
   void f1ShowsTheKeys() {
-    TOpenSimulation w(InMode(rmStep));
+    TOpenSimulation w(RandomInMode(rmStep));
     QTest::keyClick(w.get(), Qt::Key_F1);
     QTest::keyClick(w.get(), Qt::Key_F1);
     QDialog *help = KeysHelpOf(*w);
@@ -200,7 +196,7 @@ private slots:
   // painted drawn anew, shows the address the processor box shows; and the last one once the
   // run has stopped.
   void analysisShowsTheAccessOfTheSimulation() {
-    TOpenSimulation w(InMode(rmAnimated));
+    TOpenSimulation w(RandomInMode(rmAnimated));
     QTest::keyClick(w.get(), Qt::Key_F2);
     TfrmAnaliza *analysis = AnalysisOf(w);
     QTRY_VERIFY(analysis && analysis->isVisible());
