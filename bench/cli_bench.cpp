@@ -5,9 +5,9 @@
 // N cores, N = min(8, cores)).
 
 #include "Runner.h"
-#include "SimSettings.h"
 #include "TempFile.h"
-#include "TraceReader.h"
+#include "settings/SimSettings.h"
+#include "trace/TraceReader.h"
 
 #include <benchmark/benchmark.h>
 

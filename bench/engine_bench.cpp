@@ -5,12 +5,12 @@
 // cache takes, the miss classifier's time per reference and memory at the largest cache, and the
 // trace reader's lines and megabytes per second.
 
-#include "CacheModel.h"
 #include "LiteralCacheModel.h"
-#include "MissClassifier.h"
-#include "Random.h"
 #include "TempFile.h"
-#include "TraceReader.h"
+#include "base/Random.h"
+#include "explain/MissClassifier.h"
+#include "model/CacheModel.h"
+#include "trace/TraceReader.h"
 
 #include <benchmark/benchmark.h>
 
@@ -286,8 +286,8 @@ const Case Cases[] = {
     {"defaults", Defaults(), EnginePasses},
     {"assoc65536_random", Largest(orAssociative, rpRandom), 2000},
     {"assoc65536_fifo", Largest(orAssociative, rpFIFO), 2000},
-    {"assoc65536_lru", Largest(orAssociative, rpLRU), 2000},
-    {"sets16x4096_lru", Largest(orSetAssociative, rpLRU), 2000},
+    {"assoc65536_lru", Largest(orAssociative, rpLFU), 2000},
+    {"sets16x4096_lru", Largest(orSetAssociative, rpLFU), 2000},
     {"direct65536", Largest(orDirect, rpFIFO), 2000},
 };
 
@@ -320,7 +320,7 @@ const bool Registered = [] {
   benchmark::RegisterBenchmark("memory/assoc65536_fifo_filled", ModelMemory, rpFIFO)
       ->Iterations(1)
       ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("memory/assoc65536_lru_filled", ModelMemory, rpLRU)
+  benchmark::RegisterBenchmark("memory/assoc65536_lru_filled", ModelMemory, rpLFU)
       ->Iterations(1)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("Classifier/references65536_1M", ClassifierReferences)

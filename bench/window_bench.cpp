@@ -4,17 +4,17 @@
 // its sweep on 1 to 8 threads and through the window, and its chart.
 // Run on a real display or Xvfb (scripts/with-display.sh), or offscreen.
 
-#include "Analysis.h"
-#include "AnalysisSection.h"
 #include "AppWindows.h"
-#include "CacheModel.h"
-#include "Comparison.h"
-#include "ComparisonChart.h"
-#include "ComparisonRun.h"
-#include "ComparisonTable.h"
-#include "Random.h"
-#include "Simulation.h"
-#include "Sweep.h"
+#include "analysis/Analysis.h"
+#include "analysis/AnalysisSection.h"
+#include "base/Random.h"
+#include "compare/Comparison.h"
+#include "compare/ComparisonChart.h"
+#include "compare/ComparisonRun.h"
+#include "compare/ComparisonTable.h"
+#include "model/CacheModel.h"
+#include "simulation/Simulation.h"
+#include "sweep/Sweep.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -4,8 +4,8 @@
 // checked here; the settings' values are checked when they are applied (Runner.h), as a settings
 // file comes first and the assignments apply on top of it.
 
-#include "Sweep.h"
-#include "Trace.h"
+#include "sweep/Sweep.h"
+#include "trace/Trace.h"
 
 #include <cstdint>
 #include <optional>

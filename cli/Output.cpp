@@ -1,10 +1,10 @@
 #include "Output.h"
 
-#include "Json.h"
-#include "Results.h"
-#include "SentenceCase.h"
-#include "SettingNames.h"
-#include "SettingsFaultText.h"
+#include "base/Json.h"
+#include "base/SentenceCase.h"
+#include "model/Results.h"
+#include "settings/SettingNames.h"
+#include "settings/SettingsFaultText.h"
 
 #include <algorithm>
 #include <optional>

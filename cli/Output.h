@@ -16,8 +16,8 @@
 // escapes it as every JSON string does, and CSV quotes a field with a line break.
 
 #include "Options.h"
-#include "Sweep.h"
-#include "Trace.h"
+#include "sweep/Sweep.h"
+#include "trace/Trace.h"
 
 #include <cstdint>
 #include <optional>

@@ -2,16 +2,16 @@
 
 #include "Options.h"
 #include "Output.h"
-#include "Random.h"
-#include "SentenceCase.h"
-#include "SettingAssignment.h"
-#include "SettingNames.h"
-#include "SettingsFaultText.h"
-#include "SettingsFile.h"
-#include "SystemReason.h"
-#include "TraceFeed.h"
-#include "TraceReader.h"
 #include "Usage.h"
+#include "base/Random.h"
+#include "base/SentenceCase.h"
+#include "base/SystemReason.h"
+#include "settings/SettingAssignment.h"
+#include "settings/SettingNames.h"
+#include "settings/SettingsFaultText.h"
+#include "settings/SettingsFile.h"
+#include "trace/TraceFeed.h"
+#include "trace/TraceReader.h"
 
 #include <algorithm>
 #include <atomic>

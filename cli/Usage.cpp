@@ -21,7 +21,7 @@ Nastavitve:
                         imajo lahko enoto k, M ali G (4k = 4096, 16M = 16777216);
                         velja po vrsti, za datoteko z nastavitvami
                         Imena: Organization (orDirect, orAssociative,
-                        orSetAssociative), Replacement (rpRandom, rpFIFO, rpLRU),
+                        orSetAssociative), Replacement (rpRandom, rpFIFO, rpLFU),
                         WriteHit (mpWriteThrough, mpWriteBack), WriteMiss
                         (mpWriteAllocate, mpWriteAround), AddressPattern
                         (apRandom, apSequential, apSegment), RunMode, CacheSize,

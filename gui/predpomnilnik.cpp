@@ -5,8 +5,8 @@
 // A settings file given opens in the settings window before it shows; a file refused is told, and
 // the window starts from the defaults.
 
-#include "Main.h"
-#include "QtTranslations.h"
+#include "settings/Main.h"
+#include "widgets/QtTranslations.h"
 
 #include <QApplication>
 

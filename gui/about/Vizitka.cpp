@@ -1,13 +1,13 @@
-#include "Vizitka.h"
+#include "about/Vizitka.h"
 
 #include "AppWindows.h"
-#include "FitOnScreen.h"
-#include "FixedLayout.h"
-#include "LinkLabel.h"
-#include "LogoPicture.h"
-#include "Resources.h"
-#include "SvgPicture.h"
-#include "SvgPixmap.h"
+#include "widgets/FitOnScreen.h"
+#include "widgets/FixedLayout.h"
+#include "widgets/LinkLabel.h"
+#include "widgets/LogoPicture.h"
+#include "widgets/Resources.h"
+#include "widgets/SvgPicture.h"
+#include "widgets/SvgPixmap.h"
 
 #include <QFrame>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
-#include "AccessSeries.h"
+#include "analysis/AccessSeries.h"
 
-#include "CacheModel.h"
+#include "model/CacheModel.h"
 
 #include <algorithm>
 

@@ -10,7 +10,7 @@
 // uncounted by going back to the last point before them and counting on from there, so no call
 // costs more than the new records and one stride.
 
-#include "AccessRecord.h"
+#include "explain/AccessRecord.h"
 
 #include <array>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "AddressBits.h"
+#include "analysis/AddressBits.h"
 
 #include <QPaintEvent>
 #include <QPainter>

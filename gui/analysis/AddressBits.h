@@ -3,7 +3,7 @@
 // the field's colour, and under each field its name and width. Drawn in one widget, as the bits
 // change with every access.
 
-#include "AddressFields.h"
+#include "explain/AddressFields.h"
 
 #include <QColor>
 #include <QString>

@@ -1,11 +1,11 @@
-#include "AddressSection.h"
+#include "analysis/AddressSection.h"
 
-#include "AddressBits.h"
-#include "AnalysisColours.h"
-#include "CacheModel.h"
-#include "GroupedNumber.h"
-#include "HexText.h"
-#include "SectionParts.h"
+#include "analysis/AddressBits.h"
+#include "analysis/AnalysisColours.h"
+#include "analysis/SectionParts.h"
+#include "model/CacheModel.h"
+#include "widgets/GroupedNumber.h"
+#include "widgets/HexText.h"
 
 #include <QGridLayout>
 #include <QLabel>

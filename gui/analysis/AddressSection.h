@@ -2,9 +2,9 @@
 // "Naslov": the current address in binary with its fields (tag, index, word in the block, byte
 // in the word), each field's width and value, and where the address's block may go.
 
-#include "AddressFields.h"
-#include "AnalysisSection.h"
-#include "SimSettings.h"
+#include "analysis/AnalysisSection.h"
+#include "explain/AddressFields.h"
+#include "settings/SimSettings.h"
 
 #include <array>
 #include <cstdint>

@@ -1,14 +1,14 @@
-#include "Analysis.h"
+#include "analysis/Analysis.h"
 
-#include "AddressSection.h"
-#include "AnalysisPlacement.h"
-#include "CacheModel.h"
-#include "ChartSection.h"
-#include "HistorySection.h"
-#include "KeysHelp.h"
-#include "PaceSection.h"
-#include "ReplacementSection.h"
-#include "SummarySection.h"
+#include "analysis/AddressSection.h"
+#include "analysis/AnalysisPlacement.h"
+#include "analysis/ChartSection.h"
+#include "analysis/HistorySection.h"
+#include "analysis/PaceSection.h"
+#include "analysis/ReplacementSection.h"
+#include "analysis/SummarySection.h"
+#include "model/CacheModel.h"
+#include "widgets/KeysHelp.h"
 
 #include <QCloseEvent>
 #include <QElapsedTimer>

@@ -19,7 +19,7 @@
 // at most ten. During a run it is drawn only when the simulation window tells of a half-step,
 // which it does before painting it, so that both windows paint the same access.
 
-#include "AccessSeries.h"
+#include "analysis/AccessSeries.h"
 
 #include <QElapsedTimer>
 #include <QWidget>

@@ -3,7 +3,7 @@
 // in the blue of a successful search, a miss in the red of a failed one, a read and a write in
 // the colours of the requested address), and one colour per field of an address.
 
-#include "ViewColours.h"
+#include "widgets/ViewColours.h"
 
 #include <QColor>
 

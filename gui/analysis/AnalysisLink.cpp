@@ -1,7 +1,7 @@
-#include "AnalysisLink.h"
+#include "analysis/AnalysisLink.h"
 
-#include "Analysis.h"
-#include "Simulation.h"
+#include "analysis/Analysis.h"
+#include "simulation/Simulation.h"
 
 #include <memory>
 

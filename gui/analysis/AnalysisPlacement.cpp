@@ -1,4 +1,4 @@
-#include "AnalysisPlacement.h"
+#include "analysis/AnalysisPlacement.h"
 
 #include <algorithm>
 

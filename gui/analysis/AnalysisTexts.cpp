@@ -1,7 +1,7 @@
-#include "AnalysisTexts.h"
+#include "analysis/AnalysisTexts.h"
 
-#include "GroupedNumber.h"
-#include "Results.h"
+#include "model/Results.h"
+#include "widgets/GroupedNumber.h"
 
 #include <QLocale>
 

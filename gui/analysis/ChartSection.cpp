@@ -1,15 +1,15 @@
-#include "ChartSection.h"
+#include "analysis/ChartSection.h"
 
-#include "AccessSeries.h"
-#include "AnalysisColours.h"
-#include "AnalysisTexts.h"
-#include "CacheModel.h"
-#include "ChartPicture.h"
-#include "ChartTicks.h"
-#include "FileDialogs.h"
-#include "GroupedNumber.h"
-#include "MessageBoxes.h"
-#include "SectionParts.h"
+#include "analysis/AccessSeries.h"
+#include "analysis/AnalysisColours.h"
+#include "analysis/AnalysisTexts.h"
+#include "analysis/ChartTicks.h"
+#include "analysis/SectionParts.h"
+#include "model/CacheModel.h"
+#include "widgets/ChartPicture.h"
+#include "widgets/FileDialogs.h"
+#include "widgets/GroupedNumber.h"
+#include "widgets/MessageBoxes.h"
 
 #include <QAreaSeries>
 #include <QCategoryAxis>

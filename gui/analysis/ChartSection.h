@@ -4,7 +4,7 @@
 // number of accesses, and are drawn at most ten times a second. The axes that count have whole,
 // round ticks; both charts can be saved together as a picture.
 
-#include "AnalysisSection.h"
+#include "analysis/AnalysisSection.h"
 
 class QAreaSeries;
 class QCategoryAxis;

@@ -1,6 +1,6 @@
-#include "ChartTicks.h"
+#include "analysis/ChartTicks.h"
 
-#include "GroupedNumber.h"
+#include "widgets/GroupedNumber.h"
 
 #include <QCategoryAxis>
 

@@ -1,6 +1,6 @@
-#include "HistoryCsv.h"
+#include "analysis/HistoryCsv.h"
 
-#include "HistoryModel.h"
+#include "analysis/HistoryModel.h"
 
 #include <QDir>
 #include <QIODevice>

@@ -1,9 +1,9 @@
-#include "HistoryModel.h"
+#include "analysis/HistoryModel.h"
 
-#include "AnalysisColours.h"
-#include "AnalysisTexts.h"
-#include "CacheModel.h"
-#include "HexText.h"
+#include "analysis/AnalysisColours.h"
+#include "analysis/AnalysisTexts.h"
+#include "model/CacheModel.h"
+#include "widgets/HexText.h"
 
 #include <QBrush>
 

@@ -3,7 +3,7 @@
 // miss among them, computed on demand from the model's records (no row is stored but the
 // position of each miss).
 
-#include "AccessRecord.h"
+#include "explain/AccessRecord.h"
 
 #include <QAbstractTableModel>
 

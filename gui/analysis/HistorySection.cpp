@@ -1,13 +1,13 @@
-#include "HistorySection.h"
+#include "analysis/HistorySection.h"
 
-#include "AnalysisTexts.h"
-#include "CacheModel.h"
-#include "FileDialogs.h"
-#include "GroupedNumber.h"
-#include "HistoryCsv.h"
-#include "HistoryModel.h"
-#include "MessageBoxes.h"
-#include "SectionParts.h"
+#include "analysis/AnalysisTexts.h"
+#include "analysis/HistoryCsv.h"
+#include "analysis/HistoryModel.h"
+#include "analysis/SectionParts.h"
+#include "model/CacheModel.h"
+#include "widgets/FileDialogs.h"
+#include "widgets/GroupedNumber.h"
+#include "widgets/MessageBoxes.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 // "Zgodovina": every completed access in a table over the model's records, the misses alone on
 // request, the table written to a CSV file, and a step back to the selected access.
 
-#include "AnalysisSection.h"
+#include "analysis/AnalysisSection.h"
 
 #include <cstdint>
 

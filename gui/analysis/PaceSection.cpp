@@ -1,8 +1,8 @@
-#include "PaceSection.h"
+#include "analysis/PaceSection.h"
 
-#include "AnalysisTexts.h"
-#include "GroupedNumber.h"
-#include "SectionParts.h"
+#include "analysis/AnalysisTexts.h"
+#include "analysis/SectionParts.h"
+#include "widgets/GroupedNumber.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,7 +2,7 @@
 // "Hitrost": how fast a run goes, from "največja" (as fast as the window draws, the default)
 // down to two half-steps a second.
 
-#include "AnalysisSection.h"
+#include "analysis/AnalysisSection.h"
 
 #include <span>
 

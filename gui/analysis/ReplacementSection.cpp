@@ -1,11 +1,11 @@
-#include "ReplacementSection.h"
+#include "analysis/ReplacementSection.h"
 
-#include "AnalysisTexts.h"
-#include "CacheModel.h"
-#include "GroupedNumber.h"
-#include "HexText.h"
-#include "ReplacementSlots.h"
-#include "SectionParts.h"
+#include "analysis/AnalysisTexts.h"
+#include "analysis/ReplacementSlots.h"
+#include "analysis/SectionParts.h"
+#include "model/CacheModel.h"
+#include "widgets/GroupedNumber.h"
+#include "widgets/HexText.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -67,7 +67,7 @@ QString TReplacementSection::PolicyText(const TCacheModel &model) {
   case rpFIFO:
     return QStringLiteral("Zamenjava FIFO: zamenja se blok, ki je v obsegu najdlje, ne glede na "
                           "to, kolikokrat je bil uporabljen. Vrsta je urejena od najstarejšega.");
-  case rpLRU:
+  case rpLFU:
     return QStringLiteral("Zamenjava »LRU« v tem programu zamenja blok v reži, ki je bila "
                           "uporabljena najmanjkrat (ob enakem številu tista, ki je prva po vrsti), "
                           "in ne tistega, ki najdlje ni bil uporabljen. Vsaka polnitev, zadetek in "
@@ -75,6 +75,8 @@ QString TReplacementSection::PolicyText(const TCacheModel &model) {
   case rpRandom:
     return QStringLiteral("Naključna zamenjava: ko je obseg poln, režo izbere žreb; zadnja reža "
                           "obsega pri tem ni nikoli izbrana.");
+  default:
+    break;
   }
   return {};
 }

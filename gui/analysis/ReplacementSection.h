@@ -2,7 +2,7 @@
 // "Zamenjava": the slots that the current block maps to, in order, with what the replacement
 // policy keeps about each, and where the next placement into them goes.
 
-#include "AnalysisSection.h"
+#include "analysis/AnalysisSection.h"
 
 class QLabel;
 class QTableView;

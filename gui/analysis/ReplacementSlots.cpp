@@ -1,10 +1,10 @@
-#include "ReplacementSlots.h"
+#include "analysis/ReplacementSlots.h"
 
-#include "AnalysisTexts.h"
-#include "CacheModel.h"
-#include "GroupedNumber.h"
-#include "HexText.h"
-#include "ViewColours.h"
+#include "analysis/AnalysisTexts.h"
+#include "model/CacheModel.h"
+#include "widgets/GroupedNumber.h"
+#include "widgets/HexText.h"
+#include "widgets/ViewColours.h"
 
 #include <QBrush>
 
@@ -51,12 +51,14 @@ QString TReplacementSlots::PolicyText(std::uint32_t slot) const {
         text = QStringLiteral("%1. v vrsti").arg(GroupedNumber(position)) +
                (position == 1 ? QStringLiteral(" (najstarejša)") : QString());
       break;
-    case rpLRU:
+    case rpLFU:
       text = AnalysisTexts::WithNoun(Policy.Uses[row], Uses);
       break;
     case rpRandom:
       if (Policy.DrawAmong > 1)
         text = row < Policy.DrawAmong ? QStringLiteral("v žrebu") : QStringLiteral("ni v žrebu");
+      break;
+    default:
       break;
     }
   }
@@ -110,10 +112,12 @@ QVariant TReplacementSlots::headerData(int section, Qt::Orientation orientation,
     switch (Model.Settings.Replacement) {
     case rpFIFO:
       return QStringLiteral("Vrsta FIFO");
-    case rpLRU:
+    case rpLFU:
       return QStringLiteral("Število uporab");
     case rpRandom:
       return QStringLiteral("Naključna izbira");
+    default:
+      break;
     }
     return {};
   default:

@@ -4,8 +4,8 @@
 // placement takes highlighted. Rows are computed when the view asks for them, so a range of
 // 65,536 slots costs no more than the rows on screen.
 
-#include "PolicyState.h"
-#include "SimSettings.h"
+#include "explain/PolicyState.h"
+#include "settings/SimSettings.h"
 
 #include <QAbstractTableModel>
 

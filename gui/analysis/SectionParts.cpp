@@ -1,4 +1,4 @@
-#include "SectionParts.h"
+#include "analysis/SectionParts.h"
 
 #include <QHeaderView>
 #include <QLabel>

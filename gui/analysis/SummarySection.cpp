@@ -1,10 +1,10 @@
-#include "SummarySection.h"
+#include "analysis/SummarySection.h"
 
-#include "AccessSeries.h"
-#include "AnalysisTexts.h"
-#include "CacheModel.h"
-#include "GroupedNumber.h"
-#include "SectionParts.h"
+#include "analysis/AccessSeries.h"
+#include "analysis/AnalysisTexts.h"
+#include "analysis/SectionParts.h"
+#include "model/CacheModel.h"
+#include "widgets/GroupedNumber.h"
 
 #include <QFormLayout>
 #include <QLabel>

@@ -2,7 +2,7 @@
 // "Povzetek": the misses by class, the evictions and write-backs, the hit ratio of reads and of
 // writes, the seed of the run, and what the three classes of misses mean.
 
-#include "AnalysisSection.h"
+#include "analysis/AnalysisSection.h"
 
 #include <cstdint>
 

@@ -1,14 +1,14 @@
-#include "Comparison.h"
+#include "compare/Comparison.h"
 
-#include "ComparisonChart.h"
-#include "ComparisonRun.h"
-#include "ComparisonSession.h"
-#include "ComparisonTable.h"
-#include "FileDialogs.h"
-#include "GroupedNumber.h"
-#include "GroupedSpinBox.h"
-#include "Random.h"
-#include "Simulation.h"
+#include "base/Random.h"
+#include "compare/ComparisonChart.h"
+#include "compare/ComparisonRun.h"
+#include "compare/ComparisonSession.h"
+#include "compare/ComparisonTable.h"
+#include "simulation/Simulation.h"
+#include "widgets/FileDialogs.h"
+#include "widgets/GroupedNumber.h"
+#include "widgets/GroupedSpinBox.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

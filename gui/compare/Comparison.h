@@ -12,10 +12,10 @@
 // last results there when it closes, and the next one opened from it starts with them
 // (TComparisonSession). A row opens in a simulation window of its own.
 
-#include "ComparisonMeasure.h"
-#include "ComparisonParameter.h"
-#include "SimSettings.h"
-#include "SimulationSource.h"
+#include "compare/ComparisonMeasure.h"
+#include "compare/ComparisonParameter.h"
+#include "settings/SimSettings.h"
+#include "simulation/SimulationSource.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
-#include "ComparisonChart.h"
+#include "compare/ComparisonChart.h"
 
-#include "ChartPicture.h"
-#include "ComparisonTable.h"
-#include "GroupedNumber.h"
+#include "compare/ComparisonTable.h"
+#include "widgets/ChartPicture.h"
+#include "widgets/GroupedNumber.h"
 
 #include <QCursor>
 #include <QPainter>

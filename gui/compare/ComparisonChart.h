@@ -5,8 +5,8 @@
 // Every curve has a colour and a marker shape of its own, so that curves stay apart in the legend
 // and in print, however many there are.
 
-#include "ComparisonMeasure.h"
-#include "ComparisonParameter.h"
+#include "compare/ComparisonMeasure.h"
+#include "compare/ComparisonParameter.h"
 
 #include <QColor>
 #include <QImage>

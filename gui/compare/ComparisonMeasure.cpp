@@ -1,7 +1,7 @@
-#include "ComparisonMeasure.h"
+#include "compare/ComparisonMeasure.h"
 
-#include "GroupedNumber.h"
-#include "Results.h"
+#include "model/Results.h"
+#include "widgets/GroupedNumber.h"
 
 namespace {
 QString RatioText(std::int64_t part, std::int64_t whole, const QLocale &locale) {

@@ -2,7 +2,7 @@
 // The figures a comparison shows of one run: what the chart can put on its y axis, and the texts
 // the table writes, as the simulation window's results box writes them.
 
-#include "Sweep.h"
+#include "sweep/Sweep.h"
 
 #include <QLocale>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "ComparisonParameter.h"
+#include "compare/ComparisonParameter.h"
 
-#include "Main.h"
-#include "Sweep.h"
+#include "settings/Main.h"
+#include "sweep/Sweep.h"
 
 #include <bit>
 

@@ -4,8 +4,8 @@
 // a point of the associativity axis sets the organisation and, for a set-associative cache, the
 // number of sets.
 
-#include "SettingAssignment.h"
-#include "SimSettings.h"
+#include "settings/SettingAssignment.h"
+#include "settings/SimSettings.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "ComparisonRun.h"
+#include "compare/ComparisonRun.h"
 
 #include <QMetaObject>
 

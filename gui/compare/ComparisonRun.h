@@ -9,7 +9,7 @@
 // finished while its result was on its way; Ended still comes. Destroying the run cancels it and
 // waits for the worker, a few thousand accesses of each configuration running at most.
 
-#include "Sweep.h"
+#include "sweep/Sweep.h"
 
 #include <QObject>
 

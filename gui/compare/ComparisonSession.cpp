@@ -1,4 +1,4 @@
-#include "ComparisonSession.h"
+#include "compare/ComparisonSession.h"
 
 TComparisonSession &TComparisonSession::Of(QObject &owner) {
   if (auto *session = owner.findChild<TComparisonSession *>(QString(), Qt::FindDirectChildrenOnly))

@@ -3,9 +3,9 @@
 // so that a window closed by a stray key and opened again shows the same sweep. One lives beside
 // the windows of the settings window that opens them, as its child, and goes with it.
 
-#include "ComparisonParameter.h"
-#include "ComparisonTable.h"
-#include "Sweep.h"
+#include "compare/ComparisonParameter.h"
+#include "compare/ComparisonTable.h"
+#include "sweep/Sweep.h"
 
 #include <QObject>
 #include <QString>

@@ -1,9 +1,9 @@
-#include "ComparisonTable.h"
+#include "compare/ComparisonTable.h"
 
-#include "ComparisonMeasure.h"
-#include "GroupedNumber.h"
-#include "SentenceCase.h"
-#include "SettingsFaultText.h"
+#include "base/SentenceCase.h"
+#include "compare/ComparisonMeasure.h"
+#include "settings/SettingsFaultText.h"
+#include "widgets/GroupedNumber.h"
 
 #include <limits>
 

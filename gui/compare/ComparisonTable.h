@@ -3,8 +3,8 @@
 // settings, then the figures of its run, or why it was refused, or that it waits or was cut
 // short. Cells are computed when asked for.
 
-#include "ComparisonParameter.h"
-#include "Sweep.h"
+#include "compare/ComparisonParameter.h"
+#include "sweep/Sweep.h"
 
 #include <QAbstractTableModel>
 #include <QLocale>

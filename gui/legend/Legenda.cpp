@@ -1,10 +1,10 @@
-#include "Legenda.h"
+#include "legend/Legenda.h"
 
 #include "AppWindows.h"
-#include "ColourPanel.h"
-#include "FitOnScreen.h"
-#include "Resources.h"
-#include "SvgPixmap.h"
+#include "widgets/ColourPanel.h"
+#include "widgets/FitOnScreen.h"
+#include "widgets/Resources.h"
+#include "widgets/SvgPixmap.h"
 
 #include <QCloseEvent>
 #include <QFrame>

@@ -1,8 +1,8 @@
-#include "LoadedTrace.h"
+#include "settings/LoadedTrace.h"
 
-#include "GroupedNumber.h"
-#include "Main.h"
-#include "SimSettings.h"
+#include "settings/Main.h"
+#include "settings/SimSettings.h"
+#include "widgets/GroupedNumber.h"
 
 #include <QFileInfo>
 #include <QStringList>

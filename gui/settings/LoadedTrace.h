@@ -2,7 +2,7 @@
 // A trace loaded in the settings window: the accesses the reader kept, the file they came from,
 // and the memory size they were read for, with the texts that tell the user about them.
 
-#include "Trace.h"
+#include "trace/Trace.h"
 
 #include <QString>
 

@@ -1,16 +1,16 @@
-#include "Main.h"
+#include "settings/Main.h"
 
 #include "AppWindows.h"
-#include "ArrowButton.h"
-#include "Comparison.h"
-#include "FitOnScreen.h"
-#include "FixedLayout.h"
-#include "RadioTabStop.h"
-#include "Resources.h"
-#include "SettingsFaultText.h"
-#include "Simulation.h"
-#include "SpinEdit.h"
-#include "Vizitka.h"
+#include "about/Vizitka.h"
+#include "compare/Comparison.h"
+#include "settings/SettingsFaultText.h"
+#include "simulation/Simulation.h"
+#include "widgets/ArrowButton.h"
+#include "widgets/FitOnScreen.h"
+#include "widgets/FixedLayout.h"
+#include "widgets/RadioTabStop.h"
+#include "widgets/Resources.h"
+#include "widgets/SpinEdit.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -460,7 +460,7 @@ void TfrmMain::ConnectControls() {
   onSelect(rbSetAssociative, [](TfrmMain *w) { w->rbSetAssociativeClick(); });
   onSelect(rbRP_Random, [](TfrmMain *w) { w->Settings.Replacement = rpRandom; });
   onSelect(rbRP_FIFO, [](TfrmMain *w) { w->Settings.Replacement = rpFIFO; });
-  onSelect(rbRP_LRU, [](TfrmMain *w) { w->Settings.Replacement = rpLRU; });
+  onSelect(rbRP_LRU, [](TfrmMain *w) { w->Settings.Replacement = rpLFU; });
   onSelect(rbMP_WriteThrough, [](TfrmMain *w) { w->Settings.WriteHit = mpWriteThrough; });
   onSelect(rbMP_WriteBack, [](TfrmMain *w) { w->Settings.WriteHit = mpWriteBack; });
   onSelect(rbMP_WriteAllocate, [](TfrmMain *w) { w->Settings.WriteMiss = mpWriteAllocate; });

@@ -7,11 +7,11 @@
 // open, modally. Its tools menu loads a trace to run in place of the generated addresses, and
 // reads and writes settings files (MainFiles.cpp).
 
-#include "FixedLayout.h"
-#include "LoadedTrace.h"
-#include "SettingsRules.h"
-#include "SimSettings.h"
-#include "SimulationSource.h"
+#include "settings/LoadedTrace.h"
+#include "settings/SettingsRules.h"
+#include "settings/SimSettings.h"
+#include "simulation/SimulationSource.h"
+#include "widgets/FixedLayout.h"
 
 #include <QDialog>
 #include <QMessageBox>

@@ -1,13 +1,13 @@
 // The settings window's files: a trace to run in place of the generated addresses, settings files
 // read into the controls and written from them, and the tools menu that asks for them.
 
-#include "Main.h"
+#include "settings/Main.h"
 
-#include "FileDialogs.h"
-#include "MessageBoxes.h"
-#include "Random.h"
-#include "SettingsFile.h"
-#include "TraceLoading.h"
+#include "base/Random.h"
+#include "settings/SettingsFile.h"
+#include "settings/TraceLoading.h"
+#include "widgets/FileDialogs.h"
+#include "widgets/MessageBoxes.h"
 
 #include <QAction>
 #include <QDir>

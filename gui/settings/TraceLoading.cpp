@@ -1,6 +1,6 @@
-#include "TraceLoading.h"
+#include "settings/TraceLoading.h"
 
-#include "TraceReader.h"
+#include "trace/TraceReader.h"
 
 #include <QEventLoop>
 #include <QFile>

@@ -3,7 +3,7 @@
 // caller waits as for a modal window: a read that takes longer than a moment shows a progress
 // window that can cancel it, and until then input waits.
 
-#include "Trace.h"
+#include "trace/Trace.h"
 
 #include <QString>
 

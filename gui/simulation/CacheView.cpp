@@ -1,11 +1,11 @@
-#include "CacheView.h"
+#include "simulation/CacheView.h"
 
-#include "CacheModel.h"
-#include "ColourPanel.h"
-#include "HexText.h"
-#include "LayoutParts.h"
-#include "TextLabel.h"
-#include "ViewColours.h"
+#include "model/CacheModel.h"
+#include "simulation/LayoutParts.h"
+#include "widgets/ColourPanel.h"
+#include "widgets/HexText.h"
+#include "widgets/TextLabel.h"
+#include "widgets/ViewColours.h"
 
 #include <QFontMetrics>
 

@@ -3,7 +3,7 @@
 // the cache and a panel with the slot's contents, the current slot in blue; the page title and
 // the paging buttons. It draws what it is given and never changes the model.
 
-#include "ViewPanel.h"
+#include "simulation/ViewPanel.h"
 
 #include <QList>
 

@@ -1,4 +1,4 @@
-#include "LayoutParts.h"
+#include "simulation/LayoutParts.h"
 
 #include <QFontMetrics>
 #include <QFrame>

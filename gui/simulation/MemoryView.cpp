@@ -1,11 +1,11 @@
-#include "MemoryView.h"
+#include "simulation/MemoryView.h"
 
-#include "ColourPanel.h"
-#include "HexText.h"
-#include "LayoutParts.h"
-#include "SimSettings.h"
-#include "TextLabel.h"
-#include "ViewColours.h"
+#include "settings/SimSettings.h"
+#include "simulation/LayoutParts.h"
+#include "widgets/ColourPanel.h"
+#include "widgets/HexText.h"
+#include "widgets/TextLabel.h"
+#include "widgets/ViewColours.h"
 
 #include <QFontMetrics>
 #include <QToolButton>

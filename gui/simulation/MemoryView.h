@@ -4,7 +4,7 @@
 // the current access marked in blue; the page title and the paging buttons. It holds no memory
 // contents and never changes the model.
 
-#include "ViewPanel.h"
+#include "simulation/ViewPanel.h"
 
 #include <QList>
 

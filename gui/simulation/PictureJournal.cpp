@@ -1,4 +1,4 @@
-#include "PictureJournal.h"
+#include "simulation/PictureJournal.h"
 
 #include <algorithm>
 #include <cassert>

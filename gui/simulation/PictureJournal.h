@@ -12,7 +12,7 @@
 // - between two checkpoints the half-steps were either all drawn or all not drawn (a batch before
 //   its last pass), as ShownAfter of the earlier one says.
 
-#include "WindowPicture.h"
+#include "simulation/WindowPicture.h"
 
 #include <cstdint>
 #include <deque>

@@ -1,6 +1,6 @@
-#include "ResultsBox.h"
+#include "simulation/ResultsBox.h"
 
-#include "LayoutParts.h"
+#include "simulation/LayoutParts.h"
 
 #include <QFontMetrics>
 #include <QLabel>

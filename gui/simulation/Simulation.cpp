@@ -1,17 +1,17 @@
 // The simulation window's set-up and close.
 
-#include "Simulation.h"
-#include "AnalysisLink.h"
+#include "simulation/Simulation.h"
+#include "analysis/AnalysisLink.h"
 
 #include "AppWindows.h"
-#include "CacheView.h"
-#include "EscapeToWindow.h"
-#include "FitOnScreen.h"
-#include "Legenda.h"
-#include "MemoryView.h"
-#include "Random.h"
-#include "SetLabel.h"
-#include "SettingsFaultText.h"
+#include "base/Random.h"
+#include "legend/Legenda.h"
+#include "settings/SettingsFaultText.h"
+#include "simulation/CacheView.h"
+#include "simulation/MemoryView.h"
+#include "widgets/EscapeToWindow.h"
+#include "widgets/FitOnScreen.h"
+#include "widgets/SetLabel.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>

@@ -28,11 +28,11 @@
 // The accesses come from the generator, or from a trace (TSimulationSource); at the end of a
 // trace the window stops and says so where the next address would show.
 
-#include "CacheModel.h"
-#include "PictureJournal.h"
-#include "SimSettings.h"
-#include "SimulationSource.h"
-#include "StepResult.h"
+#include "model/CacheModel.h"
+#include "model/StepResult.h"
+#include "settings/SimSettings.h"
+#include "simulation/PictureJournal.h"
+#include "simulation/SimulationSource.h"
 
 #include <QDialog>
 #include <QElapsedTimer>

@@ -3,17 +3,17 @@
 // arrangement stays: processor left, cache middle, memory right, the arrows in the gaps, segment
 // box and set indicator below the processor, results below the memory, buttons along the bottom.
 
-#include "Simulation.h"
+#include "simulation/Simulation.h"
 
-#include "CacheView.h"
-#include "ColourPanel.h"
-#include "LayoutParts.h"
-#include "MemoryView.h"
-#include "PictureImage.h"
-#include "PictureList.h"
-#include "ResultsBox.h"
-#include "SetLabel.h"
-#include "SvgPixmap.h"
+#include "simulation/CacheView.h"
+#include "simulation/LayoutParts.h"
+#include "simulation/MemoryView.h"
+#include "simulation/ResultsBox.h"
+#include "widgets/ColourPanel.h"
+#include "widgets/PictureImage.h"
+#include "widgets/PictureList.h"
+#include "widgets/SetLabel.h"
+#include "widgets/SvgPixmap.h"
 
 #include <QFrame>
 #include <QGroupBox>

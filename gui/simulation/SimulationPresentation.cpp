@@ -1,17 +1,17 @@
 // The presentation of a half-step, drawn from its TStepResult alone: the address panel, the
 // arrows, the cache and memory views, the segment box and the set indicator.
 
-#include "Simulation.h"
+#include "simulation/Simulation.h"
 
-#include "CacheView.h"
-#include "ColourPanel.h"
-#include "GroupedNumber.h"
-#include "HexText.h"
-#include "MemoryView.h"
-#include "PictureImage.h"
-#include "PictureList.h"
-#include "SetLabel.h"
-#include "ViewColours.h"
+#include "simulation/CacheView.h"
+#include "simulation/MemoryView.h"
+#include "widgets/ColourPanel.h"
+#include "widgets/GroupedNumber.h"
+#include "widgets/HexText.h"
+#include "widgets/PictureImage.h"
+#include "widgets/PictureList.h"
+#include "widgets/SetLabel.h"
+#include "widgets/ViewColours.h"
 
 #include <QLabel>
 

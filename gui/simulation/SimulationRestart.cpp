@@ -1,11 +1,11 @@
 // Starting the same simulation again: a new model from the same settings and trace, the random
 // source set to the seed the window began with, and the window as it opened.
 
-#include "Simulation.h"
+#include "simulation/Simulation.h"
 
-#include "FlagHolder.h"
-#include "Random.h"
-#include "ResultsBox.h"
+#include "base/Random.h"
+#include "simulation/FlagHolder.h"
+#include "simulation/ResultsBox.h"
 
 #include <QPushButton>
 

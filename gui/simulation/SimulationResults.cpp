@@ -1,10 +1,10 @@
 // The results box filled from the model: the counters, the hit ratio and the average access
 // time, or the message that says which access time is not a whole number.
 
-#include "Simulation.h"
+#include "simulation/Simulation.h"
 
-#include "Results.h"
-#include "ResultsBox.h"
+#include "model/Results.h"
+#include "simulation/ResultsBox.h"
 
 #include <QCoreApplication>
 #include <QLocale>

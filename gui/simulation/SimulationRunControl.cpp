@@ -1,12 +1,12 @@
 // Run control: DoStep and who calls it in each run mode, and the close and legend buttons.
 
-#include "Simulation.h"
+#include "simulation/Simulation.h"
 
 #include "AppWindows.h"
-#include "FlagHolder.h"
-#include "KeysHelp.h"
-#include "Legenda.h"
-#include "PictureList.h"
+#include "legend/Legenda.h"
+#include "simulation/FlagHolder.h"
+#include "widgets/KeysHelp.h"
+#include "widgets/PictureList.h"
 
 #include <QApplication>
 #include <QEventLoop>

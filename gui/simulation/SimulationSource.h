@@ -2,7 +2,7 @@
 // What a simulation runs beyond its settings: a trace loaded in the settings window, and a seed
 // the user fixed (from a settings file) so that every run draws alike.
 
-#include "Trace.h"
+#include "trace/Trace.h"
 
 #include <QString>
 

@@ -4,13 +4,13 @@
 // without drawing it is drawn as the window would have shown it: from the model a few accesses
 // before it, and the half-steps from there drawn.
 
-#include "Simulation.h"
+#include "simulation/Simulation.h"
 
-#include "CacheView.h"
-#include "FlagHolder.h"
-#include "MemoryView.h"
-#include "PictureImage.h"
-#include "ResultsBox.h"
+#include "simulation/CacheView.h"
+#include "simulation/FlagHolder.h"
+#include "simulation/MemoryView.h"
+#include "simulation/ResultsBox.h"
+#include "widgets/PictureImage.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 // The window's named operations on its cache and memory views, and the creation of their rows:
 // each hands over to the view, with the model read as const.
 
-#include "Simulation.h"
+#include "simulation/Simulation.h"
 
-#include "CacheView.h"
-#include "MemoryView.h"
+#include "simulation/CacheView.h"
+#include "simulation/MemoryView.h"
 
 void TfrmSimulation::CreateCacheView() {
   CacheView->CreateRows(Model());

@@ -1,8 +1,8 @@
-#include "ViewPanel.h"
+#include "simulation/ViewPanel.h"
 
-#include "LayoutParts.h"
-#include "SvgPixmap.h"
-#include "TextLabel.h"
+#include "simulation/LayoutParts.h"
+#include "widgets/SvgPixmap.h"
+#include "widgets/TextLabel.h"
 
 #include <QFontMetrics>
 #include <QLabel>

@@ -4,8 +4,8 @@
 // follows from the counters alone. Kept at checkpoints so that a step back draws the window again
 // as it was (see PictureJournal.h).
 
-#include "CacheView.h"
-#include "MemoryView.h"
+#include "simulation/CacheView.h"
+#include "simulation/MemoryView.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "ArrowButton.h"
+#include "widgets/ArrowButton.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "ChartPicture.h"
+#include "widgets/ChartPicture.h"
 
 #include <QFileInfo>
 #include <QImage>

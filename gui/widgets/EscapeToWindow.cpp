@@ -1,4 +1,4 @@
-#include "EscapeToWindow.h"
+#include "widgets/EscapeToWindow.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>

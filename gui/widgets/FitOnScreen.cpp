@@ -1,4 +1,4 @@
-#include "FitOnScreen.h"
+#include "widgets/FitOnScreen.h"
 
 #include <QEvent>
 #include <QScreen>

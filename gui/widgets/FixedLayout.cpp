@@ -1,4 +1,4 @@
-#include "FixedLayout.h"
+#include "widgets/FixedLayout.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "GroupedNumber.h"
+#include "widgets/GroupedNumber.h"
 
 QString GroupedNumber(std::int64_t n) {
   const QString digits = QString::number(n);

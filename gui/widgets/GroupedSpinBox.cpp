@@ -1,6 +1,6 @@
-#include "GroupedSpinBox.h"
+#include "widgets/GroupedSpinBox.h"
 
-#include "GroupedNumber.h"
+#include "widgets/GroupedNumber.h"
 
 namespace {
 // text without the spaces that group its digits (narrow, no-break or plain).

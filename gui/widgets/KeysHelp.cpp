@@ -1,4 +1,4 @@
-#include "KeysHelp.h"
+#include "widgets/KeysHelp.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

@@ -1,4 +1,4 @@
-#include "LogoPicture.h"
+#include "widgets/LogoPicture.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

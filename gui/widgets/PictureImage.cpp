@@ -1,6 +1,6 @@
-#include "PictureImage.h"
+#include "widgets/PictureImage.h"
 
-#include "PictureList.h"
+#include "widgets/PictureList.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
-#include "PictureList.h"
+#include "widgets/PictureList.h"
 
-#include "Resources.h"
-#include "SvgPixmap.h"
+#include "widgets/Resources.h"
+#include "widgets/SvgPixmap.h"
 
 namespace {
 struct TPictureSource {

@@ -1,4 +1,4 @@
-#include "RadioTabStop.h"
+#include "widgets/RadioTabStop.h"
 
 #include <QEvent>
 #include <QFocusEvent>

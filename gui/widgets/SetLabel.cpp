@@ -1,4 +1,4 @@
-#include "SetLabel.h"
+#include "widgets/SetLabel.h"
 
 #include <QPainter>
 #include <QPalette>

@@ -1,4 +1,4 @@
-#include "SvgPicture.h"
+#include "widgets/SvgPicture.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "SvgPixmap.h"
+#include "widgets/SvgPixmap.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

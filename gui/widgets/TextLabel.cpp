@@ -1,4 +1,4 @@
-#include "TextLabel.h"
+#include "widgets/TextLabel.h"
 
 #include <QEvent>
 #include <QPainter>

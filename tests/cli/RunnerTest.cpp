@@ -4,12 +4,12 @@
 
 #include "CliTestSupport.h"
 
-#include "CacheModel.h"
-#include "Random.h"
-#include "Results.h"
-#include "SettingAssignment.h"
-#include "SettingsFile.h"
-#include "Trace.h"
+#include "base/Random.h"
+#include "model/CacheModel.h"
+#include "model/Results.h"
+#include "settings/SettingAssignment.h"
+#include "settings/SettingsFile.h"
+#include "trace/Trace.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 #include "CliTestSupport.h"
 
 #include "Output.h"
-#include "SettingAssignment.h"
-#include "Sweep.h"
-#include "TraceReader.h"
+#include "settings/SettingAssignment.h"
+#include "sweep/Sweep.h"
+#include "trace/TraceReader.h"
 
 #include <gtest/gtest.h>
 

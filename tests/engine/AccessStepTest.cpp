@@ -1,6 +1,6 @@
-#include "CacheModel.h"
-#include "Results.h"
 #include "TestSupport.h"
+#include "model/CacheModel.h"
+#include "model/Results.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "AddressFields.h"
+#include "explain/AddressFields.h"
 
-#include "CacheModel.h"
+#include "model/CacheModel.h"
 
 #include <gtest/gtest.h>
 

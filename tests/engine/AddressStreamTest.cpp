@@ -1,5 +1,5 @@
-#include "CacheModel.h"
 #include "TestSupport.h"
+#include "model/CacheModel.h"
 
 #include <gtest/gtest.h>
 
@@ -212,7 +212,7 @@ TEST(AccessKind, FirstTwentyDrawsFromTheStartState) {
 
 TEST(AccessKind, BuildingAModelLeavesTheRandomSourceAlone) {
   for (TAddressPattern pattern : {apRandom, apSequential, apSegment})
-    for (TReplacement replacement : {rpRandom, rpFIFO, rpLRU}) {
+    for (TReplacement replacement : {rpRandom, rpFIFO, rpLFU}) {
       SetRandomState(4242);
       TSimSettings s;
       s.AddressPattern = pattern;

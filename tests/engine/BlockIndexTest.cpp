@@ -1,7 +1,7 @@
 // The index from block address to slot on its own: collisions, the probe running past the last
 // bucket back to the first, and erasing from the middle of such runs.
 
-#include "BlockIndex.h"
+#include "model/BlockIndex.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

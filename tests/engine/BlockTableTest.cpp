@@ -1,5 +1,5 @@
-#include "CacheModel.h"
 #include "TestSupport.h"
+#include "model/CacheModel.h"
 
 #include <gtest/gtest.h>
 

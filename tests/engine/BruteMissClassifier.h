@@ -11,7 +11,7 @@
 // reference plays no part in it. A real miss is compulsory on the block's first reference, a
 // capacity miss when the shadow missed as well, and a conflict miss when the shadow hit.
 
-#include "MissClassifier.h"
+#include "explain/MissClassifier.h"
 
 #include <algorithm>
 #include <cstdint>

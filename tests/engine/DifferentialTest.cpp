@@ -1,9 +1,9 @@
 // The engine run side by side with the plain literal model over many random configurations: after
 // every half-step both must agree on everything they hold, and the engine's invariants must hold.
 
-#include "CacheModel.h"
 #include "LiteralCacheModel.h"
-#include "Random.h"
+#include "base/Random.h"
+#include "model/CacheModel.h"
 
 #include <gtest/gtest.h>
 
@@ -354,12 +354,12 @@ TEST(DifferentialCorners, EngineAgreesWithTheLiteralModel) {
     int halfSteps;
   };
   const Corner corners[] = {
-      {orAssociative, rpLRU, apRandom, 1024, 1024, 4, 2, 1024, 20000},
+      {orAssociative, rpLFU, apRandom, 1024, 1024, 4, 2, 1024, 20000},
       {orAssociative, rpRandom, apSegment, 1024, 1024, 32, 2, 262144, 20000},
       {orSetAssociative, rpFIFO, apRandom, 1024, 64, 1, 16, 1024, 40000},
-      {orSetAssociative, rpLRU, apSegment, 1024, 64, 4, 16, 262144, 40000},
+      {orSetAssociative, rpLFU, apSegment, 1024, 64, 4, 16, 262144, 40000},
       {orSetAssociative, rpRandom, apRandom, 2048, 64, 8, 16, 1024, 40000},
-      {orSetAssociative, rpLRU, apRandom, 262144, 16, 4, 16, 1024, 2000},
+      {orSetAssociative, rpLFU, apRandom, 262144, 16, 4, 16, 1024, 2000},
       {orAssociative, rpFIFO, apSequential, 1048576, 16, 16, 2, 1024, 600},
       {orDirect, rpFIFO, apSegment, 262144, 16, 16, 2, 262144, 2000},
   };

@@ -2,9 +2,9 @@
 // results box's, and the policy's view of a range.
 
 #include "BruteMissClassifier.h"
-#include "CacheModel.h"
-#include "Random.h"
 #include "TestSupport.h"
+#include "base/Random.h"
+#include "model/CacheModel.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ struct TConfig {
 std::vector<TConfig> EveryConfig() {
   std::vector<TConfig> configs;
   for (TOrganization o : {orDirect, orAssociative, orSetAssociative})
-    for (TReplacement r : {rpRandom, rpFIFO, rpLRU})
+    for (TReplacement r : {rpRandom, rpFIFO, rpLFU})
       for (TWriteHitPolicy h : {mpWriteThrough, mpWriteBack})
         for (TWriteMissPolicy m : {mpWriteAllocate, mpWriteAround})
           configs.push_back({o, r, h, m});
@@ -230,7 +230,7 @@ TEST(PolicyState, NamesTheSlotTheNextPlacementTakes) {
       for (std::size_t i = 0; i < blocks.size(); ++i)
         ASSERT_EQ(model.Blocks()[i].Uses, blocks[i].Uses) << "the query counted a use";
       ASSERT_GT(p.SlotCount, 0u);
-      if (c.replacement == rpLRU && c.organization != orDirect) {
+      if (c.replacement == rpLFU && c.organization != orDirect) {
         ASSERT_EQ(p.Uses.size(), p.SlotCount);
         for (std::uint32_t i = 0; i < p.SlotCount; ++i)
           EXPECT_EQ(p.Uses[i], blocks[p.FirstSlot + i].Uses);

@@ -1,6 +1,6 @@
 // The JSON reader and writer: what they accept and give back, and where and why a text is refused.
 
-#include "Json.h"
+#include "base/Json.h"
 
 #include <gtest/gtest.h>
 

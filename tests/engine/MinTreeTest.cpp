@@ -1,7 +1,7 @@
 // The tree of minima on its own: among equal counts the lowest leaf wins, in the whole tree and in
 // every aligned run of leaves (the sets), after counts go up as well as down.
 
-#include "MinTree.h"
+#include "model/MinTree.h"
 
 #include <gtest/gtest.h>
 

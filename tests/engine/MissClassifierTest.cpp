@@ -1,4 +1,4 @@
-#include "MissClassifier.h"
+#include "explain/MissClassifier.h"
 
 #include "BruteMissClassifier.h"
 

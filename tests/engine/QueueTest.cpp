@@ -1,4 +1,4 @@
-#include "VrstaRutine.h"
+#include "model/VrstaRutine.h"
 
 #include <gtest/gtest.h>
 

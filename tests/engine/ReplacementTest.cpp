@@ -1,5 +1,5 @@
-#include "CacheModel.h"
 #include "TestSupport.h"
+#include "model/CacheModel.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +83,7 @@ TEST(Replacement, VictimsFollowThePolicy) {
         {P, 8, 0}},
        {1, 1, 1, 1}},
       {"fewest uses: counts 2, 1, 2, 1 give slots 1, 3, then 0",
-       FourSlots(orAssociative, rpLRU),
+       FourSlots(orAssociative, rpLFU),
        {{P, 0, 0},
         {P, 1, 1},
         {P, 2, 2},
@@ -95,7 +95,7 @@ TEST(Replacement, VictimsFollowThePolicy) {
         {P, 6, 0}},
        {3, 2, 2, 2}},
       {"fewest uses within a set",
-       FourSlotSets(rpLRU),
+       FourSlotSets(rpLFU),
        {{P, 1, 2},
         {P, 3, 3},
         {P, 0, 0},
@@ -138,7 +138,7 @@ TEST(Replacement, FifoQueueHoldsEachFilledSlotOnceOldestFirst) {
 
 // Uses is never reset: the new block starts from the victim's count plus one.
 TEST(Replacement, FewestUsesCountsGrowAcrossReplacements) {
-  TCacheModel model(FourSlots(orAssociative, rpLRU));
+  TCacheModel model(FourSlots(orAssociative, rpLFU));
   for (std::uint32_t n = 0; n < 4; ++n)
     Place(model, n);
   const std::uint32_t uses[] = {9, 5, 7, 9};
@@ -172,7 +172,7 @@ TEST(Replacement, FewestUsesAtTheTopOfTheCounts) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(::testing::Message() << "case with victim " << c.victim);
-    TSimSettings s = FourSlots(c.organization, rpLRU);
+    TSimSettings s = FourSlots(c.organization, rpLFU);
     s.Sets = 2;
     TCacheModel model(s);
     for (std::uint32_t n : {0u, 1u, 2u, 3u})
@@ -236,7 +236,7 @@ TEST(Replacement, RandomVictimsDrawOncePerReplacementAndSkipTheLastSlot) {
 }
 
 TEST(Replacement, DirectOrganisationQueuesNothingAndDrawsNothing) {
-  for (TReplacement replacement : {rpRandom, rpFIFO, rpLRU}) {
+  for (TReplacement replacement : {rpRandom, rpFIFO, rpLFU}) {
     SCOPED_TRACE(int(replacement));
     SetRandomState(777);
     TCacheModel model(FourSlots(orDirect, replacement));

@@ -1,6 +1,6 @@
-#include "Results.h"
-#include "CacheModel.h"
-#include "Rounding.h"
+#include "model/Results.h"
+#include "base/Rounding.h"
+#include "model/CacheModel.h"
 
 #include <gtest/gtest.h>
 

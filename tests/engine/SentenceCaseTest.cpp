@@ -1,6 +1,6 @@
 // A sentence after a colon goes on in lower case, Slovenian capitals included.
 
-#include "SentenceCase.h"
+#include "base/SentenceCase.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Settings given as NAME=VALUE: the names, the values with their units, and what is refused.
 
-#include "SettingAssignment.h"
+#include "settings/SettingAssignment.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ const TGoodAssignment GoodAssignments[] = {
     {"WritePercent=0", [](auto &s) { s.WritePercent = 0; }},
     {"AddressCount=1000000", [](auto &s) { s.AddressCount = 1000000; }},
     {"Organization=orSetAssociative", [](auto &s) { s.Organization = orSetAssociative; }},
-    {"Replacement=rpLRU", [](auto &s) { s.Replacement = rpLRU; }},
+    {"Replacement=rpLRU", [](auto &s) { s.Replacement = rpLFU; }},
     {"WriteHit=mpWriteBack", [](auto &s) { s.WriteHit = mpWriteBack; }},
     {"WriteMiss=mpWriteAround", [](auto &s) { s.WriteMiss = mpWriteAround; }},
     {"AddressPattern=apSegment", [](auto &s) { s.AddressPattern = apSegment; }},

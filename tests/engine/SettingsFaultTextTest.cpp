@@ -1,8 +1,8 @@
 // The texts the user reads when settings cannot be simulated: one Slovenian text for every setting
 // and fault that CheckSettings reports.
 
-#include "SettingsFaultText.h"
-#include "SimSettings.h"
+#include "settings/SettingsFaultText.h"
+#include "settings/SimSettings.h"
 
 #include <gtest/gtest.h>
 

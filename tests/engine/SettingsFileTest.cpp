@@ -1,7 +1,7 @@
 // Settings files: what is written reads back the same, a file may leave settings out, and every
 // kind of bad file is refused with a message that says where and why.
 
-#include "SettingsFile.h"
+#include "settings/SettingsFile.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +46,7 @@ std::vector<TSettingsFile> RoundTripCases() {
   smallest.RandomSeed = 0;
   TSettingsFile largest;
   largest.Settings = {orSetAssociative,
-                      rpLRU,
+                      rpLFU,
                       mpWriteBack,
                       mpWriteAround,
                       apSegment,
@@ -125,7 +125,7 @@ TEST(SettingsFileTest, SettingsLeftOutHaveTheirDefaults) {
                "version": 1, "format": "predpomnilnik-nastavitve"})");
   TSettingsFile expected;
   expected.Settings.BlockSize = 64;
-  expected.Settings.Replacement = rpLRU;
+  expected.Settings.Replacement = rpLFU;
   expected.RandomSeed = 1;
   EXPECT_EQ(file, expected);
 }

@@ -1,8 +1,8 @@
 // The rules of the settings window: the step rule of every arrow button, the enabling rules, and
 // that no walk of steps from the defaults leaves the configurations a model can be built from.
 
-#include "SettingsRules.h"
-#include "SimSettings.h"
+#include "settings/SettingsRules.h"
+#include "settings/SimSettings.h"
 
 #include <gtest/gtest.h>
 

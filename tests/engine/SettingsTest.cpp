@@ -1,5 +1,5 @@
-#include "CacheModel.h"
-#include "SimSettings.h"
+#include "model/CacheModel.h"
+#include "settings/SimSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // distance field holds), runs that wrap past the last bucket, and erasing from inside such runs,
 // checked against a plain map; and the bucket it tells for each node is the one holding its entry.
 
-#include "ShadowIndex.h"
+#include "explain/ShadowIndex.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // Configurations run side by side see one stream and give the figures each gives alone.
 
-#include "Sweep.h"
-#include "CacheModel.h"
-#include "Random.h"
+#include "sweep/Sweep.h"
 #include "TestSupport.h"
+#include "base/Random.h"
+#include "model/CacheModel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "SystemReason.h"
+#include "base/SystemReason.h"
 
 #include <gtest/gtest.h>
 

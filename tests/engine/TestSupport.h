@@ -2,8 +2,8 @@
 // Small helpers shared by the engine tests: keys that collide in an index, steering the random
 // source to a wanted draw, running whole accesses, and building settings.
 
-#include "CacheModel.h"
-#include "Random.h"
+#include "base/Random.h"
+#include "model/CacheModel.h"
 
 #include <cstdint>
 #include <vector>

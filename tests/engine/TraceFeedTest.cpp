@@ -5,10 +5,10 @@
 // on one worker, giving the figures of the whole trace; a reading that fails stopping every run,
 // also one that ends by an exception or is stopped; and runs that stop leaving the reader free.
 
-#include "TraceFeed.h"
-#include "Sweep.h"
-#include "TraceParser.h"
-#include "TraceReader.h"
+#include "trace/TraceFeed.h"
+#include "sweep/Sweep.h"
+#include "trace/TraceParser.h"
+#include "trace/TraceReader.h"
 
 #include <gtest/gtest.h>
 
@@ -158,7 +158,7 @@ std::vector<TSimSettings> FourCaches() {
   configurations[1].CacheSize = 8192;
   configurations[1].Organization = orSetAssociative;
   configurations[1].Sets = 4;
-  configurations[1].Replacement = rpLRU;
+  configurations[1].Replacement = rpLFU;
   configurations[2].CacheSize = 65536;
   configurations[2].WriteHit = mpWriteBack;
   configurations[3].CacheSize = 4096;

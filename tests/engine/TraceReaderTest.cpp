@@ -1,5 +1,5 @@
-#include "TraceReader.h"
-#include "TraceParser.h"
+#include "trace/TraceReader.h"
+#include "trace/TraceParser.h"
 
 #include <gtest/gtest.h>
 

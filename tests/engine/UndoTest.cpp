@@ -1,9 +1,9 @@
 // Taking half-steps back: a model that goes back and forth must be, at every point, the model that
 // only went forward.
 
-#include "CacheModel.h"
-#include "Random.h"
 #include "TestSupport.h"
+#include "base/Random.h"
+#include "model/CacheModel.h"
 
 #include <gtest/gtest.h>
 

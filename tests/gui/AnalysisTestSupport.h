@@ -2,9 +2,9 @@
 // An analysis window over a model that the test owns and steps itself, as the simulation window
 // would: a half-step, then Follow.
 
-#include "Analysis.h"
-#include "CacheModel.h"
-#include "Random.h"
+#include "analysis/Analysis.h"
+#include "base/Random.h"
+#include "model/CacheModel.h"
 
 #include <QLabel>
 #include <QTabWidget>

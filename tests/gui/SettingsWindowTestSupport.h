@@ -4,7 +4,7 @@
 // the window once it is shown, from inside the window's own event loop).
 
 #include "AppWindows.h"
-#include "Main.h"
+#include "settings/Main.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -3,12 +3,12 @@
 // which arrow picture is shown, and the model through Model().
 
 #include "AppWindows.h"
-#include "ColourPanel.h"
-#include "PictureImage.h"
-#include "Random.h"
-#include "SetLabel.h"
-#include "Simulation.h"
-#include "TextLabel.h"
+#include "base/Random.h"
+#include "simulation/Simulation.h"
+#include "widgets/ColourPanel.h"
+#include "widgets/PictureImage.h"
+#include "widgets/SetLabel.h"
+#include "widgets/TextLabel.h"
 
 #include <QCoreApplication>
 #include <QLabel>

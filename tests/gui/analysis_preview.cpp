@@ -6,10 +6,10 @@
 //
 // Writes PREFIX-naslov.png, PREFIX-zamenjava.png, ... one per page.
 
-#include "Analysis.h"
-#include "CacheModel.h"
 #include "PreviewOptions.h"
-#include "Random.h"
+#include "analysis/Analysis.h"
+#include "base/Random.h"
+#include "model/CacheModel.h"
 
 #include <QApplication>
 #include <QTabWidget>
@@ -29,7 +29,7 @@ int main(int argc, char **argv) {
                                             : orAssociative;
   settings.Sets = 4;
   const std::string replacement = option("replacement", "fifo");
-  settings.Replacement = replacement == "lru" ? rpLRU : replacement == "random" ? rpRandom : rpFIFO;
+  settings.Replacement = replacement == "lru" ? rpLFU : replacement == "random" ? rpRandom : rpFIFO;
   settings.WriteHit = option("writehit", "through") == "back" ? mpWriteBack : mpWriteThrough;
   SetRandomState(0);
   TCacheModel model(settings);

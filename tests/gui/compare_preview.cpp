@@ -4,7 +4,7 @@
 //
 //   compare_preview OUT.png [ACCESSES]
 
-#include "Comparison.h"
+#include "compare/Comparison.h"
 
 #include <QApplication>
 #include <QComboBox>

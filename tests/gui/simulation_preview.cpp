@@ -10,10 +10,10 @@
 // trace=N runs a trace "sled.txt" of N reads of consecutive words in place of the generator.
 
 #include "AppWindows.h"
-#include "Legenda.h"
 #include "PreviewOptions.h"
-#include "Random.h"
-#include "Simulation.h"
+#include "base/Random.h"
+#include "legend/Legenda.h"
+#include "simulation/Simulation.h"
 
 #include <QApplication>
 #include <QDialog>

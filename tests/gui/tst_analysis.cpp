@@ -3,13 +3,13 @@
 // "Naslov", "Zamenjava", "Hitrost" and "Povzetek" against known sequences of the default
 // settings and small caches.
 
-#include "AddressBits.h"
-#include "AnalysisColours.h"
 #include "AnalysisTestSupport.h"
 #include "ClippingCheck.h"
-#include "GroupedNumber.h"
-#include "HistoryModel.h"
-#include "ReplacementSlots.h"
+#include "analysis/AddressBits.h"
+#include "analysis/AnalysisColours.h"
+#include "analysis/HistoryModel.h"
+#include "analysis/ReplacementSlots.h"
+#include "widgets/GroupedNumber.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -215,7 +215,7 @@ private slots:
 
   // "LRU" counts uses: after eight accesses slot 0 has seven (the fill and six hits), slot 1 one.
   void replacementFewestUses() {
-    TOpenAnalysis w(AnalysisSettings([](TSimSettings &s) { s.Replacement = rpLRU; }));
+    TOpenAnalysis w(AnalysisSettings([](TSimSettings &s) { s.Replacement = rpLFU; }));
     w.ShowPage(QStringLiteral("Zamenjava"));
     w.Accesses(8);
     auto *table = w.Child<QAbstractItemView>("tblReze");

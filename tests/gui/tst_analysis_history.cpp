@@ -3,13 +3,13 @@
 // figures of the charts held against a plain count over random steps and steps back, and the
 // charts' series bounded after 200,000 accesses.
 
-#include "AccessSeries.h"
-#include "AnalysisColours.h"
 #include "AnalysisTestSupport.h"
-#include "ChartSection.h"
 #include "CsvReader.h"
-#include "HistoryCsv.h"
-#include "HistoryModel.h"
+#include "analysis/AccessSeries.h"
+#include "analysis/AnalysisColours.h"
+#include "analysis/ChartSection.h"
+#include "analysis/HistoryCsv.h"
+#include "analysis/HistoryModel.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -332,7 +332,7 @@ private slots:
         s.AddressPattern = apRandom;
         s.CacheSize = 1024;
         s.MemorySize = 262144;
-        s.Replacement = seed % 2 ? rpLRU : rpFIFO;
+        s.Replacement = seed % 2 ? rpLFU : rpFIFO;
       }));
       TAccessSeries series(16);
       QRandomGenerator moves(seed);

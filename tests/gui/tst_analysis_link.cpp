@@ -1,8 +1,8 @@
 // The analysis window beside a simulation window: F2 and "&Analiza" open and close it, it follows
 // the half-steps, its buttons step the simulation, and it goes with the simulation window.
 
-#include "Analysis.h"
 #include "SimulationTestSupport.h"
+#include "analysis/Analysis.h"
 
 #include <QLabel>
 #include <QPointer>

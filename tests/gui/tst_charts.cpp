@@ -3,10 +3,10 @@
 // and the Potek charts saved as PNG and SVG.
 
 #include "AnalysisTestSupport.h"
-#include "ChartSection.h"
-#include "ChartTicks.h"
-#include "ComparisonChart.h"
-#include "ComparisonTable.h"
+#include "analysis/ChartSection.h"
+#include "analysis/ChartTicks.h"
+#include "compare/ComparisonChart.h"
+#include "compare/ComparisonTable.h"
 
 #include <QApplication>
 #include <QCategoryAxis>

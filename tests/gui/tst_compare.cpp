@@ -3,16 +3,16 @@
 // close during a run, the chart's curves, the CSV file read back, the pictures, and a row opened
 // in a simulation window.
 
-#include "Comparison.h"
-#include "ComparisonChart.h"
-#include "ComparisonRun.h"
-#include "ComparisonTable.h"
 #include "CsvReader.h"
-#include "GroupedNumber.h"
-#include "Main.h"
-#include "Results.h"
-#include "Simulation.h"
-#include "Sweep.h"
+#include "compare/Comparison.h"
+#include "compare/ComparisonChart.h"
+#include "compare/ComparisonRun.h"
+#include "compare/ComparisonTable.h"
+#include "model/Results.h"
+#include "settings/Main.h"
+#include "simulation/Simulation.h"
+#include "sweep/Sweep.h"
+#include "widgets/GroupedNumber.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -247,8 +247,8 @@ private slots:
     const auto &list = std::get<std::vector<TComparisonRow>>(rows);
     QCOMPARE(list.size(), 6u);
     const std::tuple<TOrganization, std::uint32_t, TReplacement> want[] = {
-        {orDirect, 8, rpFIFO},        {orDirect, 8, rpLRU},       {orSetAssociative, 4, rpFIFO},
-        {orSetAssociative, 4, rpLRU}, {orAssociative, 8, rpFIFO}, {orAssociative, 8, rpLRU}};
+        {orDirect, 8, rpFIFO},        {orDirect, 8, rpLFU},       {orSetAssociative, 4, rpFIFO},
+        {orSetAssociative, 4, rpLFU}, {orAssociative, 8, rpFIFO}, {orAssociative, 8, rpLFU}};
     for (std::size_t i = 0; i < list.size(); ++i) {
       const auto &[organization, sets, replacement] = want[i];
       QCOMPARE(list[i].Settings.Organization, organization);

@@ -1,9 +1,9 @@
 // Whole numbers in the windows' own texts: thousands grouped by a narrow no-break space whatever
 // the locale, the digits alone for files.
 
-#include "GroupedNumber.h"
-#include "GroupedSpinBox.h"
-#include "PaceSection.h"
+#include "analysis/PaceSection.h"
+#include "widgets/GroupedNumber.h"
+#include "widgets/GroupedSpinBox.h"
 
 #include <QLineEdit>
 #include <QtTest>

@@ -2,8 +2,8 @@
 // closed legend clears its reference.
 
 #include "AppWindows.h"
-#include "ColourPanel.h"
-#include "Legenda.h"
+#include "legend/Legenda.h"
+#include "widgets/ColourPanel.h"
 
 #include <QLabel>
 #include <QPointer>

@@ -2,11 +2,11 @@
 // the enabling rules, the spin edits, and a layout in which nothing is clipped or overlaps.
 
 #include "AppWindows.h"
-#include "ArrowButton.h"
-#include "Comparison.h"
-#include "Main.h"
-#include "SpinEdit.h"
-#include "Vizitka.h"
+#include "about/Vizitka.h"
+#include "compare/Comparison.h"
+#include "settings/Main.h"
+#include "widgets/ArrowButton.h"
+#include "widgets/SpinEdit.h"
 
 #include <QAbstractScrollArea>
 #include <QAccessible>
@@ -217,7 +217,7 @@ private slots:
     TSimSettings record = SettingsFrom("CacheSize=4096 MemorySize=524288 BlockSize=64 "
                                        "WordSize=4 LineWidth=16 Sets=8 MaxSegSize=2048");
     record.Organization = orSetAssociative;
-    record.Replacement = rpLRU;
+    record.Replacement = rpLFU;
     record.WriteHit = mpWriteBack;
     record.WriteMiss = mpWriteAround;
     record.AddressPattern = apSegment;
@@ -259,7 +259,7 @@ private slots:
       QVERIFY2(!Child<QWidget>(name)->isEnabled(), name);
     QVERIFY(Child<QRadioButton>("rbRP_LRU")->isChecked());
     Click("sbSets2"); // disabled: no effect
-    QCOMPARE(Window->Settings.Replacement, rpLRU);
+    QCOMPARE(Window->Settings.Replacement, rpLFU);
     QCOMPARE(Window->Settings.Sets, 4u);
 
     Click("rbSetAssociative");

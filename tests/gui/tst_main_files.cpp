@@ -1,18 +1,18 @@
 // The settings window's files: traces loaded in place of the generated addresses, settings files
 // opened into the controls and saved from them, and the tools menu that asks for them.
 
-#include "ArrowButton.h"
-#include "FileDialogs.h"
-#include "LoadedTrace.h"
-#include "Main.h"
-#include "QtTranslations.h"
-#include "Random.h"
-#include "SettingsFile.h"
 #include "SettingsWindowTestSupport.h"
-#include "Simulation.h"
-#include "SpinEdit.h"
-#include "TraceLoading.h"
-#include "TraceReader.h"
+#include "base/Random.h"
+#include "settings/LoadedTrace.h"
+#include "settings/Main.h"
+#include "settings/SettingsFile.h"
+#include "settings/TraceLoading.h"
+#include "simulation/Simulation.h"
+#include "trace/TraceReader.h"
+#include "widgets/ArrowButton.h"
+#include "widgets/FileDialogs.h"
+#include "widgets/QtTranslations.h"
+#include "widgets/SpinEdit.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -89,7 +89,7 @@ private:
 TSimSettings EverySettingChanged() {
   TSimSettings s;
   s.Organization = orSetAssociative;
-  s.Replacement = rpLRU;
+  s.Replacement = rpLFU;
   s.WriteHit = mpWriteBack;
   s.WriteMiss = mpWriteAround;
   s.AddressPattern = apSegment;

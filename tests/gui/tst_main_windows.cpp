@@ -2,13 +2,13 @@
 // refusing settings a simulation cannot run with, ending the program, and the about window.
 
 #include "AppWindows.h"
-#include "LinkLabel.h"
-#include "Main.h"
-#include "SettingsFaultText.h"
 #include "SettingsWindowTestSupport.h"
-#include "Simulation.h"
-#include "SpinEdit.h"
-#include "Vizitka.h"
+#include "about/Vizitka.h"
+#include "settings/Main.h"
+#include "settings/SettingsFaultText.h"
+#include "simulation/Simulation.h"
+#include "widgets/LinkLabel.h"
+#include "widgets/SpinEdit.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,12 +2,12 @@
 // client area on the screen, with its content scrolling, where the screen is too small. And the
 // placement rule itself, on given rectangles.
 
-#include "Comparison.h"
-#include "FitOnScreen.h"
-#include "Legenda.h"
-#include "Main.h"
 #include "SimulationTestSupport.h"
-#include "Vizitka.h"
+#include "about/Vizitka.h"
+#include "compare/Comparison.h"
+#include "legend/Legenda.h"
+#include "settings/Main.h"
+#include "widgets/FitOnScreen.h"
 
 #include <QScreen>
 #include <QScrollArea>

@@ -3,9 +3,9 @@
 // counts of a batch of a million addresses still fitting.
 
 #include "ClippingCheck.h"
-#include "Legenda.h"
-#include "ResultsBox.h"
 #include "SimulationTestSupport.h"
+#include "legend/Legenda.h"
+#include "simulation/ResultsBox.h"
 
 #include <QtTest>
 

@@ -2,8 +2,8 @@
 // analysis window, and the analysis window shows the access the simulation window shows while a
 // run goes on.
 
-#include "Analysis.h"
 #include "SimulationTestSupport.h"
+#include "analysis/Analysis.h"
 
 #include <QDialog>
 #include <QSlider>

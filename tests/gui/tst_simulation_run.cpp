@@ -1,9 +1,9 @@
 // Run control: the step guard, the timer, the animated loop and its stop press, the batch run,
 // closing in each state, and an access time that is not a whole number.
 
-#include "Legenda.h"
-#include "PictureList.h"
 #include "SimulationTestSupport.h"
+#include "legend/Legenda.h"
+#include "widgets/PictureList.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,8 +1,8 @@
 // The simulation window's set-up and close: caption, controls by run mode and organisation, the
 // set labels, the first pages, the random source, a second simulation, the legend closed with it.
 
-#include "Legenda.h"
 #include "SimulationTestSupport.h"
+#include "legend/Legenda.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>

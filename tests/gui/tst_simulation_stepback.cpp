@@ -123,7 +123,7 @@ private slots:
         << int(rmStep) << TChange([](TSimSettings &s) {
              s.Organization = orSetAssociative;
              s.Sets = 4;
-             s.Replacement = rpLRU;
+             s.Replacement = rpLFU;
              s.WriteHit = mpWriteBack;
              s.AddressPattern = apSegment;
            });

@@ -1,9 +1,9 @@
 // Half-steps as the window shows them: the default scenario, every kind of half-step under the
 // write policies, the write-back half-step, the set indicator, and what a screen reader is told.
 
-#include "HexText.h"
-#include "PictureList.h"
 #include "SimulationTestSupport.h"
+#include "widgets/HexText.h"
+#include "widgets/PictureList.h"
 
 #include <QLocale>
 #include <QtTest>

@@ -1,9 +1,9 @@
 // A trace in place of the generator: its accesses in order, to its end in each run mode, where
 // the window says so and nothing more happens.
 
-#include "Results.h"
 #include "SimulationTestSupport.h"
-#include "Sweep.h"
+#include "model/Results.h"
+#include "sweep/Sweep.h"
 
 #include <QSignalSpy>
 #include <QTimer>

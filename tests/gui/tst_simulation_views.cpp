@@ -1,8 +1,8 @@
 // Paging the cache and memory views: titles, row labels and paging buttons on the first, a middle
 // and the last page for small and large sizes, and the marks drawn again when a page comes back.
 
-#include "Legenda.h"
 #include "SimulationTestSupport.h"
+#include "legend/Legenda.h"
 
 #include <QAccessible>
 #include <QApplication>

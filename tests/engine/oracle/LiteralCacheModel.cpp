@@ -1,7 +1,7 @@
 #include "LiteralCacheModel.h"
 
-#include "Random.h"
-#include "Rounding.h"
+#include "base/Random.h"
+#include "base/Rounding.h"
 
 #include <cmath>
 
@@ -38,7 +38,7 @@ std::int32_t TLiteralCacheModel::ChooseVictim(std::uint32_t first, std::uint32_t
                                               std::deque<std::int32_t> &queue) {
   if (Settings.Replacement == rpRandom)
     return static_cast<std::int32_t>(first + NextRandom(count - 1));
-  if (Settings.Replacement == rpLRU) {
+  if (Settings.Replacement == rpLFU) {
     std::uint32_t smallest = 2147483647;
     std::int32_t chosen = -1;
     for (std::uint32_t i = first; i < first + count; ++i) {

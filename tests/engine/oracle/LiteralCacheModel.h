@@ -6,8 +6,8 @@
 // case, each case saying what it moves. No index, no tree, nothing shared with the engine but its
 // value types and the one random source.
 
-#include "SimSettings.h"
-#include "StepResult.h"
+#include "model/StepResult.h"
+#include "settings/SimSettings.h"
 
 #include <array>
 #include <cstdint>

@@ -1,0 +1,287 @@
+#include "model/CacheModel.h"
+
+#include "base/Random.h"
+#include "model/BlockPlacement.h"
+
+#include <algorithm>
+#include <cassert>
+
+static_assert(TStoredAccess::MShadowUndoShift + ReferenceUndoBits <= 32,
+              "the classifier's undo record fits above the access's own bits");
+
+TStepResult TCacheModel::HalfStep() {
+  assert(!TraceEnded());
+  TStepResult result;
+  WithShape([&]<class Shape>() { Step<true, Shape>(result); });
+  return result;
+}
+
+std::int64_t TCacheModel::RunHalfSteps(std::int64_t count) {
+  return WithShape([&]<class Shape>() { return RunHalfStepsIn<Shape>(count); });
+}
+
+std::int64_t TCacheModel::RunAccesses(std::int64_t count) {
+  return WithShape([&]<class Shape>() { return RunAccessesIn<Shape>(count); });
+}
+
+template <class Shape> std::int64_t TCacheModel::RunHalfStepsIn(std::int64_t count) {
+  TStepResult unused;
+  std::int64_t done = 0;
+  for (; done < count && !TraceEnded(); ++done)
+    Step<false, Shape>(unused);
+  return done;
+}
+
+template <class Shape> std::int64_t TCacheModel::RunAccessesIn(std::int64_t count) {
+  TStepResult unused;
+  std::int64_t begun = 0;
+  while (!TraceEnded() && (Phase == 2 || begun < count)) {
+    if (Phase == 1) ++begun;
+    Step<false, Shape>(unused);
+  }
+  return begun;
+}
+
+// Inlined into the step: the compiler would take an out-of-line call for one without effect.
+template <class Shape>
+[[gnu::always_inline]] inline void TCacheModel::PrefetchAhead(bool places) const {
+  std::uint32_t stateAfterAccess = RandomState();
+  if (places && Shape::Associative) {
+    const TRange range =
+        RangeOfBlockIn(Shape::Organization, static_cast<std::uint32_t>(CurAddress) >> BlockBits);
+    if (FilledSlots[range.Index] == range.Count) {
+      // A replacement: the victim's block leaves the index.
+      std::int32_t victim = -1;
+      if constexpr (Shape::Replacement == rpRandom) {
+        stateAfterAccess = StateAfter(stateAfterAccess);
+        victim =
+            static_cast<std::int32_t>(range.First + DrawnValue(stateAfterAccess, range.Count - 1));
+      } else if constexpr (Shape::Replacement == rpFIFO) {
+        const TQueueNode &head = *QueueHeadIn(Shape::Organization, range);
+        victim = head.Value;
+        // The queue of a full range is its slots in cyclic order, so the victim after this one is
+        // the next node's: fetch its index entry one replacement ahead.
+        if (head.Next)
+          Index.Prefetch(BlockTable[static_cast<std::uint32_t>(head.Next->Value)].Address);
+      }
+      if (victim >= 0) Index.Prefetch(BlockTable[static_cast<std::uint32_t>(victim)].Address);
+    }
+  }
+  const std::uint32_t next = LikelyNextAddress(stateAfterAccess);
+  Prefetch<Shape>(next);
+  if constexpr (Shape::Replacement == rpRandom && Shape::Associative) {
+    // The next access's likely victim, should it miss in a full range: its slot, whose block the
+    // index entry to be prefetched at that look-up names. The draws before it: the address (for
+    // random addresses), the write and the victim.
+    const TRange range = RangeOfBlockIn(Shape::Organization, next >> BlockBits);
+    std::uint32_t state = stateAfterAccess;
+    if (!Trace && Settings.AddressPattern == apRandom) state = StateAfter(state);
+    if (!Trace) state = StateAfter(state);
+    state = StateAfter(state);
+    __builtin_prefetch(&BlockTable[range.First + DrawnValue(state, range.Count - 1)]);
+  }
+}
+
+void TCacheModel::WriteWord(TCacheBlock &block) {
+  block.Dirty = true;                                     // under both policies
+  if (Settings.WriteHit == mpWriteThrough) ++MemAccesses; // the word goes on to memory
+}
+
+// One half-step. With Report the result says what it did; without, result is left as it was and
+// only the model changes, exactly as with Report.
+template <bool Report, class Shape> void TCacheModel::Step(TStepResult &result) {
+  if constexpr (Shape::KeepsHistory) ++UndoableCount;
+  if (Phase == 1) {
+    if constexpr (Report) {
+      result.Kind = skLookup;
+      result.PrevAddress = static_cast<std::uint32_t>(CurAddress);
+      result.PrevSlot = CurBlock;
+    }
+    if constexpr (Shape::KeepsHistory) {
+      if (History.PendingDropsOldest()) DropOldestAccesses();
+      CurAccess = &History.Pending();
+    }
+    *CurAccess = TStoredAccess{};
+    const TSegmentUndo segmentBefore{SegCursor, RandomState(), SegStart, SegSize};
+    const bool newSegment = NextAddress();
+    if constexpr (Report) result.NewSegment = newSegment;
+    if (newSegment) {
+      SegmentUndos.push_back(segmentBefore);
+      CurAccess->Flags |= TStoredAccess::FNewSegment;
+    }
+    // The real cache's look-up and the classifier's are independent: start their memory reads
+    // together. The end of the last look-up asked for them already (PrefetchAhead), except where
+    // it could not foresee the address: in a trace still being read.
+    if (PrefetchPays && Trace && !Trace.Whole())
+      Prefetch<Shape>(static_cast<std::uint32_t>(CurAddress));
+    ++Addresses;
+    IsWrite = IsWriteAccess();
+    WriteAccesses += IsWrite ? 1 : 0; // no branch: reads and writes come in no order to foresee
+    CurBlock = Find<Shape>(static_cast<std::uint32_t>(CurAddress));
+    IsHit = CurBlock >= 0;
+    if (IsHit) {
+      ++Hits;
+      ++CacheAccesses;
+    }
+    CurAccess->Address = static_cast<std::uint32_t>(CurAddress);
+    // Every miss places its block, except a write under write-around; the classifier's shadow
+    // cache, which sees hits too, follows the same rule. (The setting first: it never changes
+    // during a run, so the branch on it is always foreseen.)
+    const bool allocates = !(Settings.WriteMiss == mpWriteAround && IsWrite);
+    if constexpr (Shape::Classifies) {
+      const TClassified classified =
+          Classifier->Classify(CurAccess->Address >> BlockBits, IsHit, allocates);
+      CountMiss(classified.Class, +1);
+      SetClass(*CurAccess, classified.Class);
+      CurAccess->SetShadowUndo(classified.Undo);
+    }
+    CurAccess->Flags |= static_cast<std::uint8_t>((IsWrite ? TStoredAccess::FWrite : 0) |
+                                                  (IsHit ? TStoredAccess::FHit : 0));
+    Phase = 2;
+    if (PrefetchPays) PrefetchAhead<Shape>(!IsHit && allocates);
+    if constexpr (Report) Complete(result);
+    return;
+  }
+
+  if (IsHit) {
+    if (IsWrite) {
+      TCacheBlock &block = BlockTable[static_cast<std::uint32_t>(CurBlock)];
+      if (block.Dirty) CurAccess->Flags |= TStoredAccess::FOldDirty;
+      WriteWord(block);
+    }
+    Phase = 1;
+    FileAccess<Shape>();
+    if constexpr (Report) {
+      result.Kind = skHitTransfer;
+      Complete(result);
+    }
+    return;
+  }
+
+  if (FetchPending) {
+    FetchPending = false; // the write-back is done; now the fetch
+  } else {
+    CurAccess->PrevSetBefore = PrevSet;
+    if (VictimDirty) CurAccess->Flags |= TStoredAccess::FVictimDirtyBefore;
+    PrevSet = CurSet;
+    if (Settings.WriteMiss == mpWriteAround && IsWrite) {
+      CurBlock = -1;
+    } else {
+      std::uint32_t victimAddress = 0;
+      CurBlock = Place<Shape>(static_cast<std::uint32_t>(CurAddress), CurSet, victimAddress);
+      if (Settings.WriteHit == mpWriteBack && VictimDirty) {
+        FetchPending = true;
+        if constexpr (Report) {
+          result.Kind = skWriteBack;
+          result.VictimAddress = victimAddress;
+          Complete(result);
+        }
+        return;
+      }
+    }
+  }
+  ++MemAccesses; // the block fetched, or under write-around the word written to memory
+  // A write that allocates is done into the block just placed, or it would be lost with it.
+  if (IsWrite && CurBlock >= 0) WriteWord(BlockTable[static_cast<std::uint32_t>(CurBlock)]);
+  Phase = 1;
+  FileAccess<Shape>();
+  if constexpr (Report) {
+    result.Kind = skMissTransfer;
+    Complete(result);
+  }
+}
+
+// Fills in what the half-step did from its kind and the state it left; HalfStep and LastStep give
+// only what does not follow. In place: the result is not copied through the call.
+void TCacheModel::Complete(TStepResult &result) const {
+  switch (result.Kind) {
+  case skLookup:
+    if (result.NewSegment) {
+      result.SegmentStart = static_cast<std::uint32_t>(SegStart);
+      result.SegmentSize = static_cast<std::uint32_t>(SegSize);
+    }
+    break;
+  case skHitTransfer:
+    result.WordToMemory = IsWrite && Settings.WriteHit == mpWriteThrough;
+    break;
+  case skWriteBack:
+    result.BlockToMemory = true;
+    result.Placed = true;
+    break;
+  case skMissTransfer:
+    // Nothing placed: a write-around write, whose word went to memory. A write placed its block
+    // and was then written into it, and on to memory under write-through.
+    result.Placed = CurBlock >= 0;
+    result.BlockFromMemory = result.Placed;
+    result.WordToMemory = !result.Placed || (IsWrite && Settings.WriteHit == mpWriteThrough);
+    result.SetMoves = result.Placed && Settings.Organization == orSetAssociative;
+    break;
+  }
+  result.Address = static_cast<std::uint32_t>(CurAddress);
+  result.Slot = CurBlock;
+  result.IsWrite = IsWrite;
+  result.IsHit = IsHit;
+  result.PrevSet = PrevSet;
+  result.CurSet = CurSet;
+}
+
+template <class Shape> void TCacheModel::FileAccess() {
+  if constexpr (!Shape::KeepsHistory) return;
+  CurAccess->SetSlot(CurBlock);
+  History.Commit();
+}
+
+void TCacheModel::DropOldestAccesses() {
+  // The oldest accesses go, and with them the half-steps that took them back.
+  const TStoredAccess *dropped = History.OldestChunk();
+  for (std::size_t i = 0; i < TAccessHistory::ChunkSize; ++i) {
+    if (dropped[i].Flags & TStoredAccess::FNewSegment) SegmentUndos.pop_front();
+    UndoableCount -= (dropped[i].Flags & TStoredAccess::FWrittenBack) ? 3 : 2;
+  }
+  UndoableCount = std::max<std::int64_t>(0, UndoableCount);
+  BeforeOldest = AccessBefore(dropped[TAccessHistory::ChunkSize - 1]);
+}
+
+TAccessRecord TCacheModel::AccessRecord(std::size_t index) const {
+  const TStoredAccess &a = History[index];
+  TAccessRecord r;
+  r.Number = FirstAccessNumber() + static_cast<std::int64_t>(index);
+  r.Address = a.Address;
+  r.BlockAddress = a.Address >> BlockBits << BlockBits;
+  r.Slot = a.Slot();
+  if (Settings.Organization == orSetAssociative)
+    r.Set = static_cast<std::uint8_t>(RangeOfBlock(a.Address >> BlockBits).Index);
+  r.IsWrite = (a.Flags & TStoredAccess::FWrite) != 0;
+  r.IsHit = (a.Flags & TStoredAccess::FHit) != 0;
+  r.Evicted = (a.Flags & TStoredAccess::FEvicted) != 0;
+  r.WrittenBack = (a.Flags & TStoredAccess::FWrittenBack) != 0;
+  r.DisplacedBlock = r.Evicted ? a.OldSlotAddress : 0;
+  r.Class = ClassOf(a);
+  return r;
+}
+
+TMissClass TCacheModel::ClassOf(const TStoredAccess &access) {
+  return static_cast<TMissClass>((access.More & TStoredAccess::MClassMask) >>
+                                 TStoredAccess::MClassShift);
+}
+
+void TCacheModel::SetClass(TStoredAccess &access, TMissClass missClass) {
+  access.More = (access.More & ~std::uint32_t{TStoredAccess::MClassMask}) |
+                std::uint32_t{missClass} << TStoredAccess::MClassShift;
+}
+
+void TCacheModel::CountMiss(TMissClass missClass, std::int64_t by) {
+  switch (missClass) {
+  case mcCompulsory:
+    CompulsoryMisses += by;
+    break;
+  case mcCapacity:
+    CapacityMisses += by;
+    break;
+  case mcConflict:
+    ConflictMisses += by;
+    break;
+  case mcNone:
+    break;
+  }
+}

@@ -1,0 +1,180 @@
+// Taking half-steps back. What a half-step overwrote is kept with its access (TStoredAccess);
+// everything else follows from the state the half-step left and the rules of the step.
+
+#include "model/CacheModel.h"
+
+#include "base/Random.h"
+
+TCacheModel::TAccessBefore TCacheModel::AccessBefore(const TStoredAccess &a) {
+  return {a.Address, a.Slot(), (a.Flags & TStoredAccess::FWrite) != 0,
+          (a.Flags & TStoredAccess::FHit) != 0};
+}
+
+TCacheModel::TAccessBefore TCacheModel::AccessBeforeCurrent() const {
+  // With no access kept: the model's start, or the last access dropped from the history.
+  return History.Size() == 0 ? BeforeOldest : AccessBefore(History.Back());
+}
+
+// The kind of the last half-step of the access under way, from where its state machine stands:
+// after the look-up Phase is 2; after a write-back FetchPending is set; an access in History
+// ended with the transfer of a hit or of a miss.
+TStepKind TCacheModel::LastKind(const TStoredAccess &access) const {
+  if (Phase == 2) return FetchPending ? skWriteBack : skLookup;
+  return (access.Flags & TStoredAccess::FHit) ? skHitTransfer : skMissTransfer;
+}
+
+bool TCacheModel::UndoHalfStep() {
+  if (UndoableCount == 0) return false;
+  --UndoableCount;
+  // After the last half-step of an access the access is in History; it is under way again.
+  if (Phase == 1) CurAccess = &History.PopBack();
+  const TStoredAccess &a = *CurAccess;
+
+  switch (LastKind(a)) {
+  case skLookup:
+    UndoLookup();
+    return true;
+  case skHitTransfer:
+    if (IsWrite) {
+      BlockTable[static_cast<std::uint32_t>(CurBlock)].Dirty =
+          (a.Flags & TStoredAccess::FOldDirty) != 0;
+      if (Settings.WriteHit == mpWriteThrough) --MemAccesses;
+    }
+    break;
+  case skWriteBack:
+    UndoPlacement();
+    --MemAccesses; // the write-back
+    FetchPending = false;
+    return true;
+  case skMissTransfer:
+    --MemAccesses; // the fetch, or the write-around write
+    if (IsWrite && CurBlock >= 0) {
+      // The write into the block placed: before it the block was clean, as every placement
+      // leaves it.
+      BlockTable[static_cast<std::uint32_t>(CurBlock)].Dirty = false;
+      if (Settings.WriteHit == mpWriteThrough) --MemAccesses;
+    }
+    if (a.Flags & TStoredAccess::FWrittenBack) {
+      FetchPending = true; // the placement belongs to the write-back half-step before
+    } else if (CurBlock >= 0) {
+      UndoPlacement();
+    } else {
+      PrevSet = a.PrevSetBefore; // a write-around write placed nothing
+      VictimDirty = (a.Flags & TStoredAccess::FVictimDirtyBefore) != 0;
+    }
+    break;
+  }
+  Phase = 2;
+  return true;
+}
+
+void TCacheModel::UndoLookup() {
+  const TStoredAccess &a = *CurAccess;
+  if (IsHit) {
+    --Hits;
+    --CacheAccesses;
+    // FindBlock added one use to the slot it found.
+    const auto slot = static_cast<std::uint32_t>(CurBlock);
+    --BlockTable[slot].Uses;
+    if (UseTree) UseTree->Set(slot, BlockTable[slot].Uses);
+    ForgetFewestUsesChoices();
+  }
+  if (IsWrite) --WriteAccesses;
+  --Addresses;
+  // Under Full, the only explanation that takes half-steps back, the classifier exists.
+  Classifier->Undo(a.Address >> BlockBits, a.ShadowUndo());
+  CountMiss(ClassOf(a), -1);
+  // The look-up drew once for read or write, once more for a random address, and for a new
+  // segment as often as it took to find one, which the segment journal keeps.
+  if (a.Flags & TStoredAccess::FNewSegment) {
+    const TSegmentUndo segment = SegmentUndos.back();
+    SegmentUndos.pop_back();
+    SegCursor = segment.SegCursor;
+    SegStart = segment.SegStart;
+    SegSize = segment.SegSize;
+    SetRandomState(segment.RandomBefore);
+  } else if (!Trace) {
+    if (Settings.AddressPattern == apSegment) SegCursor -= Settings.WordSize;
+    UndoRandomDraw();
+    if (Settings.AddressPattern == apRandom) UndoRandomDraw();
+  }
+  const TAccessBefore before = AccessBeforeCurrent();
+  CurAddress = static_cast<std::int32_t>(before.Address);
+  CurBlock = before.Slot;
+  IsWrite = before.IsWrite;
+  IsHit = before.IsHit;
+  Phase = 1;
+  *CurAccess = TStoredAccess{};
+}
+
+// Takes back PlaceBlock and what the transfer did around it: the slot CurBlock gets its old
+// content, the structures kept for speed follow, the queue loses its last step, and the set
+// indicator and the victim flag are as before.
+void TCacheModel::UndoPlacement() {
+  const TStoredAccess &a = *CurAccess;
+  const auto slot = static_cast<std::uint32_t>(CurBlock);
+  TCacheBlock &block = BlockTable[slot];
+  const bool associative = Settings.Organization != orDirect;
+  const bool wasValid = (a.Flags & TStoredAccess::FEvicted) != 0;
+  if (associative) Index.Erase(block.Address);
+  // A use was counted for a fill, for every placement in the direct organisation and by the
+  // fewest-uses choice; a random or FIFO replacement counts none.
+  const bool useCounted = !wasValid || !associative || Settings.Replacement == rpLFU;
+  if (useCounted) --block.Uses;
+  block.Address = a.OldSlotAddress;
+  block.Valid = wasValid;
+  block.Dirty = (a.Flags & TStoredAccess::FOldDirty) != 0;
+  if (wasValid) {
+    if (associative) Index.Insert(block.Address, CurBlock);
+    --Evictions;
+  } else if (associative) {
+    --FilledSlots[RangeOfSlot(slot).Index];
+  }
+  if (a.Flags & TStoredAccess::FWrittenBack) --WriteBacks;
+  if (UseTree) UseTree->Set(slot, block.Uses);
+  ForgetFewestUsesChoices();
+
+  if (associative && Settings.Replacement == rpFIFO) {
+    // A range's slots are filled lowest first, each queued as it is filled, and a replacement
+    // moves the head to the tail: the queue is always its slots in cyclic order, oldest first.
+    // So before a fill of slot s the tail was s - 1 (none for the range's first slot), and
+    // before the replacement of s it was s - 1, or the range's last slot for its first.
+    const TRange range = RangeOfSlot(slot);
+    TQueueNode *tailBefore = nullptr;
+    if (slot > range.First)
+      tailBefore = NodeOfSlot[slot - 1];
+    else if (wasValid)
+      tailBefore = NodeOfSlot[range.First + range.Count - 1];
+    if (wasValid) {
+      UnrotateQueue(QueueHeadOf(range), QueueTailOf(range), tailBefore);
+    } else {
+      RemoveTail(QueueHeadOf(range), QueueTailOf(range), tailBefore);
+      NodeOfSlot[slot] = nullptr;
+    }
+  }
+  // A random replacement drew once.
+  if (wasValid && associative && Settings.Replacement == rpRandom) UndoRandomDraw();
+
+  CurBlock = -1;
+  CurSet = PrevSet;
+  PrevSet = a.PrevSetBefore;
+  VictimDirty = (a.Flags & TStoredAccess::FVictimDirtyBefore) != 0;
+}
+
+std::optional<TStepResult> TCacheModel::LastStep() const {
+  const bool underWay = Phase == 2;
+  if (!underWay && History.Size() == 0) return std::nullopt;
+  const TStoredAccess &a = underWay ? *CurAccess : History.Back();
+  TStepResult result;
+  result.Kind = LastKind(a);
+  if (result.Kind == skLookup) {
+    result.NewSegment = (a.Flags & TStoredAccess::FNewSegment) != 0;
+    const TAccessBefore before = AccessBeforeCurrent();
+    result.PrevAddress = before.Address;
+    result.PrevSlot = before.Slot;
+  }
+  // The write-back half-step overwrote the victim's slot, whose old address the access keeps.
+  if (result.Kind == skWriteBack) result.VictimAddress = a.OldSlotAddress;
+  Complete(result);
+  return result;
+}

@@ -1,0 +1,146 @@
+#include "settings/SettingsFaultText.h"
+
+#include "settings/SettingsRules.h"
+
+#include <cstdint>
+
+namespace {
+
+namespace L = SettingsLimits;
+using F = TSettingsField;
+
+struct TSettingWords {
+  const char *Title;      // at the start of a sentence
+  const char *InSentence; // inside one
+  const char *Unit;       // after a value, with its space; empty for a count or a choice
+};
+
+TSettingWords WordsOf(TSettingsField field) {
+  switch (field) {
+  case F::Organization:
+    return {"Asociativnost", "asociativnost", ""};
+  case F::Replacement:
+    return {"Zamenjalna strategija", "zamenjalna strategija", ""};
+  case F::WriteHit:
+    return {"Pisalna strategija ob zadetkih", "pisalna strategija ob zadetkih", ""};
+  case F::WriteMiss:
+    return {"Pisalna strategija ob zgrešitvah", "pisalna strategija ob zgrešitvah", ""};
+  case F::AddressPattern:
+    return {"Generiranje naslovov", "generiranje naslovov", ""};
+  case F::RunMode:
+    return {"Izvajanje", "izvajanje", ""};
+  case F::CacheSize:
+    return {"Velikost predpomnilnika", "velikost predpomnilnika", " b"};
+  case F::MemorySize:
+    return {"Velikost pomnilnika", "velikost pomnilnika", " b"};
+  case F::BlockSize:
+    return {"Velikost bloka", "velikost bloka", " b"};
+  case F::WordSize:
+    return {"Dolžina besede", "dolžina besede", " b"};
+  case F::LineWidth:
+    return {"Širina vodila", "širina vodila", " b"};
+  case F::Sets:
+    return {"Število setov", "število setov", ""};
+  case F::MaxSegSize:
+    return {"Maksimalna velikost segmenta", "maksimalna velikost segmenta", " b"};
+  case F::WritePercent:
+    return {"Delež pisalnih dostopov", "delež pisalnih dostopov", " %"};
+  case F::StepInterval:
+    return {"Razmak med koraki", "razmak med koraki", " ms"};
+  case F::AddressCount:
+    return {"Število naslovov", "število naslovov", ""};
+  }
+  return {"Nastavitev", "nastavitev", ""};
+}
+
+std::int64_t ValueOf(const TSimSettings &s, TSettingsField field) {
+  if (const std::optional<TSizeSetting> size = SizeSettingOf(field)) return s.*(size->Value);
+  switch (field) {
+  case F::Organization:
+    return s.Organization;
+  case F::Replacement:
+    return s.Replacement;
+  case F::WriteHit:
+    return s.WriteHit;
+  case F::WriteMiss:
+    return s.WriteMiss;
+  case F::AddressPattern:
+    return s.AddressPattern;
+  case F::RunMode:
+    return s.RunMode;
+  case F::WritePercent:
+    return s.WritePercent;
+  case F::StepInterval:
+    return s.StepInterval;
+  case F::AddressCount:
+    return s.AddressCount;
+  default:
+    return 0;
+  }
+}
+
+struct TRange {
+  std::int64_t Min, Max;
+};
+
+TRange RangeOf(TSettingsField field) {
+  if (const std::optional<TSizeSetting> size = SizeSettingOf(field)) return {size->Min, size->Max};
+  switch (field) {
+  case F::WritePercent:
+    return {L::MinWritePercent, L::MaxWritePercent};
+  case F::StepInterval:
+    return {L::MinStepInterval, L::MaxStepInterval};
+  case F::AddressCount:
+    return {L::MinAddressCount, L::MaxAddressCount};
+  default:
+    return {0, 0};
+  }
+}
+
+// The size that a size at fault exceeds.
+TSettingsField LargerOf(TSettingsFault fault) {
+  switch (fault) {
+  case TSettingsFault::LargerThanCache:
+    return F::CacheSize;
+  case TSettingsFault::LargerThanMemory:
+    return F::MemorySize;
+  default:
+    return F::BlockSize;
+  }
+}
+
+} // namespace
+
+std::string SettingsFaultText(const TSimSettings &settings, const TSettingsError &error) {
+  const TSettingWords words = WordsOf(error.Field);
+  const auto shown = [&](TSettingsField field, std::int64_t value) {
+    return std::to_string(value) + WordsOf(field).Unit;
+  };
+  const std::string value = shown(error.Field, ValueOf(settings, error.Field));
+  const std::string lead = std::string(words.Title) + " (" + value + ")";
+  switch (error.Fault) {
+  case TSettingsFault::UnknownValue:
+    return lead + " ni nobena od možnosti, ki jih program pozna.";
+  case TSettingsFault::NotPowerOfTwo:
+    return lead + " ni potenca števila 2.";
+  case TSettingsFault::OutOfRange: {
+    const TRange range = RangeOf(error.Field);
+    return lead + " je zunaj dovoljenih meja, od " + shown(error.Field, range.Min) + " do " +
+           shown(error.Field, range.Max) + ".";
+  }
+  case TSettingsFault::LargerThanCache:
+  case TSettingsFault::LargerThanMemory:
+  case TSettingsFault::LargerThanBlock: {
+    const TSettingsField larger = LargerOf(error.Fault);
+    return lead + " presega " + WordsOf(larger).InSentence + " (" +
+           shown(larger, ValueOf(settings, larger)) + ").";
+  }
+  case TSettingsFault::MoreSetsThanBlocks:
+    return "Število setov (" + std::to_string(settings.Sets) +
+           ") presega število blokov v predpomnilniku (" +
+           std::to_string(CacheBlockCount(settings)) +
+           "). Povečajte velikost predpomnilnika, zmanjšajte velikost bloka ali zmanjšajte "
+           "število setov.";
+  }
+  return lead + ": te vrednosti ni mogoče simulirati.";
+}

@@ -1,0 +1,235 @@
+#include "settings/SettingsFile.h"
+
+#include "base/Json.h"
+#include "base/SentenceCase.h"
+#include "base/SystemReason.h"
+#include "settings/SettingNames.h"
+#include "settings/SettingsFaultText.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <fstream>
+#include <limits>
+#include <system_error>
+
+namespace {
+
+constexpr std::array<const char *, 5> TopLevelKeys{"format", "version", "settings", "trace",
+                                                   "seed"};
+
+// The error at the place of a value or key in the text (line 0: nowhere in particular), told
+// after the place and afterPlace. What starts in lower case is capitalised when there is no place.
+TSettingsFileError Refuse(std::string key, std::size_t line, std::size_t column, std::string what,
+                          const char *afterPlace = ": ") {
+  std::string message;
+  if (line > 0) {
+    message =
+        "Vrstica " + std::to_string(line) + ", stolpec " + std::to_string(column) + afterPlace;
+  } else if (!what.empty() && what[0] >= 'a' && what[0] <= 'z') {
+    what[0] = static_cast<char>(what[0] - 'a' + 'A');
+  }
+  return {std::move(key), line, column, message + what};
+}
+TSettingsFileError Refuse(std::string key, const TJsonValue &at, std::string what) {
+  return Refuse(std::move(key), at.Line, at.Column, std::move(what));
+}
+
+// A setting's fault, told as the sentence why: "Vrstica 3, stolpec 16, nastavitev »CacheSize«:
+// Velikost predpomnilnika (512 b) je zunaj dovoljenih meja, ...".
+TSettingsFileError RefuseSetting(const TSettingName &setting, std::size_t line, std::size_t column,
+                                 const std::string &why) {
+  return Refuse(setting.Name, line, column,
+                "nastavitev »" + std::string(setting.Name) + "«: " + AfterColon(why), ", ");
+}
+
+std::optional<TSettingsFileError> ReadSetting(TSimSettings &settings, const TJsonMember &member) {
+  const TSettingName *setting = FindSetting(member.Key);
+  if (!setting)
+    return Refuse(member.Key, member.Line, member.Column,
+                  "nastavitev »" + member.Key + "« ni znana; znane so " + KnownSettingNames() +
+                      ".");
+  const TJsonValue &value = member.Value;
+  std::optional<std::string> why;
+  switch (setting->Kind) {
+  case TSettingKind::Choice:
+    if (const auto *name = std::get_if<std::string>(&value.Data)) {
+      why = SetChoice(settings, *setting, *name);
+    } else {
+      why = "Vrednost mora biti ena od možnosti v narekovajih: " + JoinedNames(setting->Choices) +
+            ".";
+    }
+    break;
+  case TSettingKind::Bytes:
+  case TSettingKind::Number:
+    if (const auto *number = std::get_if<std::int64_t>(&value.Data)) {
+      why = SetNumber(settings, *setting, *number);
+    } else {
+      why = "Vrednost mora biti celo število.";
+    }
+    break;
+  case TSettingKind::Text:
+    if (const auto *text = std::get_if<std::string>(&value.Data)) {
+      settings.*(setting->TextValue) = *text;
+    } else {
+      why = "Vrednost mora biti besedilo v narekovajih.";
+    }
+    break;
+  }
+  if (why) return RefuseSetting(*setting, value.Line, value.Column, *why);
+  return std::nullopt;
+}
+
+std::optional<TSettingsFileError> ReadSettings(TSimSettings &settings, const TJsonValue &value) {
+  const auto *object = std::get_if<TJsonObject>(&value.Data);
+  if (!object)
+    return Refuse("settings", value, "vrednost ključa »settings« mora biti objekt JSON { }.");
+  for (const TJsonMember &member : *object)
+    if (auto error = ReadSetting(settings, member)) return error;
+  // Relations, and the own limits once more; see the header for why more sets than blocks pass.
+  const std::optional<TSettingsError> fault = CheckSettings(settings);
+  if (!fault || fault->Fault == TSettingsFault::MoreSetsThanBlocks) return std::nullopt;
+  const auto *setting =
+      std::find_if(SettingNames.begin(), SettingNames.end(),
+                   [&](const TSettingName &s) { return s.Field == fault->Field; });
+  const TJsonMember *member = FindMember(*object, setting->Name);
+  return RefuseSetting(*setting, member ? member->Value.Line : 0, member ? member->Value.Column : 0,
+                       SettingsFaultText(settings, *fault));
+}
+
+// "format" and "version" first: a file of another kind is told so, not that its keys are unknown.
+std::optional<TSettingsFileError> ReadFormat(const TJsonObject &root) {
+  const TJsonMember *format = FindMember(root, "format");
+  if (!format)
+    return Refuse("format", 0, 0,
+                  "ključ »format« manjka, zato to ni datoteka z nastavitvami tega programa.");
+  const auto *name = std::get_if<std::string>(&format->Value.Data);
+  if (!name || *name != SettingsFormatName)
+    return Refuse("format", format->Value,
+                  "ključ »format« nima vrednosti »" + std::string(SettingsFormatName) +
+                      "«, zato to ni datoteka z nastavitvami tega programa.");
+  const TJsonMember *version = FindMember(root, "version");
+  if (!version) return Refuse("version", 0, 0, "ključ »version« manjka.");
+  const auto *number = std::get_if<std::int64_t>(&version->Value.Data);
+  if (!number)
+    return Refuse("version", version->Value, "vrednost ključa »version« mora biti celo število.");
+  if (*number != SettingsFormatVersion)
+    return Refuse("version", version->Value,
+                  "različica " + std::to_string(*number) +
+                      " datotek z nastavitvami (ključ »version«) ni podprta; program bere "
+                      "različico " +
+                      std::to_string(SettingsFormatVersion) + ".");
+  return std::nullopt;
+}
+
+std::optional<TSettingsFileError> ReadDocument(TSettingsFile &file, const TJsonValue &document) {
+  const auto *root = std::get_if<TJsonObject>(&document.Data);
+  if (!root)
+    return Refuse("", document, "datoteka z nastavitvami mora biti objekt JSON v oklepajih { }.");
+  if (auto error = ReadFormat(*root)) return error;
+  for (const TJsonMember &member : *root)
+    if (std::find(TopLevelKeys.begin(), TopLevelKeys.end(), member.Key) == TopLevelKeys.end())
+      return Refuse(member.Key, member.Line, member.Column,
+                    "ključ »" + member.Key + "« ni znan; dovoljeni so " +
+                        JoinedNames(TopLevelKeys) + ".");
+
+  const TJsonMember *settings = FindMember(*root, "settings");
+  if (!settings) return Refuse("settings", 0, 0, "ključ »settings« manjka.");
+  if (auto error = ReadSettings(file.Settings, settings->Value)) return error;
+
+  if (const TJsonMember *trace = FindMember(*root, "trace")) {
+    const auto *path = std::get_if<std::string>(&trace->Value.Data);
+    if (!path)
+      return Refuse("trace", trace->Value,
+                    "vrednost ključa »trace« mora biti pot do sledi, besedilo v narekovajih.");
+    if (path->empty()) return Refuse("trace", trace->Value, "ključ »trace« ima prazno pot.");
+    // The system would cut the path short there.
+    if (path->find('\0') != std::string::npos)
+      return Refuse("trace", trace->Value, "pot ključa »trace« vsebuje znak NUL (\\u0000).");
+    file.TracePath = *path;
+  }
+  if (const TJsonMember *seed = FindMember(*root, "seed")) {
+    const auto *number = std::get_if<std::int64_t>(&seed->Value.Data);
+    if (!number)
+      return Refuse("seed", seed->Value, "vrednost ključa »seed« mora biti celo število.");
+    constexpr std::int64_t MaxSeed = std::numeric_limits<std::uint32_t>::max();
+    if (*number < 0 || *number > MaxSeed)
+      return Refuse("seed", seed->Value,
+                    "vrednost ključa »seed« (" + std::to_string(*number) +
+                        ") je zunaj dovoljenih meja, od 0 do " + std::to_string(MaxSeed) + ".");
+    file.RandomSeed = static_cast<std::uint32_t>(*number);
+  }
+  return std::nullopt;
+}
+
+TSettingsFileError TooLarge() {
+  return Refuse("", 0, 0,
+                "datoteka z nastavitvami je prevelika: dovoljenih je največ " +
+                    std::to_string(MaxSettingsFileBytes) + " bajtov.");
+}
+
+} // namespace
+
+std::string WriteSettingsFile(const TSettingsFile &file) {
+  TJsonObject settings;
+  for (const TSettingName &setting : SettingNames) {
+    TJsonValue value;
+    switch (setting.Kind) {
+    case TSettingKind::Choice:
+      if (const auto name = ChoiceName(setting, file.Settings)) {
+        value.Data = std::string(*name);
+      } else {
+        value.Data = setting.Get(file.Settings);
+      }
+      break;
+    case TSettingKind::Bytes:
+    case TSettingKind::Number:
+      value.Data = setting.Get(file.Settings);
+      break;
+    case TSettingKind::Text:
+      value.Data = file.Settings.*(setting.TextValue);
+      break;
+    }
+    settings.push_back({setting.Name, std::move(value)});
+  }
+  TJsonObject root;
+  root.push_back({"format", {std::string(SettingsFormatName)}});
+  root.push_back({"version", {SettingsFormatVersion}});
+  root.push_back({"settings", {std::move(settings)}});
+  if (file.TracePath) root.push_back({"trace", {*file.TracePath}});
+  if (file.RandomSeed) root.push_back({"seed", {std::int64_t{*file.RandomSeed}}});
+  return WriteJson({std::move(root)});
+}
+
+TSettingsFileRead ReadSettingsFile(std::string_view text) {
+  if (text.size() > MaxSettingsFileBytes) return TooLarge();
+  std::variant<TJsonValue, TJsonError> document = ParseJson(text);
+  if (const auto *error = std::get_if<TJsonError>(&document))
+    return Refuse("", error->Line, error->Column, "zapis JSON ni veljaven, " + error->Reason + ".");
+  TSettingsFile file;
+  if (auto error = ReadDocument(file, std::get<TJsonValue>(document))) return std::move(*error);
+  return file;
+}
+
+TSettingsFileRead LoadSettingsFile(const std::filesystem::path &path) {
+  const std::string shown = "»" + path.string() + "«";
+  std::error_code failure;
+  if (std::filesystem::is_directory(path, failure))
+    return Refuse("", 0, 0, shown + " je mapa, ne datoteka z nastavitvami.");
+  // The stream leaves the system's reason in errno, where it gives one.
+  const auto failed = [&](std::string_view what) {
+    const std::string why = errno != 0 ? " (" + SystemReason(errno) + ")" : "";
+    return Refuse("", 0, 0, "datoteke " + shown + " ni mogoče " + std::string(what) + why + ".");
+  };
+  errno = 0;
+  std::ifstream stream(path, std::ios::binary);
+  if (!stream) return failed("odpreti");
+  // One byte past the limit tells a file that is too large, whatever its kind (a pipe, a device).
+  std::string text(MaxSettingsFileBytes + 1, '\0');
+  errno = 0;
+  stream.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (stream.bad()) return failed("prebrati");
+  text.resize(static_cast<std::size_t>(stream.gcount()));
+  if (text.size() > MaxSettingsFileBytes) return TooLarge();
+  return ReadSettingsFile(text);
+}

@@ -1,0 +1,72 @@
+#pragma once
+// Settings files: a configuration that a teacher saves and hands to the whole class, with the
+// trace to run and the state the random source starts from, so that every run draws alike.
+//
+//   {
+//     "format": "predpomnilnik-nastavitve",
+//     "version": 1,
+//     "settings": {
+//       "Organization": "orSetAssociative",
+//       "Replacement": "rpLRU",
+//       "CacheSize": 4096,
+//       "MemAccessTime": "100",
+//       ...
+//     },
+//     "trace": "vaja3.trace",
+//     "seed": 12345
+//   }
+//
+// "format", "version" and "settings" are required; "trace" and "seed" are optional. The settings
+// carry their field names and the enumeration values their own names (SettingNames.h); sizes are
+// whole numbers of bytes and the access times are texts. A setting the file leaves out has its
+// default, as every settings window starts from the defaults; the writer always writes them all.
+// Every limit and relation that CheckSettings checks holds in a file that is read, except that a
+// set-associative cache may have more sets than blocks: the settings window holds such a
+// configuration and refuses it only when a simulation opens, and so does whoever opens one from a
+// file (CheckSettings again).
+
+#include "settings/SimSettings.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+inline constexpr std::string_view SettingsFormatName = "predpomnilnik-nastavitve";
+inline constexpr std::int64_t SettingsFormatVersion = 1;
+// A settings file is about a kilobyte; anything past this is refused before it is parsed.
+inline constexpr std::size_t MaxSettingsFileBytes = 1U << 20U;
+
+struct TSettingsFile {
+  TSimSettings Settings;
+  // As written in the file; a relative path is for the reader to resolve (against the settings
+  // file's folder, say). Never empty.
+  std::optional<std::string> TracePath;
+  std::optional<std::uint32_t> RandomSeed; // the random source's state before the first draw
+
+  bool operator==(const TSettingsFile &) const = default;
+};
+
+// Why a file is refused. Message is for the user, in Slovenian: it names the key and the reason,
+// and the line and column where the text tells them.
+struct TSettingsFileError {
+  std::string Key;                  // "CacheSize", "seed", ...; empty when no one key is at fault
+  std::size_t Line = 0, Column = 0; // counted from 1; 0 when the fault has no place in the text
+  std::string Message;
+};
+
+using TSettingsFileRead = std::variant<TSettingsFile, TSettingsFileError>;
+
+// The file's text, every setting included. An enumeration field outside its values (which no
+// window holds) is written as its number, which reading refuses.
+std::string WriteSettingsFile(const TSettingsFile &file);
+
+// The file that text holds, or why it is refused.
+TSettingsFileRead ReadSettingsFile(std::string_view text);
+
+// The same, for the file at path; refuses a file it cannot read, and one that is too large
+// without reading more of it than the limit.
+TSettingsFileRead LoadSettingsFile(const std::filesystem::path &path);
