@@ -2,6 +2,7 @@
 
 #include "base/Json.h"
 #include "base/SentenceCase.h"
+#include "explain/Figures.h"
 #include "model/Results.h"
 #include "settings/SettingNames.h"
 #include "settings/SettingsFaultText.h"
@@ -43,8 +44,17 @@ std::string_view FormatName(TTraceFormat format) {
   return format == TTraceFormat::LabelLines ? "label" : "access";
 }
 
-std::string HitRatioText(const TRunFigures &f) {
-  return FormatHitRatio(f.Hits, f.Addresses, ".");
+// The figures the runner reports, in the order of the JSON's keys and the CSV's columns.
+constexpr TFigureId Reported[] = {
+    TFigureId::Addresses,        TFigureId::Writes,         TFigureId::Hits,
+    TFigureId::MemoryAccesses,   TFigureId::HitRatio,       TFigureId::AverageAccessTime,
+    TFigureId::CompulsoryMisses, TFigureId::CapacityMisses, TFigureId::ConflictMisses,
+    TFigureId::Evictions,        TFigureId::WriteBacks,
+};
+
+// An outcome's figures, with "." as the decimal separator in all three forms.
+TFigureTable FiguresOf(const TRunOutcome &outcome) {
+  return TFigureTable(outcome.Figures, AccessTimesOf(outcome.Settings), ".");
 }
 
 // A value the user gave (a setting's text, a file's name), as the text output shows it: a control
@@ -119,23 +129,25 @@ std::string TextReport(const TRunReport &report) {
           "\n";
       continue;
     }
-    const TRunFigures &f = outcome.Figures;
+    const TFigureTable figures = FiguresOf(outcome);
+    const auto text = [&](TFigureId id) -> const std::string & { return figures[id].Text; };
     const auto line = [&](std::string_view label, const std::string &value) {
       out += std::string(label) + ": " + value + "\n";
     };
-    line("Število naslovov", std::to_string(f.Addresses));
-    line("Število pisanj", std::to_string(f.Writes));
-    line("Število zadetkov v predpomnilniku", std::to_string(f.Hits));
-    line("Število dostopov do pomnilnika", std::to_string(f.MemoryAccesses));
-    line("Verjetnost zadetka", HitRatioText(f));
-    line("Povprečen čas dostopa", f.AverageAccessTimeNs
-                                      ? std::to_string(*f.AverageAccessTimeNs) + " ns"
+    line("Število naslovov", text(TFigureId::Addresses));
+    line("Število pisanj", text(TFigureId::Writes));
+    line("Število zadetkov v predpomnilniku", text(TFigureId::Hits));
+    line("Število dostopov do pomnilnika", text(TFigureId::MemoryAccesses));
+    line("Verjetnost zadetka", text(TFigureId::HitRatio));
+    const TLevelFigure &average = figures[TFigureId::AverageAccessTime];
+    line("Povprečen čas dostopa", average.HasValue()
+                                      ? average.Text + " " + std::string(average.Unit)
                                       : "ni določen (čas dostopa ni celo število)");
-    line("Zgrešitve", "obvezne " + std::to_string(f.CompulsoryMisses) + ", kapacitetne " +
-                          std::to_string(f.CapacityMisses) + ", konfliktne " +
-                          std::to_string(f.ConflictMisses));
-    line("Izrinjeni bloki", std::to_string(f.Evictions));
-    line("Pisanja nazaj", std::to_string(f.WriteBacks));
+    line("Zgrešitve", "obvezne " + text(TFigureId::CompulsoryMisses) + ", kapacitetne " +
+                          text(TFigureId::CapacityMisses) + ", konfliktne " +
+                          text(TFigureId::ConflictMisses));
+    line("Izrinjeni bloki", text(TFigureId::Evictions));
+    line("Pisanja nazaj", text(TFigureId::WriteBacks));
     if (i < report.AddressesReduced.size())
       line("Naslovi sledi, vzeti po modulu velikosti pomnilnika",
            std::to_string(report.AddressesReduced[i]));
@@ -194,34 +206,31 @@ private:
 
 std::string JsonRecord(const TRunReport &report, std::size_t i) {
   const TRunOutcome &outcome = report.Outcomes[i];
-  const TRunFigures &f = outcome.Figures;
+  const TFigureTable figures = FiguresOf(outcome);
   const bool ran = !outcome.Refused;
   TJsonLine json;
-  const auto figure = [&](std::string_view key, std::int64_t value) {
-    json.Key(key);
-    ran ? json.Number(value) : json.Null();
-  };
   json.Begin();
-  figure("addresses", f.Addresses);
-  figure("writes", f.Writes);
-  figure("hits", f.Hits);
-  figure("memory_accesses", f.MemoryAccesses);
-  json.Key("hit_ratio");
-  ran ? json.Raw(HitRatioText(f)) : json.Null();
-  json.Key("average_access_time_ns");
-  ran &&f.AverageAccessTimeNs ? json.Number(*f.AverageAccessTimeNs) : json.Null();
-  json.Key("misses");
-  if (ran) {
-    json.Begin();
-    figure("compulsory", f.CompulsoryMisses);
-    figure("capacity", f.CapacityMisses);
-    figure("conflict", f.ConflictMisses);
-    json.End();
-  } else {
-    json.Null();
+  // A figure is its text, as every output writes it, or null where it has none; a group of
+  // figures is an object of its own, or null as a whole for a refused configuration.
+  std::string_view group;
+  for (const TFigureId id : Reported) {
+    const TLevelFigure &figure = figures[id];
+    if (figure.Group != group) {
+      if (!group.empty() && ran) json.End();
+      group = figure.Group;
+      if (!group.empty()) {
+        json.Key(group);
+        if (ran)
+          json.Begin();
+        else
+          json.Null();
+      }
+    }
+    if (!group.empty() && !ran) continue;
+    json.Key(group.empty() ? figure.Key : figure.KeyInGroup);
+    ran && !figure.Text.empty() ? json.Raw(figure.Text) : json.Null();
   }
-  figure("evictions", f.Evictions);
-  figure("write_backs", f.WriteBacks);
+  if (!group.empty() && ran) json.End();
   json.Key("seed").Number(report.Seed);
   json.Key("trace");
   if (report.Trace) {
@@ -283,42 +292,23 @@ std::string CsvRow(const std::vector<std::string> &fields) {
 }
 
 std::string CsvReport(const TRunReport &report) {
-  std::vector<std::string> header{"addresses",
-                                  "writes",
-                                  "hits",
-                                  "memory_accesses",
-                                  "hit_ratio",
-                                  "average_access_time_ns",
-                                  "compulsory_misses",
-                                  "capacity_misses",
-                                  "conflict_misses",
-                                  "evictions",
-                                  "write_backs",
-                                  "seed",
-                                  "trace",
-                                  "addresses_reduced"};
+  std::vector<std::string> header;
+  for (const TFigureId id : Reported)
+    header.emplace_back(FigureKey(id));
+  header.insert(header.end(), {"seed", "trace", "addresses_reduced"});
   for (const TSettingName &setting : SettingNames)
     header.emplace_back(setting.Name);
   header.emplace_back("refused");
   std::string out = CsvRow(header);
   for (std::size_t i = 0; i < report.Outcomes.size(); ++i) {
     const TRunOutcome &outcome = report.Outcomes[i];
-    const TRunFigures &f = outcome.Figures;
     std::vector<std::string> row;
     if (outcome.Refused) {
-      row.assign(11, "");
+      row.assign(std::size(Reported), "");
     } else {
-      row = {std::to_string(f.Addresses),
-             std::to_string(f.Writes),
-             std::to_string(f.Hits),
-             std::to_string(f.MemoryAccesses),
-             HitRatioText(f),
-             f.AverageAccessTimeNs ? std::to_string(*f.AverageAccessTimeNs) : "",
-             std::to_string(f.CompulsoryMisses),
-             std::to_string(f.CapacityMisses),
-             std::to_string(f.ConflictMisses),
-             std::to_string(f.Evictions),
-             std::to_string(f.WriteBacks)};
+      const TFigureTable figures = FiguresOf(outcome);
+      for (const TFigureId id : Reported)
+        row.push_back(figures[id].Text);
     }
     row.push_back(std::to_string(report.Seed));
     row.push_back(report.Trace ? report.Trace->File : "");

@@ -1,6 +1,7 @@
 #include "model/Results.h"
 
 #include "base/Rounding.h"
+#include "explain/Figures.h"
 #include "model/CacheModel.h"
 
 #include <algorithm>
@@ -15,15 +16,7 @@ double TCacheModel::HitRatio() const {
 }
 
 std::int64_t TCacheModel::AverageAccessTime(std::int32_t cacheTime, std::int32_t memTime) const {
-  // Written for counters of up to 64 bits: a term is then at most 2^31 * 2^63 * 2^14 = 2^108 in
-  // magnitude, so the sum of the two stays well inside 128 bits; the total of two counts that grow
-  // by at most one per half-step never comes near 2^63.
-  static_assert(sizeof(CacheAccesses) <= 8 && sizeof(MemAccesses) <= 8);
-  const std::int64_t total = std::int64_t{CacheAccesses} + std::int64_t{MemAccesses};
-  if (total == 0) return 0;
-  const TInt128 weighted =
-      TInt128{cacheTime} * CacheAccesses + TInt128{memTime} * MemAccesses * TransfersPerBlock;
-  return RoundedQuotientHalfEven(weighted, total);
+  return ::AverageAccessTime(StatisticsOf(*this), cacheTime, memTime);
 }
 
 std::optional<std::int32_t> ParseTimeText(std::string_view text) {

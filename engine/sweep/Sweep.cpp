@@ -1,8 +1,8 @@
 #include "sweep/Sweep.h"
 
 #include "base/Random.h"
+#include "explain/Figures.h"
 #include "model/CacheModel.h"
-#include "model/Results.h"
 
 #include <algorithm>
 #include <cassert>
@@ -20,22 +20,8 @@ bool Cancelled(const std::atomic<bool> *cancel) {
 }
 
 TRunFigures FiguresOf(const TCacheModel &model) {
-  TRunFigures f;
-  f.Addresses = model.Addresses;
-  f.Writes = model.WriteAccesses;
-  f.Hits = model.Hits;
-  f.CacheAccesses = model.CacheAccesses;
-  f.MemoryAccesses = model.MemAccesses;
-  f.TransfersPerBlock = model.TransfersPerBlock;
-  const std::optional<std::int32_t> cacheTime = ParseTimeText(model.Settings.CacheAccessTime);
-  const std::optional<std::int32_t> memTime = ParseTimeText(model.Settings.MemAccessTime);
-  if (cacheTime && memTime) f.AverageAccessTimeNs = model.AverageAccessTime(*cacheTime, *memTime);
-  f.CompulsoryMisses = model.CompulsoryMisses;
-  f.CapacityMisses = model.CapacityMisses;
-  f.ConflictMisses = model.ConflictMisses;
-  f.Evictions = model.Evictions;
-  f.WriteBacks = model.WriteBacks;
-  return f;
+  const TLevelStatistics statistics = StatisticsOf(model);
+  return {statistics, AverageAccessTime(statistics, AccessTimesOf(model.Settings))};
 }
 
 } // namespace

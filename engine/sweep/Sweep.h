@@ -15,6 +15,7 @@
 // own random state (Random.h), and a configuration run in turn with others keeps its own state
 // across its turns, so a configuration draws exactly as it would alone, whatever runs beside it.
 
+#include "explain/Statistics.h"
 #include "settings/SettingAssignment.h"
 #include "settings/SimSettings.h"
 #include "trace/Trace.h"
@@ -43,22 +44,11 @@ struct TRunStream {
   std::shared_ptr<TTraceFeed> Feed = nullptr;
 };
 
-// The figures of one run: the results box's counters and the explanation's.
-struct TRunFigures {
-  std::int64_t Addresses = 0; // accesses completed
-  std::int64_t Writes = 0;
-  std::int64_t Hits = 0;
-  std::int64_t CacheAccesses = 0;
-  std::int64_t MemoryAccesses = 0;
-  std::int32_t TransfersPerBlock = 0; // bus transfers that move one block
-  // As the results box shows it, in nanoseconds; nothing when an access time of the settings is
-  // not a number.
+// The figures of one run: the level's counters (its figures are a TFigureTable of them and the
+// settings' access times), and the average access time as the results box shows it, in
+// nanoseconds; nothing when an access time of the settings is not a number.
+struct TRunFigures : TLevelStatistics {
   std::optional<std::int64_t> AverageAccessTimeNs;
-  std::int64_t CompulsoryMisses = 0;
-  std::int64_t CapacityMisses = 0;
-  std::int64_t ConflictMisses = 0;
-  std::int64_t Evictions = 0;
-  std::int64_t WriteBacks = 0;
   bool operator==(const TRunFigures &) const = default;
 };
 

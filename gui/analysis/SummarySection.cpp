@@ -3,11 +3,13 @@
 #include "analysis/AccessSeries.h"
 #include "analysis/AnalysisTexts.h"
 #include "analysis/SectionParts.h"
+#include "explain/Figures.h"
 #include "model/CacheModel.h"
 #include "widgets/GroupedNumber.h"
 
 #include <QFormLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QVBoxLayout>
 
 namespace {
@@ -94,11 +96,14 @@ TSummarySection::TSummarySection(const TCacheModel &model, TAccessSeries &series
 }
 
 void TSummarySection::Refresh() {
-  SetText(lblObvezne, GroupedNumber(Model.CompulsoryMisses));
-  SetText(lblKapacitetne, GroupedNumber(Model.CapacityMisses));
-  SetText(lblKonfliktne, GroupedNumber(Model.ConflictMisses));
-  SetText(lblIzrinjeni, GroupedNumber(Model.Evictions));
-  SetText(lblZapisiNazaj, GroupedNumber(Model.WriteBacks));
+  const TFigureTable figures(StatisticsOf(Model), AccessTimesOf(Model.Settings),
+                             QLocale().decimalPoint().toStdString());
+  const auto count = [&](TFigureId id) { return GroupedNumber(figures[id].Part); };
+  SetText(lblObvezne, count(TFigureId::CompulsoryMisses));
+  SetText(lblKapacitetne, count(TFigureId::CapacityMisses));
+  SetText(lblKonfliktne, count(TFigureId::ConflictMisses));
+  SetText(lblIzrinjeni, count(TFigureId::Evictions));
+  SetText(lblZapisiNazaj, count(TFigureId::WriteBacks));
   Series.Sync(Model);
   const TAccessTally tally = Series.Current().Tally;
   SetText(lblOpravljeni, GroupedNumber(tally.Accesses));

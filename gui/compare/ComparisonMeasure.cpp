@@ -1,11 +1,13 @@
 #include "compare/ComparisonMeasure.h"
 
-#include "model/Results.h"
 #include "widgets/GroupedNumber.h"
 
 namespace {
-QString RatioText(std::int64_t part, std::int64_t whole, const QLocale &locale) {
-  return QString::fromStdString(FormatHitRatio(part, whole, locale.decimalPoint().toStdString()));
+// The measure's figure of the run, its text with the locale's decimal separator.
+TLevelFigure MeasureFigure(const TRunOutcome &outcome, TComparisonMeasure measure,
+                           const QLocale &locale) {
+  return LevelFigure(outcome.Figures, AccessTimesOf(outcome.Settings), FigureOfMeasure(measure),
+                     locale.decimalPoint().toStdString());
 }
 } // namespace
 
@@ -23,10 +25,6 @@ QString MeasureName(TComparisonMeasure measure) {
   return {};
 }
 
-std::int64_t TrafficBytes(const TRunFigures &figures, std::uint32_t lineWidth) {
-  return figures.MemoryAccesses * figures.TransfersPerBlock * std::int64_t{lineWidth};
-}
-
 QString TrafficDefinition() {
   return QStringLiteral(
       "Bajti, preneseni med predpomnilnikom in pomnilnikom. Vsak dostop do pomnilnika (prenos "
@@ -35,36 +33,37 @@ QString TrafficDefinition() {
       "kot pri povprečnem času dostopa.");
 }
 
-std::optional<double> MeasureValue(const TRunOutcome &outcome, TComparisonMeasure measure) {
-  const TRunFigures &f = outcome.Figures;
+TFigureId FigureOfMeasure(TComparisonMeasure measure) {
   switch (measure) {
   case TComparisonMeasure::HitRatio:
+    return TFigureId::HitRatio;
   case TComparisonMeasure::MissRatio:
-    if (f.Addresses == 0) return std::nullopt;
-    return static_cast<double>(measure == TComparisonMeasure::HitRatio ? f.Hits
-                                                                       : f.Addresses - f.Hits) /
-           static_cast<double>(f.Addresses);
+    return TFigureId::MissRatio;
   case TComparisonMeasure::AverageAccessTime:
-    if (!f.AverageAccessTimeNs) return std::nullopt;
-    return static_cast<double>(*f.AverageAccessTimeNs);
+    return TFigureId::AverageAccessTime;
   case TComparisonMeasure::Traffic:
-    return static_cast<double>(TrafficBytes(f, outcome.Settings.LineWidth));
+    break;
   }
-  return std::nullopt;
+  return TFigureId::TrafficBytes;
+}
+
+std::optional<double> MeasureValue(const TRunOutcome &outcome, TComparisonMeasure measure) {
+  const TLevelFigure figure = MeasureFigure(outcome, measure, QLocale::c());
+  if (!figure.HasValue()) return std::nullopt;
+  return figure.Value();
 }
 
 QString MeasureText(const TRunOutcome &outcome, TComparisonMeasure measure, const QLocale &locale) {
-  const TRunFigures &f = outcome.Figures;
+  const TLevelFigure figure = MeasureFigure(outcome, measure, locale);
   switch (measure) {
   case TComparisonMeasure::HitRatio:
-    return RatioText(f.Hits, f.Addresses, locale);
   case TComparisonMeasure::MissRatio:
-    return RatioText(f.Addresses - f.Hits, f.Addresses, locale);
+    return QString::fromStdString(figure.Text);
   case TComparisonMeasure::AverageAccessTime:
-    if (!f.AverageAccessTimeNs) return {};
-    return NumberText(*f.AverageAccessTimeNs, locale) + QStringLiteral(" ns");
+    if (!figure.HasValue()) return {};
+    return NumberText(figure.Part, locale) + QStringLiteral(" ns");
   case TComparisonMeasure::Traffic:
-    return NumberText(TrafficBytes(f, outcome.Settings.LineWidth), locale);
+    return NumberText(figure.Part, locale);
   }
   return {};
 }

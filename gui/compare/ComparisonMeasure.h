@@ -2,6 +2,7 @@
 // The figures a comparison shows of one run: what the chart can put on its y axis, and the texts
 // the table writes, as the simulation window's results box writes them.
 
+#include "explain/Figures.h"
 #include "sweep/Sweep.h"
 
 #include <QLocale>
@@ -20,14 +21,16 @@ inline constexpr std::array<TComparisonMeasure, 4> ComparisonMeasures = {
 // As the chart's y axis and the measure's list name it.
 QString MeasureName(TComparisonMeasure measure);
 
-// Bytes moved between cache and memory. The program charges every memory access (a block
-// fetched, a word written through or around the cache, a block written back) the bus transfers
-// of a whole block, TransfersPerBlock of them, in its average access time; the traffic counts
-// the same transfers, each as wide as the bus: MemoryAccesses x TransfersPerBlock x LineWidth,
-// which is MemoryAccesses x BlockSize.
-std::int64_t TrafficBytes(const TRunFigures &figures, std::uint32_t lineWidth);
+// Bytes moved between cache and memory: the table of figures' traffic (TFigureId::TrafficBytes).
+// The program charges every memory access (a block fetched, a word written through or around the
+// cache, a block written back) the bus transfers of a whole block, TransfersPerBlock of them, in
+// its average access time; the traffic counts the same transfers, each as wide as the bus:
+// MemoryAccesses x TransfersPerBlock x LineWidth, which is MemoryAccesses x BlockSize.
 // The same in a sentence, for the tool tips that show the traffic.
 QString TrafficDefinition();
+
+// The figure of the table of figures that the measure shows.
+TFigureId FigureOfMeasure(TComparisonMeasure measure);
 
 // The measure's value of a run for the chart; nothing where it has none (an average access time
 // whose times are not whole numbers, a run of no access).

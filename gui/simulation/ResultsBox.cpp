@@ -1,5 +1,6 @@
 #include "simulation/ResultsBox.h"
 
+#include "explain/Figures.h"
 #include "simulation/LayoutParts.h"
 
 #include <QFontMetrics>
@@ -103,6 +104,22 @@ TResultsBox::TResultsBox(QWidget *window, QPoint at)
 
 void TResultsBox::SetWidth(int width) {
   resize(width, height());
+}
+
+bool TResultsBox::ShowFigures(const TFigureTable &figures) {
+  ShowCounts({figures[TFigureId::Addresses].Part, figures[TFigureId::Writes].Part,
+              figures[TFigureId::Hits].Part, figures[TFigureId::MemoryAccesses].Part});
+  ShowHitRatio(QString::fromStdString(figures[TFigureId::HitRatio].Text));
+  const TLevelFigure &average = figures[TFigureId::AverageAccessTime];
+  if (average.HasValue()) {
+    ShowAverageAccess(average.Part);
+  } else if (figures[TFigureId::CacheAccesses].Part + figures[TFigureId::MemoryAccesses].Part ==
+             0) {
+    ShowAverageAccess(0);
+  } else {
+    return false;
+  }
+  return true;
 }
 
 void TResultsBox::ShowCounts(const TResultCounts &counts) {

@@ -14,6 +14,7 @@
 #include <initializer_list>
 
 class QLabel;
+class TFigureTable;
 
 // The counters as the box shows them: any count of a long run.
 struct TResultCounts {
@@ -30,6 +31,10 @@ public:
   // The box with its left top at `at` in the window, every value "0" and the writes "(0)".
   TResultsBox(QWidget *window, QPoint at);
 
+  // The counters, the hit ratio and the average access time of the table, which is 0 of no
+  // access whatever the access times; false when the average has no value (an access time is
+  // not a whole number), which the caller then explains (ShowAverageAccessProblem).
+  bool ShowFigures(const TFigureTable &figures);
   void ShowCounts(const TResultCounts &counts);
   void ShowHitRatio(const QString &text);
   void ShowAverageAccess(std::int64_t nanoseconds);

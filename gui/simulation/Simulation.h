@@ -199,7 +199,6 @@ private:
   // Results box: the counters and figures (ShowResults without the events), the average access
   // time or what is wrong with an access time.
   void WriteResults();
-  void ShowAverageAccess();
 
   // Step back (SimulationStepBack.cpp).
   bool CanStepBack() const;

@@ -1,14 +1,15 @@
-// The results box filled from the model: the counters, the hit ratio and the average access
-// time, or the message that says which access time is not a whole number.
+// The results box filled from the model's table of figures: the counters, the hit ratio and the
+// average access time, or the message that says which access time is not a whole number.
 
 #include "simulation/Simulation.h"
 
-#include "model/Results.h"
+#include "explain/Figures.h"
 #include "simulation/ResultsBox.h"
 
 #include <QCoreApplication>
 #include <QLocale>
 
+#include <cassert>
 #include <optional>
 
 namespace {
@@ -54,23 +55,12 @@ void TfrmSimulation::ShowResults() {
 
 void TfrmSimulation::WriteResults() {
   const TCacheModel &model = Model();
-  ResultsBox->ShowCounts({model.Addresses, model.WriteAccesses, model.Hits, model.MemAccesses});
-  ResultsBox->ShowHitRatio(QString::fromStdString(
-      FormatHitRatio(model.Hits, model.Addresses, QLocale().decimalPoint().toStdString())));
-  ShowAverageAccess();
-}
-
-void TfrmSimulation::ShowAverageAccess() {
-  const TCacheModel &model = Model();
-  if (static_cast<std::int64_t>(model.CacheAccesses) + model.MemAccesses == 0) {
-    ResultsBox->ShowAverageAccess(0);
+  const TAccessTimes times = AccessTimesOf(model.Settings);
+  if (ResultsBox->ShowFigures(
+          TFigureTable(StatisticsOf(model), times, QLocale().decimalPoint().toStdString())))
     return;
-  }
-  const std::optional<std::int32_t> cacheTime = ParseTimeText(model.Settings.CacheAccessTime);
-  const std::optional<std::int32_t> memTime = ParseTimeText(model.Settings.MemAccessTime);
-  if (const auto problem = TimeProblem(model.Settings, !cacheTime, !memTime)) {
-    ResultsBox->ShowAverageAccessProblem(problem->Short, problem->Full);
-    return;
-  }
-  ResultsBox->ShowAverageAccess(model.AverageAccessTime(*cacheTime, *memTime));
+  const std::optional<TTimeProblem> problem =
+      TimeProblem(model.Settings, !times.CacheNs, !times.MemoryNs);
+  assert(problem && "an average without a value has an access time that is no whole number");
+  if (problem) ResultsBox->ShowAverageAccessProblem(problem->Short, problem->Full);
 }

@@ -1,5 +1,6 @@
 // The runner's three outputs for a trace worked out by hand (data/hand.trace), and the records of
-// a sweep with a combination the settings refuse.
+// a sweep with a combination the settings refuse; a generated run's record against its table of
+// figures.
 //
 // The cache: direct-mapped, 4 slots of 256 bytes (slot = block mod 4), write-back, a bus as wide
 // as a block (one transfer a block), memory 256k. Block by block, with the fully associative LRU
@@ -20,6 +21,9 @@
 // 3 / 13 = 0.2307... gives 0.231; average (10 * 3 + 100 * 12) / 15 = 82 ns.
 
 #include "CliTestSupport.h"
+#include "explain/Figures.h"
+#include "settings/SettingAssignment.h"
+#include "sweep/Sweep.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +126,46 @@ TEST(Report, SweptMemorySizeReducesEachConfigurationsOwnAddresses) {
                          "262144,256,2,256,2,16384,10,1000,10000,100,10,\r\n" +
                          "13,2,3,12,0.231,82,8,1,1,6,2,1," + HandTrace + ",0," + common +
                          "1048576,256,2,256,2,16384,10,1000,10000,100,10,\r\n");
+}
+
+// Every figure of a generated run's JSON record is the table of figures' text of the same run,
+// under its own key, the miss classes in their object.
+TEST(Report, JsonWritesTheTableOfFigures) {
+  const std::vector<std::string> assignments{"AddressPattern=apRandom",
+                                             "MemorySize=256k",
+                                             "Organization=orSetAssociative",
+                                             "Sets=4",
+                                             "WriteHit=mpWriteBack",
+                                             "BlockSize=32",
+                                             "LineWidth=8",
+                                             "CacheAccessTime=3",
+                                             "MemAccessTime=$2A"};
+  TSimSettings settings;
+  std::vector<std::string> args{"--seed", "31", "--addresses", "4000", "--output", "json"};
+  for (const std::string &assignment : assignments) {
+    settings = std::get<TSimSettings>(ApplySettingAssignment(settings, assignment));
+    args.insert(args.end(), {"--set", assignment});
+  }
+  const test::TCliRun run = test::RunCli(args);
+  ASSERT_EQ(run.Status, esDone) << run.Err;
+  const TRunOutcome alone = RunConfiguration(settings, TRunStream{.Seed = 31, .Accesses = 4000});
+  const TFigureTable figures(alone.Figures, AccessTimesOf(settings), ".");
+  const auto member = [&](TFigureId id, bool inGroup) {
+    const TLevelFigure &figure = figures[id];
+    return "\"" + std::string(inGroup ? figure.KeyInGroup : figure.Key) + "\":" + figure.Text;
+  };
+  for (const TFigureId id :
+       {TFigureId::Addresses, TFigureId::Writes, TFigureId::Hits, TFigureId::MemoryAccesses,
+        TFigureId::HitRatio, TFigureId::AverageAccessTime, TFigureId::Evictions,
+        TFigureId::WriteBacks})
+    EXPECT_NE(run.Out.find(member(id, false) + ","), std::string::npos) << member(id, false);
+  EXPECT_NE(run.Out.find("\"misses\":{" + member(TFigureId::CompulsoryMisses, true) + "," +
+                         member(TFigureId::CapacityMisses, true) + "," +
+                         member(TFigureId::ConflictMisses, true) + "},"),
+            std::string::npos)
+      << run.Out;
+  EXPECT_GT(figures[TFigureId::WriteBacks].Part, 0);
+  EXPECT_GT(figures[TFigureId::ConflictMisses].Part, 0);
 }
 
 // 1k of 256-byte blocks is 4 slots: 2 sets fit, 16 do not. The refused combination has its

@@ -6,8 +6,10 @@
 #include "CsvReader.h"
 #include "compare/Comparison.h"
 #include "compare/ComparisonChart.h"
+#include "compare/ComparisonMeasure.h"
 #include "compare/ComparisonRun.h"
 #include "compare/ComparisonTable.h"
+#include "explain/Figures.h"
 #include "model/Results.h"
 #include "settings/Main.h"
 #include "simulation/Simulation.h"
@@ -327,6 +329,44 @@ private slots:
     QVERIFY(t.Outcome(0).Figures.Hits != t.Outcome(4).Figures.Hits);
     QCOMPARE(w.Cell(0, 0), QStringLiteral("1 kb"));
     QCOMPARE(w.Cell(1, 1), QStringLiteral("LRU"));
+  }
+
+  // Each measure is its figure of the table of figures, in the window's locale; the time only
+  // where both access times are whole numbers. 8-byte transfers of 32-byte blocks: the traffic
+  // counts four transfers a memory access.
+  void measuresAreTheTablesFigures() {
+    const QLocale slovenian(QLocale::Slovenian, QLocale::Slovenia);
+    TSimSettings settings = RandomAddresses();
+    settings.BlockSize = 32;
+    settings.LineWidth = 8;
+    settings.CacheAccessTime = "7";
+    settings.MemAccessTime = "$3D";
+    const TRunOutcome ran = RunConfiguration(settings, TRunStream{nullptr, 99, 3000});
+    const TFigureTable figures(ran.Figures, AccessTimesOf(settings), ",");
+    QVERIFY(figures[TFigureId::Hits].Part > 0 && figures[TFigureId::MemoryAccesses].Part > 0);
+    QCOMPARE(figures[TFigureId::TrafficBytes].Part, ran.Figures.MemoryAccesses * 32);
+    QCOMPARE(figures[TFigureId::AverageAccessTime].Part, *ran.Figures.AverageAccessTimeNs);
+    for (const TComparisonMeasure measure : ComparisonMeasures) {
+      const TLevelFigure &figure = figures[FigureOfMeasure(measure)];
+      QCOMPARE(MeasureValue(ran, measure), std::optional(figure.Value()));
+      const QString text = MeasureText(ran, measure, slovenian);
+      switch (measure) {
+      case TComparisonMeasure::HitRatio:
+      case TComparisonMeasure::MissRatio:
+        QCOMPARE(text, QString::fromStdString(figure.Text));
+        break;
+      case TComparisonMeasure::AverageAccessTime:
+        QCOMPARE(text, NumberText(figure.Part, slovenian) + QStringLiteral(" ns"));
+        break;
+      case TComparisonMeasure::Traffic:
+        QCOMPARE(text, NumberText(figure.Part, slovenian));
+        break;
+      }
+    }
+    settings.MemAccessTime = "6,1";
+    const TRunOutcome noTime = RunConfiguration(settings, TRunStream{nullptr, 99, 3000});
+    QCOMPARE(MeasureValue(noTime, TComparisonMeasure::AverageAccessTime), std::nullopt);
+    QCOMPARE(MeasureText(noTime, TComparisonMeasure::AverageAccessTime, slovenian), QString());
   }
 
   void sortingByAColumn() {

@@ -2,6 +2,7 @@
 // the window says so and nothing more happens.
 
 #include "SimulationTestSupport.h"
+#include "explain/Figures.h"
 #include "model/Results.h"
 #include "sweep/Sweep.h"
 
@@ -167,6 +168,42 @@ private slots:
              QString::fromStdString(FormatHitRatio(alone.Figures.Hits, 5000, ".")));
     QCOMPARE(w.Text("lblAvAccess"),
              QStringLiteral("%1 ns").arg(*alone.Figures.AverageAccessTimeNs));
+  }
+
+  // The results box writes the table of figures of the run, the ratio with the locale's
+  // separator; a memory access costs the four transfers of a 16-byte block on a 4-byte bus.
+  void theResultsBoxWritesTheTableOfFigures() {
+    struct TLocaleGuard {
+      QLocale Before;
+      ~TLocaleGuard() { QLocale::setDefault(Before); }
+    } guard;
+    QLocale::setDefault(QLocale(QLocale::Slovenian, QLocale::Slovenia));
+    const TSimSettings settings = StepSettings([](TSimSettings &s) {
+      s.RunMode = rmBatch;
+      s.AddressCount = 3000;
+      s.AddressPattern = apRandom;
+      s.MemorySize = 262144;
+      s.BlockSize = 16;
+      s.LineWidth = 4;
+      s.WriteHit = mpWriteBack;
+      s.WritePercent = 40;
+      s.CacheAccessTime = "3";
+      s.MemAccessTime = "$40";
+    });
+    const std::uint32_t seed = 808;
+    TOpenSimulation w(settings, TSimulationSource{nullptr, {}, seed});
+    QTest::mouseClick(w.Child<QPushButton>("btnPlayPause"), Qt::LeftButton);
+    const TRunOutcome alone =
+        RunConfiguration(settings, TRunStream{.Seed = seed, .Accesses = 3000});
+    const TFigureTable figures(alone.Figures, AccessTimesOf(settings), ",");
+    const auto text = [&](TFigureId id) { return QString::fromStdString(figures[id].Text); };
+    QCOMPARE(w.Text("lblAddresses"), text(TFigureId::Addresses));
+    QCOMPARE(w.Text("lblWriteAccesses"), QStringLiteral("(%1)").arg(text(TFigureId::Writes)));
+    QCOMPARE(w.Text("lblHits"), text(TFigureId::Hits));
+    QCOMPARE(w.Text("lblMemAcc"), text(TFigureId::MemoryAccesses));
+    QCOMPARE(w.Text("lblHitRatio"), text(TFigureId::HitRatio));
+    QVERIFY(w.Text("lblHitRatio").startsWith(QStringLiteral("0,")));
+    QCOMPARE(w.Text("lblAvAccess"), text(TFigureId::AverageAccessTime) + QStringLiteral(" ns"));
   }
 
   // A trace has no segments: the segment box stays hidden; the caption names the trace.
