@@ -1,5 +1,6 @@
 #pragma once
-// Turning the counters into the texts of the results box.
+// Turning the counters into the texts of the results box; the table of figures
+// (explain/Figures.h) writes its ratios with FormatHitRatio.
 
 #include <cstdint>
 #include <optional>

@@ -21,12 +21,12 @@ inline constexpr std::array<TComparisonMeasure, 4> ComparisonMeasures = {
 // As the chart's y axis and the measure's list name it.
 QString MeasureName(TComparisonMeasure measure);
 
-// Bytes moved between cache and memory: the table of figures' traffic (TFigureId::TrafficBytes).
-// The program charges every memory access (a block fetched, a word written through or around the
-// cache, a block written back) the bus transfers of a whole block, TransfersPerBlock of them, in
-// its average access time; the traffic counts the same transfers, each as wide as the bus:
-// MemoryAccesses x TransfersPerBlock x LineWidth, which is MemoryAccesses x BlockSize.
-// The same in a sentence, for the tool tips that show the traffic.
+// The traffic, bytes moved between cache and memory (TFigureId::TrafficBytes), in a sentence for
+// the tool tips that show it. The program charges every memory access (a block fetched, a word
+// written through or around the cache, a block written back) the bus transfers of a whole block,
+// TransfersPerBlock of them, in its average access time; the traffic counts the same transfers,
+// each as wide as the bus: MemoryAccesses x TransfersPerBlock x LineWidth, which is
+// MemoryAccesses x BlockSize.
 QString TrafficDefinition();
 
 // The figure of the table of figures that the measure shows.
