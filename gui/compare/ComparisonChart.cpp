@@ -5,6 +5,7 @@
 #include "GroupedNumber.h"
 
 #include <QCursor>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPolygonF>
 #include <QToolTip>
@@ -94,11 +95,37 @@ TComparisonChart::TComparisonChart(QWidget *parent) : QChartView(new QChart, par
   chart()->legend()->setAlignment(Qt::AlignBottom);
   chart()->setLocalizeNumbers(true);
   setMinimumSize(360, 260);
+  connect(chart(), &QChart::plotAreaChanged, this, &TComparisonChart::FitXLabels);
+}
+
+int TComparisonChart::XLabelsAngle(const QStringList &labels, const QFont &font, qreal widthPx) {
+  // The chart gives each of n labels on a category axis the plot's width over n + 1, less a
+  // padding of 4 px on either side, and cuts a label whose turned box is wider than that. A label's
+  // box is its text with half a pixel around it; one pixel more absorbs rounding.
+  const QFontMetricsF metrics(font);
+  qreal widest = 0;
+  for (const QString &label : labels)
+    widest = std::max(widest, metrics.horizontalAdvance(label) + 2);
+  const qreal high = metrics.height() + 2;
+  const qreal room = widthPx / static_cast<qreal>(labels.size() + 1) - 8;
+  if (widest <= room) return 0;
+  if ((widest + high) * std::numbers::sqrt2 / 2 <= room) return -45;
+  return -90;
+}
+
+void TComparisonChart::FitXLabels() {
+  if (!XAxis) return;
+  const int angle =
+      XLabelsAngle(XAxis->categoriesLabels(), XAxis->labelsFont(), chart()->plotArea().width());
+  // Turning the labels changes the axis' height, not the plot's width: this settles at once.
+  if (angle != XAxis->labelsAngle()) XAxis->setLabelsAngle(angle);
 }
 
 void TComparisonChart::Build(const TChartShape &shape) {
   QChart *c = chart();
   c->removeAllSeries();
+  XAxis = nullptr;
+  YAxis = nullptr;
   for (QAbstractAxis *axis : c->axes()) {
     c->removeAxis(axis);
     delete axis; // the chart gives a removed axis back to its caller
@@ -109,7 +136,7 @@ void TComparisonChart::Build(const TChartShape &shape) {
   // Across: each value chosen for x at its position, labelled as the settings window writes it.
   const TComparisonAxis &x = shape.X;
   const TParameterInfo &xInfo = ParameterInfo(x.Parameter);
-  auto *xAxis = new QCategoryAxis;
+  auto *xAxis = XAxis = new QCategoryAxis;
   xAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
   for (const std::size_t v : x.Values)
     xAxis->append(xInfo.Values.at(v).Label, xInfo.Values.at(v).Position);
@@ -125,6 +152,7 @@ void TComparisonChart::Build(const TChartShape &shape) {
                                                                        : QStringLiteral("%.0f"));
   c->addAxis(xAxis, Qt::AlignBottom);
   c->addAxis(YAxis, Qt::AlignLeft);
+  FitXLabels();
 
   const std::size_t curveCount = shape.Curves ? shape.Curves->Values.size() : 1;
   for (std::size_t i = 0; i < curveCount; ++i) {

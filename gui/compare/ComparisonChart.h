@@ -3,18 +3,21 @@
 // the second parameter (or one curve when there is none), a legend, and a tool tip with the exact
 // figures on every point. A size stands on a log-2 axis: each doubling one step to the right.
 // Every curve has a colour and a marker shape of its own, so that curves stay apart in the legend
-// and in print, however many there are.
+// and in print, however many there are. The x labels stand level where there is room for them
+// and turn, at 45 degrees or upright, where there is not, so that none is ever cut short.
 
 #include "ComparisonMeasure.h"
 #include "ComparisonParameter.h"
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QStringList>
 #include <QtCharts/QChartView>
 
 #include <vector>
 
+class QCategoryAxis;
 class QLineSeries;
 class QValueAxis;
 class QXYSeries;
@@ -36,6 +39,10 @@ public:
   static QColor CurveColour(std::size_t i);
   static QImage CurveMarker(std::size_t i);
 
+  // The angle of the x labels (0, -45 or -90 degrees) at which the widest of labels, in font,
+  // fits the room that a plot area widthPx wide gives each of them.
+  static int XLabelsAngle(const QStringList &labels, const QFont &font, qreal widthPx);
+
   // The chart as a picture, at the size it has on the screen; false when the file cannot be
   // written, and then the file is as it was.
   bool SavePng(const QString &path);
@@ -52,11 +59,14 @@ private:
   // The axes and a curve per value of the curve parameter, with no points yet.
   void Build(const TChartShape &shape);
   void ShowToolTip(QXYSeries *series, QPointF point);
+  // Turns the x labels as far as the plot area's width needs.
+  void FitXLabels();
 
   TChartShape Shape{
       {TComparisonParameter::CacheSize, {}}, std::nullopt, TComparisonMeasure::HitRatio};
-  // The chart's curves and y axis, owned by the chart; Series is empty until the first Build.
+  // The chart's curves and axes, owned by the chart; Series is empty until the first Build.
   std::vector<QLineSeries *> Series;
+  QCategoryAxis *XAxis = nullptr;
   QValueAxis *YAxis = nullptr;
   // Per series, in the chart's order, the tool tip of each of its points.
   std::vector<QStringList> ToolTips;

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QGraphicsTextItem>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -510,6 +511,41 @@ private slots:
     y->setCurrentIndex(y->findData(static_cast<int>(TComparisonMeasure::Traffic)));
     const auto *traffic = qobject_cast<QLineSeries *>(w->Chart().chart()->series()[2]);
     QCOMPARE(traffic->at(0).y(), static_cast<double>(f.MemoryAccesses * 2048));
+  }
+
+  // Every x label is read whole, at the window's design size and on small screens: nine cache
+  // sizes leave a label too little room to stand level at 800 x 600, and none may be cut short.
+  void xLabelsReadWhole_data() {
+    QTest::addColumn<QSize>("client");
+    QTest::newRow("design size") << QSize(1180, 780);
+    QTest::newRow("800 x 600 screen") << QSize(800, 570);
+    QTest::newRow("800 x 600 screen at 1.5") << QSize(533, 380);
+  }
+  void xLabelsReadWhole() {
+    QFETCH(QSize, client);
+    const QStringList sizes{"1 kb",  "2 kb",  "4 kb",   "8 kb",  "16 kb",
+                            "32 kb", "64 kb", "128 kb", "256 kb"};
+    TWindow w(RandomAddresses(), {P::CacheSize, sizes, std::nullopt, {}}, 7, 100);
+    QVERIFY(w.RunToEnd());
+    w->resize(client);
+    // Laid out anew for that size: the chart narrower than the window, its plot within it.
+    const QChart *chart = w->Chart().chart();
+    QTRY_VERIFY(chart->size().width() < client.width() &&
+                chart->plotArea().right() < chart->size().width());
+    // The labels the chart shows, as it has laid them out: a label that does not fit is cut to
+    // "..." or hidden.
+    const auto unreadable = [&w, &sizes] {
+      QStringList shown;
+      for (const QGraphicsItem *item : w->Chart().scene()->items())
+        if (const auto *text = dynamic_cast<const QGraphicsTextItem *>(item);
+            text && text->isVisible())
+          shown << text->toPlainText();
+      QStringList missing;
+      for (const QString &label : sizes)
+        if (!shown.contains(label)) missing << label;
+      return missing.join(QStringLiteral(", "));
+    };
+    QTRY_COMPARE(unreadable(), QString());
   }
 
   void csvReadBack() {
