@@ -50,6 +50,47 @@ constexpr std::array<TMarkerShape, 12> MarkerShapes{{
     {4, 45, 0.35},  // cross
 }};
 
+// A value as the x axis writes it, under the axis' title that names the parameter: the part after
+// the last comma ("16 setov" of "set asociativni, 16 setov"), short enough to stand under its tick.
+QString AxisLabel(const QString &label) {
+  const qsizetype comma = label.lastIndexOf(QStringLiteral(", "));
+  return comma < 0 ? label : label.mid(comma + 2);
+}
+
+// How the x labels stand: level, at 45 degrees or upright, the first of these at which the widest
+// of labels, in labelFont, fits the share of the plot's width that the chart gives it; and whether
+// the axis' title, in titleFont, fits below them in the height that the chart gives the axis.
+// roomPx: the width of the plot, and the height of the plot with its x axis.
+struct TXLabels {
+  int AngleDeg = 0;
+  bool Titled = true;
+};
+TXLabels XLabelsFor(const QStringList &labels, const QFont &labelFont, const QFont &titleFont,
+                    QSizeF roomPx) {
+  // The chart gives each of n labels on a category axis the plot's width over n + 1, less a
+  // padding of 4 px on either side, and cuts a label whose turned box is wider than that, or
+  // taller than the axis: an axis at the bottom takes at most 0.4 of the height of the plot and
+  // its axes together, and holds its labels (their box, 4 px of padding and a pixel) above its
+  // title (the title's box and 2 px of padding on either side). A text's box is the text with
+  // half a pixel around it; one pixel more absorbs rounding.
+  const QFontMetricsF metrics(labelFont);
+  qreal wide = 0;
+  for (const QString &label : labels)
+    wide = std::max(wide, metrics.horizontalAdvance(label) + 2);
+  const qreal high = metrics.height() + 2;
+  const qreal across = roomPx.width() / static_cast<qreal>(labels.size() + 1) - 8;
+  const qreal turned = (wide + high) * std::numbers::sqrt2 / 2; // across and up at 45 degrees
+  TXLabels fit;
+  qreal up = high;
+  if (wide > across) {
+    fit.AngleDeg = turned <= across ? -45 : -90;
+    up = fit.AngleDeg == -45 ? turned : wide;
+  }
+  const qreal title = QFontMetricsF(titleFont).height() + 2 + 4;
+  fit.Titled = up + 5 + title <= 0.4 * roomPx.height();
+  return fit;
+}
+
 QPolygonF Outline(const TMarkerShape &shape, QPointF centre, double radius) {
   QPolygonF outline;
   const bool star = shape.Inner < 1;
@@ -98,27 +139,18 @@ TComparisonChart::TComparisonChart(QWidget *parent) : QChartView(new QChart, par
   connect(chart(), &QChart::plotAreaChanged, this, &TComparisonChart::FitXLabels);
 }
 
-int TComparisonChart::XLabelsAngle(const QStringList &labels, const QFont &font, qreal widthPx) {
-  // The chart gives each of n labels on a category axis the plot's width over n + 1, less a
-  // padding of 4 px on either side, and cuts a label whose turned box is wider than that. A label's
-  // box is its text with half a pixel around it; one pixel more absorbs rounding.
-  const QFontMetricsF metrics(font);
-  qreal widest = 0;
-  for (const QString &label : labels)
-    widest = std::max(widest, metrics.horizontalAdvance(label) + 2);
-  const qreal high = metrics.height() + 2;
-  const qreal room = widthPx / static_cast<qreal>(labels.size() + 1) - 8;
-  if (widest <= room) return 0;
-  if ((widest + high) * std::numbers::sqrt2 / 2 <= room) return -45;
-  return -90;
-}
-
 void TComparisonChart::FitXLabels() {
   if (!XAxis) return;
-  const int angle =
-      XLabelsAngle(XAxis->categoriesLabels(), XAxis->labelsFont(), chart()->plotArea().width());
-  // Turning the labels changes the axis' height, not the plot's width: this settles at once.
-  if (angle != XAxis->labelsAngle()) XAxis->setLabelsAngle(angle);
+  // Where the plot and its axes stand: from the plot's top down to the legend below them. Neither
+  // the labels' angle nor the x axis' title moves either edge, so this settles at once.
+  const QRectF plot = chart()->plotArea();
+  const qreal bottom = chart()->legend()->isVisible() ? chart()->legend()->geometry().top()
+                                                      : chart()->size().height();
+  const TXLabels fit = XLabelsFor(XAxis->categoriesLabels(), XAxis->labelsFont(),
+                                  XAxis->titleFont(), QSizeF(plot.width(), bottom - plot.top()));
+  if (fit.AngleDeg != XAxis->labelsAngle()) XAxis->setLabelsAngle(fit.AngleDeg);
+  // Without its title the axis still says what it shows: the chart's title names it.
+  if (fit.Titled != XAxis->isTitleVisible()) XAxis->setTitleVisible(fit.Titled);
 }
 
 void TComparisonChart::Build(const TChartShape &shape) {
@@ -139,7 +171,7 @@ void TComparisonChart::Build(const TChartShape &shape) {
   auto *xAxis = XAxis = new QCategoryAxis;
   xAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
   for (const std::size_t v : x.Values)
-    xAxis->append(xInfo.Values.at(v).Label, xInfo.Values.at(v).Position);
+    xAxis->append(AxisLabel(xInfo.Values.at(v).Label), xInfo.Values.at(v).Position);
   const double first = x.Values.empty() ? 0 : xInfo.Values.at(x.Values.front()).Position;
   const double last = x.Values.empty() ? 1 : xInfo.Values.at(x.Values.back()).Position;
   xAxis->setRange(first - 0.25, last + 0.25);

@@ -4,13 +4,13 @@
 // figures on every point. A size stands on a log-2 axis: each doubling one step to the right.
 // Every curve has a colour and a marker shape of its own, so that curves stay apart in the legend
 // and in print, however many there are. The x labels stand level where there is room for them
-// and turn, at 45 degrees or upright, where there is not, so that none is ever cut short.
+// and turn, at 45 degrees or upright, where there is not; where the chart is too low for upright
+// labels and the axis' title both, the title (which the chart's title repeats) gives way.
 
 #include "ComparisonMeasure.h"
 #include "ComparisonParameter.h"
 
 #include <QColor>
-#include <QFont>
 #include <QImage>
 #include <QStringList>
 #include <QtCharts/QChartView>
@@ -38,10 +38,6 @@ public:
   // How curve i (from 0) is told apart: no two of the first 144 share both colour and shape.
   static QColor CurveColour(std::size_t i);
   static QImage CurveMarker(std::size_t i);
-
-  // The angle of the x labels (0, -45 or -90 degrees) at which the widest of labels, in font,
-  // fits the room that a plot area widthPx wide gives each of them.
-  static int XLabelsAngle(const QStringList &labels, const QFont &font, qreal widthPx);
 
   // The chart as a picture, at the size it has on the screen; false when the file cannot be
   // written, and then the file is as it was.

@@ -514,18 +514,36 @@ private slots:
   }
 
   // Every x label is read whole, at the window's design size and on small screens: nine cache
-  // sizes leave a label too little room to stand level at 800 x 600, and none may be cut short.
+  // sizes leave a label too little room to stand level at 800 x 600, the associativities' long
+  // labels even less, and none may be cut short.
   void xLabelsReadWhole_data() {
+    QTest::addColumn<int>("parameter");
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QStringList>("labels"); // as the axis writes the values, under its title
     QTest::addColumn<QSize>("client");
-    QTest::newRow("design size") << QSize(1180, 780);
-    QTest::newRow("800 x 600 screen") << QSize(800, 570);
-    QTest::newRow("800 x 600 screen at 1.5") << QSize(533, 380);
-  }
-  void xLabelsReadWhole() {
-    QFETCH(QSize, client);
     const QStringList sizes{"1 kb",  "2 kb",  "4 kb",   "8 kb",  "16 kb",
                             "32 kb", "64 kb", "128 kb", "256 kb"};
-    TWindow w(RandomAddresses(), {P::CacheSize, sizes, std::nullopt, {}}, 7, 100);
+    const QStringList ways{"direktni",
+                           "set asociativni, 16 setov",
+                           "set asociativni, 8 setov",
+                           "set asociativni, 4 seti",
+                           "set asociativni, 2 seta",
+                           "asociativni"};
+    const QStringList sets{"direktni", "16 setov", "8 setov", "4 seti", "2 seta", "asociativni"};
+    const std::pair<const char *, QSize> clients[] = {{"design size", QSize(1180, 780)},
+                                                      {"800 x 600", QSize(800, 570)},
+                                                      {"800 x 600 at 1.5", QSize(533, 380)}};
+    for (const auto &[name, client] : clients) {
+      QTest::addRow("nine sizes, %s", name) << int(P::CacheSize) << sizes << sizes << client;
+      QTest::addRow("associativities, %s", name) << int(P::Associativity) << ways << sets << client;
+    }
+  }
+  void xLabelsReadWhole() {
+    QFETCH(int, parameter);
+    QFETCH(QStringList, values);
+    QFETCH(QStringList, labels);
+    QFETCH(QSize, client);
+    TWindow w(RandomAddresses(), {P(parameter), values, std::nullopt, {}}, 7, 100);
     QVERIFY(w.RunToEnd());
     w->resize(client);
     // Laid out anew for that size: the chart narrower than the window, its plot within it.
@@ -534,14 +552,16 @@ private slots:
                 chart->plotArea().right() < chart->size().width());
     // The labels the chart shows, as it has laid them out: a label that does not fit is cut to
     // "..." or hidden.
-    const auto unreadable = [&w, &sizes] {
+    QCOMPARE(qobject_cast<QCategoryAxis *>(chart->axes(Qt::Horizontal).first())->categoriesLabels(),
+             labels);
+    const auto unreadable = [&w, &labels] {
       QStringList shown;
       for (const QGraphicsItem *item : w->Chart().scene()->items())
         if (const auto *text = dynamic_cast<const QGraphicsTextItem *>(item);
             text && text->isVisible())
           shown << text->toPlainText();
       QStringList missing;
-      for (const QString &label : sizes)
+      for (const QString &label : labels)
         if (!shown.contains(label)) missing << label;
       return missing.join(QStringLiteral(", "));
     };
