@@ -593,7 +593,7 @@ private slots:
     QCOMPARE(lines.size(), 1 + static_cast<int>(t.RowCount()));
     const int state = t.columnCount(); // a column of its own, after the figures
     QCOMPARE(lines[0].size(), t.columnCount() + 1);
-    QCOMPARE(lines[0][0], QStringLiteral("Velikost predpomnilnika (B)"));
+    QCOMPARE(lines[0][0], QStringLiteral("Velikost predpomnilnika (b)"));
     QCOMPARE(lines[0][1], QStringLiteral("Asociativnost"));
     QCOMPARE(lines[0][3], QStringLiteral("Povprečen čas dostopa"));
     QCOMPARE(lines[0][state], QStringLiteral("Stanje"));
@@ -624,6 +624,20 @@ private slots:
     }
     QCOMPARE(t.State(0), TState::Refused);                                // 16 sets of 8 blocks
     QCOMPARE(lines.last()[state].left(10), QStringLiteral("zavrnjeno:")); // sorted below all
+  }
+
+  // The word and the bus are written in bits in the file too, as the table writes them.
+  void csvWritesTheBusInBits() {
+    const auto rows =
+        ComparisonRows(TSimSettings{}, {P::LineWidth, {ValueNamed(P::LineWidth, "32 bit")}},
+                       TComparisonAxis{P::WordSize, {ValueNamed(P::WordSize, "8 bit")}});
+    TComparisonTable table;
+    table.Reset({P::LineWidth, {ValueNamed(P::LineWidth, "32 bit")}},
+                TComparisonAxis{P::WordSize, {ValueNamed(P::WordSize, "8 bit")}},
+                std::get<std::vector<TComparisonRow>>(rows));
+    const QList<QStringList> lines = ReadCsv(table.Csv());
+    QCOMPARE(lines[0].mid(0, 2), (QStringList{"Širina vodila (bit)", "Dolžina besede (bit)"}));
+    QCOMPARE(lines[1].mid(0, 2), (QStringList{"32", "8"}));
   }
 
   void cancelledRowsSayItInTheirOwnColumn() {
