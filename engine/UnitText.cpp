@@ -1,7 +1,7 @@
 #include "UnitText.h"
 
 std::string BytesText(std::int64_t bytes) {
-  constexpr std::int64_t Kilo = 1024, Mega = 1024 * 1024;
+  constexpr std::int64_t Kilo = 1024, Mega = Kilo * Kilo;
   if (bytes != 0 && bytes % Mega == 0) return std::to_string(bytes / Mega) + " Mb";
   if (bytes != 0 && bytes % Kilo == 0) return std::to_string(bytes / Kilo) + " kb";
   return std::to_string(bytes) + " b";
