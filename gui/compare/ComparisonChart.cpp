@@ -91,6 +91,19 @@ TXLabels XLabelsFor(const QStringList &labels, const QFont &labelFont, const QFo
   return fit;
 }
 
+// The decimals that write every tick of a ratio axis whose ticks are step apart, and so tell
+// them apart: at least the two of a ratio, more for the small steps of close figures (0.005).
+int RatioDecimals(double step) {
+  constexpr int Fewest = 2, Most = 6;
+  int decimals = Fewest;
+  while (decimals < Most) {
+    const double scaled = step * std::pow(10.0, decimals);
+    if (std::abs(scaled - std::round(scaled)) < 1e-6 * scaled) break;
+    ++decimals;
+  }
+  return decimals;
+}
+
 QPolygonF Outline(const TMarkerShape &shape, QPointF centre, double radius) {
   QPolygonF outline;
   const bool star = shape.Inner < 1;
@@ -264,6 +277,8 @@ void TComparisonChart::Show(const TComparisonTable &table, TComparisonMeasure me
     YAxis->setRange(std::max(0.0, low - margin), std::min(1.0, high + margin));
     YAxis->applyNiceNumbers();
     YAxis->setRange(std::max(0.0, YAxis->min()), std::min(1.0, YAxis->max()));
+    YAxis->setLabelFormat(QStringLiteral("%.%1f").arg(
+        RatioDecimals((YAxis->max() - YAxis->min()) / std::max(1, YAxis->tickCount() - 1))));
   } else {
     YAxis->setRange(std::min(0.0, low), high > 0 ? high * 1.05 : 1);
     YAxis->applyNiceNumbers();

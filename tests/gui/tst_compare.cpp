@@ -34,6 +34,7 @@
 #include <QTemporaryDir>
 #include <QtCharts/QCategoryAxis>
 #include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
 #include <QtTest>
 
 #include <chrono>
@@ -511,6 +512,25 @@ private slots:
     y->setCurrentIndex(y->findData(static_cast<int>(TComparisonMeasure::Traffic)));
     const auto *traffic = qobject_cast<QLineSeries *>(w->Chart().chart()->series()[2]);
     QCOMPARE(traffic->at(0).y(), static_cast<double>(f.MemoryAccesses * 2048));
+  }
+
+  // The hit ratios of a hundred random addresses are close to 0 and to each other: the
+  // ticks up are still told apart, each by as many decimals as it needs.
+  void ratioTicksToldApart() {
+    TWindow w(RandomAddresses(),
+              {P::Associativity,
+               {"direktni", "set asociativni, 4 seti", "asociativni"},
+               std::nullopt,
+               {}},
+              7, 100);
+    QVERIFY(w.RunToEnd());
+    const auto *y = qobject_cast<QValueAxis *>(w->Chart().chart()->axes(Qt::Vertical).first());
+    QVERIFY(y && y->max() < 0.1);
+    QStringList ticks;
+    for (int i = 0; i < y->tickCount(); ++i)
+      ticks << QString::asprintf(qPrintable(y->labelFormat()),
+                                 y->min() + (y->max() - y->min()) * i / (y->tickCount() - 1));
+    QCOMPARE(QSet<QString>(ticks.begin(), ticks.end()).size(), ticks.size());
   }
 
   // Every x label is read whole, at the window's design size and on small screens: nine cache
