@@ -18,7 +18,10 @@ Nastavitve:
                         relativna pot do sledi velja od mape datoteke
   --set IME=VREDNOST    ena nastavitev z lastnim imenom, na primer
                         --set CacheSize=4k --set Replacement=rpLRU; velikosti
-                        imajo lahko enoto k, M ali G (4k = 4096, 16M = 16777216);
+                        so v bajtih in imajo lahko enoto k, M ali G (4k = 4096,
+                        16M = 16777216); sporočila jih pišejo kot okno z
+                        nastavitvami (4 kb, dolžino besede in širino vodila v
+                        bitih: WordSize=2 je 16 bit);
                         velja po vrsti, za datoteko z nastavitvami
                         Imena: Organization (orDirect, orAssociative,
                         orSetAssociative), Replacement (rpRandom, rpFIFO, rpLFU),

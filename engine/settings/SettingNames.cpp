@@ -126,15 +126,18 @@ std::optional<std::string> SetChoice(TSimSettings &settings, const TSettingName 
 }
 
 std::string OutOfRangeText(const TSettingName &setting, std::string_view shown) {
-  const std::string unit = setting.Kind == K::Bytes ? " b" : "";
-  return "Vrednost " + std::string(shown) + unit + " je zunaj dovoljenih meja, od " +
-         std::to_string(setting.Min) + unit + " do " + std::to_string(setting.Max) + unit + ".";
+  const auto limit = [&setting](std::int64_t value) {
+    return setting.Field ? SettingValueText(*setting.Field, value) : std::to_string(value);
+  };
+  return "Vrednost " + std::string(shown) + " je zunaj dovoljenih meja, od " + limit(setting.Min) +
+         " do " + limit(setting.Max) + ".";
 }
 
 std::optional<std::string> SetNumber(TSimSettings &settings, const TSettingName &setting,
                                      std::int64_t value) {
   if (value < setting.TypeMin || value > setting.TypeMax)
-    return OutOfRangeText(setting, std::to_string(value));
+    return OutOfRangeText(setting, setting.Field ? SettingValueText(*setting.Field, value)
+                                                 : std::to_string(value));
   // CheckSettings is the one judge of a value's limits. Every other field of the probe holds its
   // default, and CheckSettings looks at all own limits before any relation, so an own-limit fault
   // it reports is this setting's.

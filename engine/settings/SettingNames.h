@@ -50,8 +50,8 @@ std::optional<std::string> SetChoice(TSimSettings &settings, const TSettingName 
                                      std::string_view valueName);
 std::optional<std::string> SetNumber(TSimSettings &settings, const TSettingName &setting,
                                      std::int64_t value);
-// Why a Bytes or Number value outside the setting's limits is refused, for a value given as
-// written (one that not even 64 bits hold, say).
+// Why a Bytes or Number value outside the setting's limits is refused, for a value shown as given
+// (one that not even 64 bits hold, say); the limits are written in the setting's unit.
 std::string OutOfRangeText(const TSettingName &setting, std::string_view shown);
 
 // "a, b in c": names joined as a Slovenian list.

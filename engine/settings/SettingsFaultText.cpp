@@ -1,5 +1,6 @@
 #include "settings/SettingsFaultText.h"
 
+#include "base/UnitText.h"
 #include "settings/SettingsRules.h"
 
 #include <cstdint>
@@ -9,48 +10,51 @@ namespace {
 namespace L = SettingsLimits;
 using F = TSettingsField;
 
+// How a value is written: the sizes, the word and the bus as the settings window writes them.
+enum class TUnit : std::uint8_t { None, Bytes, Bits, Percent, Ms };
+
 struct TSettingWords {
   const char *Title;      // at the start of a sentence
   const char *InSentence; // inside one
-  const char *Unit;       // after a value, with its space; empty for a count or a choice
+  TUnit Unit;             // None for a count or a choice
 };
 
 TSettingWords WordsOf(TSettingsField field) {
   switch (field) {
   case F::Organization:
-    return {"Asociativnost", "asociativnost", ""};
+    return {"Asociativnost", "asociativnost", TUnit::None};
   case F::Replacement:
-    return {"Zamenjalna strategija", "zamenjalna strategija", ""};
+    return {"Zamenjalna strategija", "zamenjalna strategija", TUnit::None};
   case F::WriteHit:
-    return {"Pisalna strategija ob zadetkih", "pisalna strategija ob zadetkih", ""};
+    return {"Pisalna strategija ob zadetkih", "pisalna strategija ob zadetkih", TUnit::None};
   case F::WriteMiss:
-    return {"Pisalna strategija ob zgrešitvah", "pisalna strategija ob zgrešitvah", ""};
+    return {"Pisalna strategija ob zgrešitvah", "pisalna strategija ob zgrešitvah", TUnit::None};
   case F::AddressPattern:
-    return {"Generiranje naslovov", "generiranje naslovov", ""};
+    return {"Generiranje naslovov", "generiranje naslovov", TUnit::None};
   case F::RunMode:
-    return {"Izvajanje", "izvajanje", ""};
+    return {"Izvajanje", "izvajanje", TUnit::None};
   case F::CacheSize:
-    return {"Velikost predpomnilnika", "velikost predpomnilnika", " b"};
+    return {"Velikost predpomnilnika", "velikost predpomnilnika", TUnit::Bytes};
   case F::MemorySize:
-    return {"Velikost pomnilnika", "velikost pomnilnika", " b"};
+    return {"Velikost pomnilnika", "velikost pomnilnika", TUnit::Bytes};
   case F::BlockSize:
-    return {"Velikost bloka", "velikost bloka", " b"};
+    return {"Velikost bloka", "velikost bloka", TUnit::Bytes};
   case F::WordSize:
-    return {"Dolžina besede", "dolžina besede", " b"};
+    return {"Dolžina besede", "dolžina besede", TUnit::Bits};
   case F::LineWidth:
-    return {"Širina vodila", "širina vodila", " b"};
+    return {"Širina vodila", "širina vodila", TUnit::Bits};
   case F::Sets:
-    return {"Število setov", "število setov", ""};
+    return {"Število setov", "število setov", TUnit::None};
   case F::MaxSegSize:
-    return {"Maksimalna velikost segmenta", "maksimalna velikost segmenta", " b"};
+    return {"Maksimalna velikost segmenta", "maksimalna velikost segmenta", TUnit::Bytes};
   case F::WritePercent:
-    return {"Delež pisalnih dostopov", "delež pisalnih dostopov", " %"};
+    return {"Delež pisalnih dostopov", "delež pisalnih dostopov", TUnit::Percent};
   case F::StepInterval:
-    return {"Razmak med koraki", "razmak med koraki", " ms"};
+    return {"Razmak med koraki", "razmak med koraki", TUnit::Ms};
   case F::AddressCount:
-    return {"Število naslovov", "število naslovov", ""};
+    return {"Število naslovov", "število naslovov", TUnit::None};
   }
-  return {"Nastavitev", "nastavitev", ""};
+  return {"Nastavitev", "nastavitev", TUnit::None};
 }
 
 std::int64_t ValueOf(const TSimSettings &s, TSettingsField field) {
@@ -111,11 +115,25 @@ TSettingsField LargerOf(TSettingsFault fault) {
 
 } // namespace
 
+std::string SettingValueText(TSettingsField field, std::int64_t value) {
+  switch (WordsOf(field).Unit) {
+  case TUnit::Bytes:
+    return BytesText(value);
+  case TUnit::Bits:
+    return BitsText(value);
+  case TUnit::Percent:
+    return std::to_string(value) + " %";
+  case TUnit::Ms:
+    return std::to_string(value) + " ms";
+  case TUnit::None:
+    break;
+  }
+  return std::to_string(value);
+}
+
 std::string SettingsFaultText(const TSimSettings &settings, const TSettingsError &error) {
   const TSettingWords words = WordsOf(error.Field);
-  const auto shown = [&](TSettingsField field, std::int64_t value) {
-    return std::to_string(value) + WordsOf(field).Unit;
-  };
+  const auto shown = SettingValueText;
   const std::string value = shown(error.Field, ValueOf(settings, error.Field));
   const std::string lead = std::string(words.Title) + " (" + value + ")";
   switch (error.Fault) {

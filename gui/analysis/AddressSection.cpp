@@ -82,6 +82,10 @@ TAddressSection::TAddressSection(const TCacheModel &model, QWidget *parent)
     row.Width->setObjectName(base + QStringLiteral("Sirina"));
     row.Hex->setObjectName(base + QStringLiteral("Hex"));
     row.Decimal->setObjectName(base + QStringLiteral("Dec"));
+    // A field of no bits shows a dash, which a screen reader would not say.
+    if (widths[r] == 0)
+      for (QLabel *value : {row.Hex, row.Decimal})
+        value->setAccessibleName(QStringLiteral("brez polja"));
     grid->addWidget(row.Width, r + 1, 1, Qt::AlignRight);
     grid->addWidget(row.Hex, r + 1, 2, Qt::AlignRight);
     grid->addWidget(row.Decimal, r + 1, 3, Qt::AlignRight);

@@ -3,6 +3,7 @@
 #include "analysis/AnalysisColours.h"
 #include "analysis/AnalysisTexts.h"
 #include "model/CacheModel.h"
+#include "widgets/GroupedNumber.h"
 #include "widgets/HexText.h"
 
 #include <QBrush>
@@ -116,10 +117,30 @@ QString THistoryModel::ColumnHeading(int column) {
   return heading;
 }
 
+std::optional<std::int64_t> THistoryModel::CellNumber(const TAccessRecord &record,
+                                                      int column) const {
+  switch (column) {
+  case colNumber:
+    return record.Number;
+  case colSlot:
+    if (record.Slot >= 0) return record.Slot;
+    return std::nullopt;
+  case colSet:
+    if (Model.Settings.Organization == orSetAssociative) return record.Set;
+    return std::nullopt;
+  default:
+    return std::nullopt;
+  }
+}
+
 QString THistoryModel::CellText(const TAccessRecord &record, int column) const {
   switch (column) {
   case colNumber:
-    return QString::number(record.Number);
+  case colSlot:
+  case colSet: {
+    const std::optional<std::int64_t> number = CellNumber(record, column);
+    return number ? QString::number(*number) : QString();
+  }
   case colAddress:
     return HexText(record.Address, 8);
   case colKind:
@@ -128,11 +149,6 @@ QString THistoryModel::CellText(const TAccessRecord &record, int column) const {
     return record.IsHit ? QStringLiteral("zadetek") : QStringLiteral("zgrešitev");
   case colClass:
     return AnalysisTexts::MissClassName(record.Class);
-  case colSlot:
-    return record.Slot < 0 ? QString() : QString::number(record.Slot);
-  case colSet:
-    return Model.Settings.Organization == orSetAssociative ? QString::number(record.Set)
-                                                           : QString();
   case colDisplaced:
     return record.Evicted ? HexText(record.DisplacedBlock, 8) : QString();
   case colWrittenBack:
@@ -148,7 +164,10 @@ QVariant THistoryModel::data(const QModelIndex &index, int role) const {
   switch (role) {
   case Qt::DisplayRole:
   case Qt::AccessibleTextRole: {
-    const QString text = CellText(RecordAt(index.row()), column);
+    const TAccessRecord record = RecordAt(index.row());
+    if (const std::optional<std::int64_t> number = CellNumber(record, column))
+      return GroupedNumber(*number);
+    const QString text = CellText(record, column);
     return text.isEmpty() ? QStringLiteral("—") : text;
   }
   case Qt::ForegroundRole:

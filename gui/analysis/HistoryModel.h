@@ -8,6 +8,7 @@
 #include <QAbstractTableModel>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class TCacheModel;
@@ -47,6 +48,10 @@ public:
   // What a cell says; empty where the access has no such value (no slot, no set, nothing
   // displaced, no miss class). The table shows "—" there, the CSV file an empty field.
   QString CellText(const TAccessRecord &record, int column) const;
+  // The number of a number column's cell (the access's number, the slot, the set), which the
+  // table shows with its thousands grouped and the file as digits; nothing for the other columns
+  // and for an empty cell.
+  std::optional<std::int64_t> CellNumber(const TAccessRecord &record, int column) const;
   static QString ColumnTitle(int column);
   // The title in the table's header, a word a line: the columns are then as narrow as their
   // values, and the table fits the window without scrolling sideways.

@@ -5,6 +5,7 @@
 #include "widgets/GroupedNumber.h"
 
 #include <QCursor>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPolygonF>
 #include <QToolTip>
@@ -48,6 +49,60 @@ constexpr std::array<TMarkerShape, 12> MarkerShapes{{
     {3, 180},       // triangle left
     {4, 45, 0.35},  // cross
 }};
+
+// A value as the x axis writes it, under the axis' title that names the parameter: the part after
+// the last comma ("16 setov" of "set asociativni, 16 setov"), short enough to stand under its tick.
+QString AxisLabel(const QString &label) {
+  const qsizetype comma = label.lastIndexOf(QStringLiteral(", "));
+  return comma < 0 ? label : label.mid(comma + 2);
+}
+
+// How the x labels stand: level, at 45 degrees or upright, the first of these at which the widest
+// of labels, in labelFont, fits the share of the plot's width that the chart gives it; and whether
+// the axis' title, in titleFont, fits below them in the height that the chart gives the axis.
+// roomPx: the width of the plot, and the height of the plot with its x axis.
+struct TXLabels {
+  int AngleDeg = 0;
+  bool Titled = true;
+};
+TXLabels XLabelsFor(const QStringList &labels, const QFont &labelFont, const QFont &titleFont,
+                    QSizeF roomPx) {
+  // The chart gives each of n labels on a category axis the plot's width over n + 1, less a
+  // padding of 4 px on either side, and cuts a label whose turned box is wider than that, or
+  // taller than the axis: an axis at the bottom takes at most 0.4 of the height of the plot and
+  // its axes together, and holds its labels (their box, 4 px of padding and a pixel) above its
+  // title (the title's box and 2 px of padding on either side). A text's box is the text with
+  // half a pixel around it; one pixel more absorbs rounding.
+  const QFontMetricsF metrics(labelFont);
+  qreal wide = 0;
+  for (const QString &label : labels)
+    wide = std::max(wide, metrics.horizontalAdvance(label) + 2);
+  const qreal high = metrics.height() + 2;
+  const qreal across = roomPx.width() / static_cast<qreal>(labels.size() + 1) - 8;
+  const qreal turned = (wide + high) * std::numbers::sqrt2 / 2; // across and up at 45 degrees
+  TXLabels fit;
+  qreal up = high;
+  if (wide > across) {
+    fit.AngleDeg = turned <= across ? -45 : -90;
+    up = fit.AngleDeg == -45 ? turned : wide;
+  }
+  const qreal title = QFontMetricsF(titleFont).height() + 2 + 4;
+  fit.Titled = up + 5 + title <= 0.4 * roomPx.height();
+  return fit;
+}
+
+// The decimals that write every tick of a ratio axis whose ticks are step apart, and so tell
+// them apart: at least the two of a ratio, more for the small steps of close figures (0.005).
+int RatioDecimals(double step) {
+  constexpr int Fewest = 2, Most = 6;
+  int decimals = Fewest;
+  while (decimals < Most) {
+    const double scaled = step * std::pow(10.0, decimals);
+    if (std::abs(scaled - std::round(scaled)) < 1e-6 * scaled) break;
+    ++decimals;
+  }
+  return decimals;
+}
 
 QPolygonF Outline(const TMarkerShape &shape, QPointF centre, double radius) {
   QPolygonF outline;
@@ -94,11 +149,28 @@ TComparisonChart::TComparisonChart(QWidget *parent) : QChartView(new QChart, par
   chart()->legend()->setAlignment(Qt::AlignBottom);
   chart()->setLocalizeNumbers(true);
   setMinimumSize(360, 260);
+  connect(chart(), &QChart::plotAreaChanged, this, &TComparisonChart::FitXLabels);
+}
+
+void TComparisonChart::FitXLabels() {
+  if (!XAxis) return;
+  // Where the plot and its axes stand: from the plot's top down to the legend below them. Neither
+  // the labels' angle nor the x axis' title moves either edge, so this settles at once.
+  const QRectF plot = chart()->plotArea();
+  const qreal bottom = chart()->legend()->isVisible() ? chart()->legend()->geometry().top()
+                                                      : chart()->size().height();
+  const TXLabels fit = XLabelsFor(XAxis->categoriesLabels(), XAxis->labelsFont(),
+                                  XAxis->titleFont(), QSizeF(plot.width(), bottom - plot.top()));
+  if (fit.AngleDeg != XAxis->labelsAngle()) XAxis->setLabelsAngle(fit.AngleDeg);
+  // Without its title the axis still says what it shows: the chart's title names it.
+  if (fit.Titled != XAxis->isTitleVisible()) XAxis->setTitleVisible(fit.Titled);
 }
 
 void TComparisonChart::Build(const TChartShape &shape) {
   QChart *c = chart();
   c->removeAllSeries();
+  XAxis = nullptr;
+  YAxis = nullptr;
   for (QAbstractAxis *axis : c->axes()) {
     c->removeAxis(axis);
     delete axis; // the chart gives a removed axis back to its caller
@@ -109,10 +181,10 @@ void TComparisonChart::Build(const TChartShape &shape) {
   // Across: each value chosen for x at its position, labelled as the settings window writes it.
   const TComparisonAxis &x = shape.X;
   const TParameterInfo &xInfo = ParameterInfo(x.Parameter);
-  auto *xAxis = new QCategoryAxis;
+  auto *xAxis = XAxis = new QCategoryAxis;
   xAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
   for (const std::size_t v : x.Values)
-    xAxis->append(xInfo.Values.at(v).Label, xInfo.Values.at(v).Position);
+    xAxis->append(AxisLabel(xInfo.Values.at(v).Label), xInfo.Values.at(v).Position);
   const double first = x.Values.empty() ? 0 : xInfo.Values.at(x.Values.front()).Position;
   const double last = x.Values.empty() ? 1 : xInfo.Values.at(x.Values.back()).Position;
   xAxis->setRange(first - 0.25, last + 0.25);
@@ -125,6 +197,7 @@ void TComparisonChart::Build(const TChartShape &shape) {
                                                                        : QStringLiteral("%.0f"));
   c->addAxis(xAxis, Qt::AlignBottom);
   c->addAxis(YAxis, Qt::AlignLeft);
+  FitXLabels();
 
   const std::size_t curveCount = shape.Curves ? shape.Curves->Values.size() : 1;
   for (std::size_t i = 0; i < curveCount; ++i) {
@@ -204,6 +277,8 @@ void TComparisonChart::Show(const TComparisonTable &table, TComparisonMeasure me
     YAxis->setRange(std::max(0.0, low - margin), std::min(1.0, high + margin));
     YAxis->applyNiceNumbers();
     YAxis->setRange(std::max(0.0, YAxis->min()), std::min(1.0, YAxis->max()));
+    YAxis->setLabelFormat(QStringLiteral("%.%1f").arg(
+        RatioDecimals((YAxis->max() - YAxis->min()) / std::max(1, YAxis->tickCount() - 1))));
   } else {
     YAxis->setRange(std::min(0.0, low), high > 0 ? high * 1.05 : 1);
     YAxis->applyNiceNumbers();

@@ -3,7 +3,9 @@
 // the second parameter (or one curve when there is none), a legend, and a tool tip with the exact
 // figures on every point. A size stands on a log-2 axis: each doubling one step to the right.
 // Every curve has a colour and a marker shape of its own, so that curves stay apart in the legend
-// and in print, however many there are.
+// and in print, however many there are. The x labels stand level where there is room for them
+// and turn, at 45 degrees or upright, where there is not; where the chart is too low for upright
+// labels and the axis' title both, the title (which the chart's title repeats) gives way.
 
 #include "compare/ComparisonMeasure.h"
 #include "compare/ComparisonParameter.h"
@@ -15,6 +17,7 @@
 
 #include <vector>
 
+class QCategoryAxis;
 class QLineSeries;
 class QValueAxis;
 class QXYSeries;
@@ -52,11 +55,14 @@ private:
   // The axes and a curve per value of the curve parameter, with no points yet.
   void Build(const TChartShape &shape);
   void ShowToolTip(QXYSeries *series, QPointF point);
+  // Turns the x labels as far as the plot area's width needs.
+  void FitXLabels();
 
   TChartShape Shape{
       {TComparisonParameter::CacheSize, {}}, std::nullopt, TComparisonMeasure::HitRatio};
-  // The chart's curves and y axis, owned by the chart; Series is empty until the first Build.
+  // The chart's curves and axes, owned by the chart; Series is empty until the first Build.
   std::vector<QLineSeries *> Series;
+  QCategoryAxis *XAxis = nullptr;
   QValueAxis *YAxis = nullptr;
   // Per series, in the chart's order, the tool tip of each of its points.
   std::vector<QStringList> ToolTips;

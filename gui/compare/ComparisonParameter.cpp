@@ -62,9 +62,10 @@ std::vector<TParameterInfo> BuildParameters() {
                                          {"rpFIFO", QStringLiteral("FIFO")},
                                          {"rpLRU", QStringLiteral("LRU")}})});
   all.push_back({QStringLiteral("širina vodila"), true,
-                 Sizes("LineWidth", L::MinLineWidth, L::MaxLineWidth, TfrmMain::WordSizeText)});
+                 Sizes("LineWidth", L::MinLineWidth, L::MaxLineWidth, TfrmMain::WordSizeText),
+                 true});
   all.push_back({QStringLiteral("dolžina besede"), true,
-                 Sizes("WordSize", L::MinWordSize, L::MaxWordSize, TfrmMain::WordSizeText)});
+                 Sizes("WordSize", L::MinWordSize, L::MaxWordSize, TfrmMain::WordSizeText), true});
   all.push_back({QStringLiteral("pisalna strategija ob zadetkih"), false,
                  Choices("WriteHit", {{"mpWriteThrough", QStringLiteral("pisanje skozi")},
                                       {"mpWriteBack", QStringLiteral("pisanje nazaj")}})});

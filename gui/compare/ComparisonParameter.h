@@ -48,6 +48,7 @@ struct TParameterInfo {
   QString Name; // as the settings window names the setting, in a sentence
   bool IsSize;  // a size in bytes: its values are powers of two, on a log-2 axis
   std::vector<TParameterValue> Values; // every value its setting's limits allow, in order
+  bool InBits = false; // a size written in bits, as the settings window writes the word
 };
 
 const TParameterInfo &ParameterInfo(TComparisonParameter parameter);

@@ -31,7 +31,7 @@ QString FigureHeader(TFigure figure) {
   case TComparisonTable::fgWriteBacks:
     return QStringLiteral("Pisanja nazaj");
   case TComparisonTable::fgTraffic:
-    return QStringLiteral("Promet s pomnilnikom (B)");
+    return QStringLiteral("Promet s pomnilnikom (b)");
   case TComparisonTable::FigureCount:
     break;
   }
@@ -158,10 +158,14 @@ QVariant TComparisonTable::SettingCell(std::size_t row, int column, int role) co
   switch (role) {
   case Qt::DisplayRole:
     return v.Label;
-  case ExportRole:
-    // A size as its number of bytes, the one assignment a size value makes.
-    return ParameterInfo(parameter).IsSize ? QString::fromStdString(v.Assignments.front().second)
-                                           : v.Label;
+  case ExportRole: {
+    // A size as a number, of bytes or of bits as the table writes it, from the one assignment a
+    // size value makes (in bytes).
+    const TParameterInfo &info = ParameterInfo(parameter);
+    if (!info.IsSize) return v.Label;
+    const qlonglong bytes = QString::fromStdString(v.Assignments.front().second).toLongLong();
+    return QString::number(info.InBits ? bytes * 8 : bytes);
+  }
   case SortRole:
     return v.Position;
   default:
@@ -230,9 +234,12 @@ QVariant TComparisonTable::headerData(int section, Qt::Orientation orientation, 
   if (section < SettingColumns()) {
     const TComparisonParameter parameter = section == 0 ? X.Parameter : Curves->Parameter;
     if (role == Qt::DisplayRole) return ParameterTitle(parameter);
-    if (role == ExportRole)
-      return ParameterInfo(parameter).IsSize ? ParameterTitle(parameter) + QStringLiteral(" (B)")
-                                             : ParameterTitle(parameter);
+    if (role == ExportRole) {
+      const TParameterInfo &info = ParameterInfo(parameter);
+      if (!info.IsSize) return ParameterTitle(parameter);
+      return ParameterTitle(parameter) +
+             (info.InBits ? QStringLiteral(" (bit)") : QStringLiteral(" (b)"));
+    }
     return {};
   }
   const auto figure = static_cast<TFigure>(section - SettingColumns());

@@ -191,8 +191,7 @@ bool TfrmMain::OpenSettings(const QString &path) {
     Tell(QMessageBox::Warning, "msgSettingsFileProblem", refused,
          QStringLiteral("Nastavitev »LineWidth« (%1) je manjša od nastavitve »WordSize« (%2): "
                         "vodilo mora prenesti vsaj eno besedo.")
-             .arg(file.Settings.LineWidth)
-             .arg(file.Settings.WordSize));
+             .arg(WordSizeText(file.Settings.LineWidth), WordSizeText(file.Settings.WordSize)));
     return false;
   }
   std::optional<TLoadedTrace> trace;

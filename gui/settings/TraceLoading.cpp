@@ -5,9 +5,11 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
@@ -24,6 +26,13 @@ constexpr int QuietReadMs = 300;
 constexpr int PollMs = 15;
 // The progress bar's resolution.
 constexpr int ProgressSteps = 1000;
+
+// The widest a file's name may be in the window's label: half the screen's free width, which
+// leaves room for the rest of the text and the window's margins on any screen.
+int LabelRoom(const QWidget &window) {
+  const QScreen *screen = window.screen();
+  return screen ? screen->availableGeometry().width() / 2 : 400;
+}
 } // namespace
 
 std::optional<TTraceResult> ReadTraceWithProgress(QWidget *parent, const QString &path,
@@ -66,13 +75,25 @@ std::optional<TTraceResult> ReadWithProgress(QWidget *parent, const QString &nam
     QProgressDialog progress(parent);
     progress.setObjectName(QStringLiteral("dlgBranjeSledi"));
     progress.setWindowTitle(parent ? parent->windowTitle() : QString());
-    progress.setLabelText(QStringLiteral("Berem sled »%1« ...").arg(name));
+    // Its title is the parent's: a screen reader is told what the window is by its name.
+    progress.setAccessibleName(QStringLiteral("Branje sledi"));
+    auto *label = new QLabel(&progress);
+    label->setObjectName(QStringLiteral("lblBranjeSledi"));
+    progress.setLabel(label); // owned by the window from here on
+    // A long name is shortened in its middle to what the screen holds; the bar's description
+    // keeps it whole.
+    const QString shownName =
+        label->fontMetrics().elidedText(name, Qt::ElideMiddle, LabelRoom(progress));
+    progress.setLabelText(QStringLiteral("Berem sled »%1« ...").arg(shownName));
     auto *cancel = new QPushButton(QStringLiteral("Prekliči"), &progress);
     cancel->setObjectName(QStringLiteral("btnPrekliciBranje"));
+    cancel->setAccessibleDescription(QStringLiteral("Prekine branje; sled se ne naloži."));
     progress.setCancelButton(cancel); // owned by the window from here on
     auto *bar = new QProgressBar(&progress);
     bar->setObjectName(QStringLiteral("pbBranjeSledi"));
     bar->setAccessibleName(QStringLiteral("Prebrani delež sledi"));
+    bar->setAccessibleDescription(
+        QStringLiteral("Delež datoteke »%1«, ki je že prebran.").arg(name));
     progress.setBar(bar); // owned by the window from here on
     // Per mille of the file, so that files beyond the bar's int range show too; a busy indicator
     // for a file of no known size.

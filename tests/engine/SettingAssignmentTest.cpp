@@ -77,22 +77,22 @@ const TBadAssignment BadAssignments[] = {
      "rpLRU."},
     {"Organization=", "Organization", "Nastavitev »Organization«: vrednost »« ni znana; ..."},
     {"CacheSize=3k", "CacheSize",
-     "Nastavitev »CacheSize«: velikost predpomnilnika (3072 b) ni potenca števila 2."},
+     "Nastavitev »CacheSize«: velikost predpomnilnika (3 kb) ni potenca števila 2."},
     {"CacheSize=512", "CacheSize",
      "Nastavitev »CacheSize«: velikost predpomnilnika (512 b) je zunaj dovoljenih meja, od "
-     "1024 b do 1048576 b."},
+     "1 kb do 1 Mb."},
     {"CacheSize=2M", "CacheSize",
-     "Nastavitev »CacheSize«: velikost predpomnilnika (2097152 b) je zunaj dovoljenih meja, ..."},
+     "Nastavitev »CacheSize«: velikost predpomnilnika (2 Mb) je zunaj dovoljenih meja, ..."},
     {"MemorySize=1G", "MemorySize",
-     "Nastavitev »MemorySize«: velikost pomnilnika (1073741824 b) je zunaj dovoljenih meja, ..."},
+     "Nastavitev »MemorySize«: velikost pomnilnika (1024 Mb) je zunaj dovoljenih meja, ..."},
     {"MemorySize=4G", "MemorySize",
-     "Nastavitev »MemorySize«: vrednost 4294967296 b je zunaj dovoljenih meja, od 262144 b do "
-     "268435456 b."},
-    {"CacheSize=-4k", "CacheSize", "Nastavitev »CacheSize«: vrednost -4096 b je zunaj ..."},
+     "Nastavitev »MemorySize«: vrednost 4096 Mb je zunaj dovoljenih meja, od 256 kb do 256 "
+     "Mb."},
+    {"CacheSize=-4k", "CacheSize", "Nastavitev »CacheSize«: vrednost -4 kb je zunaj ..."},
     {"CacheSize=99999999999999999999", "CacheSize",
-     "Nastavitev »CacheSize«: vrednost 99999999999999999999 b je zunaj dovoljenih meja, ..."},
+     "Nastavitev »CacheSize«: vrednost 99999999999999999999 je zunaj dovoljenih meja, ..."},
     {"CacheSize=9223372036854775807k", "CacheSize",
-     "Nastavitev »CacheSize«: vrednost 9223372036854775807k b je zunaj ..."},
+     "Nastavitev »CacheSize«: vrednost 9223372036854775807k je zunaj ..."},
     {"CacheSize=4x", "CacheSize",
      "Nastavitev »CacheSize«: vrednost »4x« ni celo število; velikost ima lahko enoto k, M ali "
      "G (k = 1024)."},
@@ -112,7 +112,8 @@ const TBadAssignment BadAssignments[] = {
     {"WritePercent=-1", "WritePercent",
      "Nastavitev »WritePercent«: delež pisalnih dostopov (-1 %) ..."},
     {"StepInterval=3000000000", "StepInterval",
-     "Nastavitev »StepInterval«: vrednost 3000000000 je zunaj dovoljenih meja, od 10 do 10000."},
+     "Nastavitev »StepInterval«: vrednost 3000000000 ms je zunaj dovoljenih meja, od 10 ms do "
+     "10000 ms."},
 };
 
 TEST(SettingAssignmentTest, RefusesNamingTheSettingAndTheReason) {

@@ -37,32 +37,33 @@ const TFaultCase FaultCases[] = {
      "Generiranje naslovov", "3"},
     {[](auto &s) { s.RunMode = TRunMode(4); }, F::RunMode, Fault::UnknownValue, "Izvajanje", "4"},
     {[](auto &s) { s.CacheSize = 3072; }, F::CacheSize, Fault::NotPowerOfTwo,
-     "Velikost predpomnilnika", "3072 b"},
+     "Velikost predpomnilnika", "3 kb"},
     {[](auto &s) { s.MemorySize = 300000; }, F::MemorySize, Fault::NotPowerOfTwo,
      "Velikost pomnilnika", "300000 b"},
     {[](auto &s) { s.BlockSize = 24; }, F::BlockSize, Fault::NotPowerOfTwo, "Velikost bloka",
      "24 b"},
-    {[](auto &s) { s.WordSize = 0; }, F::WordSize, Fault::NotPowerOfTwo, "Dolžina besede", "0 b"},
-    {[](auto &s) { s.LineWidth = 6; }, F::LineWidth, Fault::NotPowerOfTwo, "Širina vodila", "6 b"},
+    {[](auto &s) { s.WordSize = 0; }, F::WordSize, Fault::NotPowerOfTwo, "Dolžina besede", "0 bit"},
+    {[](auto &s) { s.LineWidth = 6; }, F::LineWidth, Fault::NotPowerOfTwo, "Širina vodila",
+     "48 bit"},
     {[](auto &s) { s.Sets = 3; }, F::Sets, Fault::NotPowerOfTwo, "Število setov", "3"},
     {[](auto &s) { s.MaxSegSize = 3000; }, F::MaxSegSize, Fault::NotPowerOfTwo,
      "Maksimalna velikost segmenta", "3000 b"},
     {[](auto &s) { s.CacheSize = 512; }, F::CacheSize, Fault::OutOfRange, "Velikost predpomnilnika",
      "512 b"},
     {[](auto &s) { s.MemorySize = 536870912; }, F::MemorySize, Fault::OutOfRange,
-     "Velikost pomnilnika", "536870912 b"},
+     "Velikost pomnilnika", "512 Mb"},
     {[](auto &s) { s.BlockSize = 8; }, F::BlockSize, Fault::OutOfRange, "Velikost bloka", "8 b"},
     {[](auto &s) {
        s.BlockSize = 128;
        s.WordSize = 64;
      },
-     F::WordSize, Fault::OutOfRange, "Dolžina besede", "64 b"},
+     F::WordSize, Fault::OutOfRange, "Dolžina besede", "512 bit"},
     {[](auto &s) {
        s.CacheSize = 65536;
        s.BlockSize = 16384;
        s.LineWidth = 32768;
      },
-     F::LineWidth, Fault::OutOfRange, "Širina vodila", "32768 b"},
+     F::LineWidth, Fault::OutOfRange, "Širina vodila", "262144 bit"},
     {[](auto &s) { s.Sets = 32; }, F::Sets, Fault::OutOfRange, "Število setov", "32"},
     {[](auto &s) { s.MaxSegSize = 512; }, F::MaxSegSize, Fault::OutOfRange,
      "Maksimalna velikost segmenta", "512 b"},
@@ -73,16 +74,16 @@ const TFaultCase FaultCases[] = {
     {[](auto &s) { s.AddressCount = -5; }, F::AddressCount, Fault::OutOfRange, "Število naslovov",
      "-5"},
     {[](auto &s) { s.BlockSize = 4096; }, F::BlockSize, Fault::LargerThanCache, "Velikost bloka",
-     "4096 b"},
+     "4 kb"},
     {[](auto &s) {
        s.MemorySize = 262144;
        s.CacheSize = 524288;
      },
-     F::CacheSize, Fault::LargerThanMemory, "Velikost predpomnilnika", "524288 b"},
+     F::CacheSize, Fault::LargerThanMemory, "Velikost predpomnilnika", "512 kb"},
     {[](auto &s) { s.WordSize = 32; }, F::WordSize, Fault::LargerThanBlock, "Dolžina besede",
-     "32 b"},
+     "256 bit"},
     {[](auto &s) { s.LineWidth = 32; }, F::LineWidth, Fault::LargerThanBlock, "Širina vodila",
-     "32 b"},
+     "256 bit"},
     {[](auto &s) {
        s.Organization = orSetAssociative;
        s.CacheSize = 1024;
@@ -123,11 +124,11 @@ TEST(SettingsFaultText, TextsTellTheLimitOrTheSizeInTheWay) {
   TSimSettings s;
   s.CacheSize = 512;
   EXPECT_EQ(SettingsFaultText(s, *CheckSettings(s)),
-            "Velikost predpomnilnika (512 b) je zunaj dovoljenih meja, od 1024 b do 1048576 b.");
+            "Velikost predpomnilnika (512 b) je zunaj dovoljenih meja, od 1 kb do 1 Mb.");
   s = {};
   s.BlockSize = 4096;
   EXPECT_EQ(SettingsFaultText(s, *CheckSettings(s)),
-            "Velikost bloka (4096 b) presega velikost predpomnilnika (2048 b).");
+            "Velikost bloka (4 kb) presega velikost predpomnilnika (2 kb).");
   s = {};
   s.Organization = orSetAssociative;
   s.CacheSize = 1024;

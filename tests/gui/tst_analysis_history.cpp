@@ -10,6 +10,7 @@
 #include "analysis/ChartSection.h"
 #include "analysis/HistoryCsv.h"
 #include "analysis/HistoryModel.h"
+#include "widgets/GroupedNumber.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -214,7 +215,8 @@ private slots:
   }
 
   // The table read back from its CSV file, under a comma locale: a header, then every row as
-  // the table shows it, empty fields where the table shows "—", no decimal separator anywhere.
+  // the table shows it, empty fields where the table shows "—", no decimal separator anywhere,
+  // and the numbers that the table groups ("1 000") as digits alone.
   void exportCsv() {
     TOpenAnalysis w(AnalysisSettings([](TSimSettings &s) {
       s.CacheSize = 1024;
@@ -243,17 +245,27 @@ private slots:
     for (int c = 0; c < THistoryModel::ColumnCount; ++c)
       header << THistoryModel::ColumnTitle(c);
     QCOMPARE(lines[0], header);
-    bool displaced = false;
+    bool displaced = false, grouped = false;
+    const QChar group(0x202F);
     for (int r = 0; r < rows->rowCount(); ++r) {
       QCOMPARE(lines[r + 1].size(), int(THistoryModel::ColumnCount));
       for (int c = 0; c < THistoryModel::ColumnCount; ++c) {
         const QString shown = Cell(rows, r, c);
-        QCOMPARE(lines[r + 1][c], shown == QStringLiteral("—") ? QString() : shown);
-        QVERIFY(!lines[r + 1][c].contains(u',') && !lines[r + 1][c].contains(u'.'));
+        QCOMPARE(lines[r + 1][c],
+                 shown == QStringLiteral("—") ? QString() : QString(shown).remove(group));
+        QVERIFY(!lines[r + 1][c].contains(u',') && !lines[r + 1][c].contains(u'.') &&
+                !lines[r + 1][c].contains(group));
       }
       displaced |= !lines[r + 1][THistoryModel::colDisplaced].isEmpty();
+      const QString number = lines[r + 1][THistoryModel::colNumber];
+      if (number.size() > 3) {
+        QCOMPARE(Cell(rows, r, THistoryModel::colNumber),
+                 number.left(number.size() - 3) + group + number.right(3));
+        grouped = true;
+      }
     }
     QVERIFY(displaced);
+    QVERIFY(grouped);
 
     // The misses alone, as the table shows them.
     w.Child<QCheckBox>("chkSamoZgresitve")->setChecked(true);
@@ -300,7 +312,7 @@ private slots:
     w.Accesses(TAccessHistory::ChunkSize + 100, false);
     const QAbstractItemModel *rows = w.Child<QTableView>("tblZgodovina")->model();
     QCOMPARE(rows->rowCount(), int(w.Sim().AccessRecordCount()));
-    QCOMPARE(Cell(rows, 0, THistoryModel::colNumber), QString::number(w.Sim().FirstAccessNumber()));
+    QCOMPARE(Cell(rows, 0, THistoryModel::colNumber), GroupedNumber(w.Sim().FirstAccessNumber()));
     QVERIFY(w.Sim().FirstAccessNumber() > 1);
     QVERIFY(w.Text("lblZgodovina").contains(QStringLiteral("starejši niso shranjeni")));
   }
@@ -312,7 +324,8 @@ private slots:
     w.Accesses(1000000, false);
     auto *table = w.Child<QTableView>("tblZgodovina");
     QCOMPARE(table->model()->rowCount(), 1000000);
-    QCOMPARE(Cell(table->model(), 999999, THistoryModel::colNumber), QStringLiteral("1000000"));
+    QCOMPARE(Cell(table->model(), 999999, THistoryModel::colNumber),
+             QStringLiteral("1\u202F000\u202F000"));
     table->scrollToTop();
     QCOMPARE(table->rowAt(0), 0);
     table->scrollToBottom();

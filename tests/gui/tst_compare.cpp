@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QGraphicsTextItem>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,6 +36,7 @@
 #include <QTemporaryDir>
 #include <QtCharts/QCategoryAxis>
 #include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
 #include <QtTest>
 
 #include <chrono>
@@ -552,6 +554,80 @@ private slots:
     QCOMPARE(traffic->at(0).y(), static_cast<double>(f.MemoryAccesses * 2048));
   }
 
+  // The hit ratios of a hundred random addresses are close to 0 and to each other: the
+  // ticks up are still told apart, each by as many decimals as it needs.
+  void ratioTicksToldApart() {
+    TWindow w(RandomAddresses(),
+              {P::Associativity,
+               {"direktni", "set asociativni, 4 seti", "asociativni"},
+               std::nullopt,
+               {}},
+              7, 100);
+    QVERIFY(w.RunToEnd());
+    const auto *y = qobject_cast<QValueAxis *>(w->Chart().chart()->axes(Qt::Vertical).first());
+    QVERIFY(y && y->max() < 0.1);
+    QStringList ticks;
+    for (int i = 0; i < y->tickCount(); ++i)
+      ticks << QString::asprintf(qPrintable(y->labelFormat()),
+                                 y->min() + (y->max() - y->min()) * i / (y->tickCount() - 1));
+    QCOMPARE(QSet<QString>(ticks.begin(), ticks.end()).size(), ticks.size());
+  }
+
+  // Every x label is read whole, at the window's design size and on small screens: nine cache
+  // sizes leave a label too little room to stand level at 800 x 600, the associativities' long
+  // labels even less, and none may be cut short.
+  void xLabelsReadWhole_data() {
+    QTest::addColumn<int>("parameter");
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QStringList>("labels"); // as the axis writes the values, under its title
+    QTest::addColumn<QSize>("client");
+    const QStringList sizes{"1 kb",  "2 kb",  "4 kb",   "8 kb",  "16 kb",
+                            "32 kb", "64 kb", "128 kb", "256 kb"};
+    const QStringList ways{"direktni",
+                           "set asociativni, 16 setov",
+                           "set asociativni, 8 setov",
+                           "set asociativni, 4 seti",
+                           "set asociativni, 2 seta",
+                           "asociativni"};
+    const QStringList sets{"direktni", "16 setov", "8 setov", "4 seti", "2 seta", "asociativni"};
+    const std::pair<const char *, QSize> clients[] = {{"design size", QSize(1180, 780)},
+                                                      {"800 x 600", QSize(800, 570)},
+                                                      {"800 x 600 at 1.5", QSize(533, 380)}};
+    for (const auto &[name, client] : clients) {
+      QTest::addRow("nine sizes, %s", name) << int(P::CacheSize) << sizes << sizes << client;
+      QTest::addRow("associativities, %s", name) << int(P::Associativity) << ways << sets << client;
+    }
+  }
+  void xLabelsReadWhole() {
+    QFETCH(int, parameter);
+    QFETCH(QStringList, values);
+    QFETCH(QStringList, labels);
+    QFETCH(QSize, client);
+    TWindow w(RandomAddresses(), {P(parameter), values, std::nullopt, {}}, 7, 100);
+    QVERIFY(w.RunToEnd());
+    w->resize(client);
+    // Laid out anew for that size: the chart narrower than the window, its plot within it.
+    const QChart *chart = w->Chart().chart();
+    QTRY_VERIFY(chart->size().width() < client.width() &&
+                chart->plotArea().right() < chart->size().width());
+    // The labels the chart shows, as it has laid them out: a label that does not fit is cut to
+    // "..." or hidden.
+    QCOMPARE(qobject_cast<QCategoryAxis *>(chart->axes(Qt::Horizontal).first())->categoriesLabels(),
+             labels);
+    const auto unreadable = [&w, &labels] {
+      QStringList shown;
+      for (const QGraphicsItem *item : w->Chart().scene()->items())
+        if (const auto *text = dynamic_cast<const QGraphicsTextItem *>(item);
+            text && text->isVisible())
+          shown << text->toPlainText();
+      QStringList missing;
+      for (const QString &label : labels)
+        if (!shown.contains(label)) missing << label;
+      return missing.join(QStringLiteral(", "));
+    };
+    QTRY_COMPARE(unreadable(), QString());
+  }
+
   void csvReadBack() {
     // Whatever the user's locale: a decimal point and no group separators.
     QLocale::setDefault(QLocale(QLocale::Slovenian, QLocale::Slovenia));
@@ -577,7 +653,7 @@ private slots:
     QCOMPARE(lines.size(), 1 + static_cast<int>(t.RowCount()));
     const int state = t.columnCount(); // a column of its own, after the figures
     QCOMPARE(lines[0].size(), t.columnCount() + 1);
-    QCOMPARE(lines[0][0], QStringLiteral("Velikost predpomnilnika (B)"));
+    QCOMPARE(lines[0][0], QStringLiteral("Velikost predpomnilnika (b)"));
     QCOMPARE(lines[0][1], QStringLiteral("Asociativnost"));
     QCOMPARE(lines[0][3], QStringLiteral("Povprečen čas dostopa"));
     QCOMPARE(lines[0][state], QStringLiteral("Stanje"));
@@ -608,6 +684,20 @@ private slots:
     }
     QCOMPARE(t.State(0), TState::Refused);                                // 16 sets of 8 blocks
     QCOMPARE(lines.last()[state].left(10), QStringLiteral("zavrnjeno:")); // sorted below all
+  }
+
+  // The word and the bus are written in bits in the file too, as the table writes them.
+  void csvWritesTheBusInBits() {
+    const auto rows =
+        ComparisonRows(TSimSettings{}, {P::LineWidth, {ValueNamed(P::LineWidth, "32 bit")}},
+                       TComparisonAxis{P::WordSize, {ValueNamed(P::WordSize, "8 bit")}});
+    TComparisonTable table;
+    table.Reset({P::LineWidth, {ValueNamed(P::LineWidth, "32 bit")}},
+                TComparisonAxis{P::WordSize, {ValueNamed(P::WordSize, "8 bit")}},
+                std::get<std::vector<TComparisonRow>>(rows));
+    const QList<QStringList> lines = ReadCsv(table.Csv());
+    QCOMPARE(lines[0].mid(0, 2), (QStringList{"Širina vodila (bit)", "Dolžina besede (bit)"}));
+    QCOMPARE(lines[1].mid(0, 2), (QStringList{"32", "8"}));
   }
 
   void cancelledRowsSayItInTheirOwnColumn() {

@@ -2,30 +2,65 @@
 // the enabling rules, the spin edits, and a layout in which nothing is clipped or overlaps.
 
 #include "AppWindows.h"
+#include "SettingsWindowTestSupport.h"
 #include "about/Vizitka.h"
+#include "analysis/Analysis.h"
 #include "compare/Comparison.h"
 #include "settings/Main.h"
+#include "settings/TraceLoading.h"
+#include "simulation/Simulation.h"
 #include "widgets/ArrowButton.h"
 #include "widgets/SpinEdit.h"
 
 #include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QApplication>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStyleOptionGroupBox>
+#include <QTabWidget>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
+#include <thread>
 
 namespace {
+
+// The first control, caption or picture of window that a screen reader reaches and that has no
+// name it can say; empty when there is none.
+QString Unnamed(QWidget &window) {
+  for (QWidget *widget : window.findChildren<QWidget *>()) {
+    QWidget *parent = widget->parentWidget();
+    if (!widget->isVisibleTo(&window) ||
+        qobject_cast<QAbstractSpinBox *>(parent) ||                  // its box speaks for it
+        qobject_cast<QAbstractScrollArea *>(parent) ||               // and its view
+        qobject_cast<QAbstractScrollArea *>(parent->parentWidget())) // and its scroll bars
+      continue;
+    const bool leaf = widget->findChildren<QWidget *>().isEmpty();
+    const bool hasText =
+        !qobject_cast<QLabel *>(widget) || !qobject_cast<QLabel *>(widget)->text().isEmpty();
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
+    if ((leaf || widget->focusPolicy() != Qt::NoFocus) && hasText &&
+        !qobject_cast<QMenuBar *>(widget) &&
+        !(face && face->text(QAccessible::Name).contains(QRegularExpression("\\w"))))
+      return window.objectName() + "." + widget->objectName() + " (" +
+             widget->metaObject()->className() + " in " + widget->parentWidget()->objectName() +
+             ")";
+  }
+  return {};
+}
 
 using TSizeField = std::uint32_t TSimSettings::*;
 
@@ -527,24 +562,59 @@ private slots:
     Click("sbCacheSize1");
     QCOMPARE(name(Child<QWidget>("lblCacheSize")), QStringLiteral("Velikost predpomnilnika: 1 kb"));
 
-    // Every control, caption and picture of the windows has a name a screen reader can say.
+    // Every control, caption and picture of the windows has a name a screen reader can say: the
+    // settings, about and comparison windows, the analysis of a simulation, the keys help of
+    // both windows that have one, and the trace-loading window while it shows.
     TfrmVizitka about;
     TfrmPrimerjava comparison(TSimSettings{}, {});
     for (QWidget *window : {static_cast<QWidget *>(Window.get()), static_cast<QWidget *>(&about),
                             static_cast<QWidget *>(&comparison)})
-      for (QWidget *widget : window->findChildren<QWidget *>()) {
-        if (!widget->isVisibleTo(window) ||
-            qobject_cast<QAbstractSpinBox *>(widget->parentWidget()) ||  // its box speaks for it
-            qobject_cast<QAbstractScrollArea *>(widget->parentWidget())) // and its view
-          continue;
-        const bool leaf = widget->findChildren<QWidget *>().isEmpty();
-        const bool hasText =
-            !qobject_cast<QLabel *>(widget) || !qobject_cast<QLabel *>(widget)->text().isEmpty();
-        if ((leaf || widget->focusPolicy() != Qt::NoFocus) && hasText &&
-            !qobject_cast<QMenuBar *>(widget))
-          QVERIFY2(name(widget).contains(QRegularExpression("\\w")),
-                   qPrintable(widget->objectName() + " has no name"));
-      }
+      QCOMPARE(Unnamed(*window), QString());
+    TSimSettings stepped;
+    stepped.RunMode = rmStep;
+    TfrmSimulation simulation(stepped);
+    const TCacheModel model(stepped);
+    TfrmAnaliza analysis(model, 0);
+    auto *pages = analysis.findChild<QTabWidget *>(QStringLiteral("tabAnaliza"));
+    for (int page = 0; page < pages->count(); ++page) {
+      pages->setCurrentIndex(page);
+      QCOMPARE(Unnamed(analysis), QString());
+    }
+    for (QWidget *window :
+         {static_cast<QWidget *>(&simulation), static_cast<QWidget *>(&analysis)}) {
+      window->show();
+      window->activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(window));
+      QTest::keyClick(window, Qt::Key_F1);
+      auto *help = window->findChild<QDialog *>(QStringLiteral("frmTipke"));
+      QVERIFY(help);
+      QCOMPARE(Unnamed(*help), QString());
+      // The keys are read out, not only the help's title.
+      const QString keys = QAccessible::queryAccessibleInterface(
+                               help->findChild<QLabel *>(QStringLiteral("lblTipke")))
+                               ->text(QAccessible::Description);
+      QVERIFY2(keys.contains(QStringLiteral("F1: ta pomoč")), qPrintable(keys));
+      QVERIFY(!help->findChild<QPushButton *>()->accessibleDescription().isEmpty());
+    }
+
+    std::atomic<bool> release = false;
+    const TTraceRead read = [&release](std::atomic<std::int64_t> &bytesRead) {
+      bytesRead = 100;
+      for (int tries = 0; !release && tries < 1000; ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      return TTraceResult{TTraceError{}};
+    };
+    TWhenShown watch(std::function<void(QProgressDialog *)>([&](QProgressDialog *progress) {
+      QCOMPARE(Unnamed(*progress), QString());
+      QCOMPARE(name(progress), QStringLiteral("Branje sledi"));
+      QVERIFY(progress->findChild<QProgressBar *>()->accessibleDescription().contains(
+          QStringLiteral("»t.trace«")));
+      QVERIFY(!progress->findChild<QPushButton *>()->accessibleDescription().isEmpty());
+      release = true;
+    }));
+    (void)ReadWithProgress(Window.get(), QStringLiteral("t.trace"), 1000, read);
+    release = true;
+    QVERIFY(watch.Ran);
   }
 
   // Tab goes through the group boxes column by column, each from its first row to its last,

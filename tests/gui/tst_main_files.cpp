@@ -592,8 +592,8 @@ private slots:
       QCOMPARE(log.Messages[0].Informative, QString::fromStdString(error->Message));
     } else {
       QCOMPARE(log.Messages[0].Informative,
-               QStringLiteral("Nastavitev »LineWidth« (2) je manjša od nastavitve »WordSize« "
-                              "(4): vodilo mora prenesti vsaj eno besedo."));
+               QStringLiteral("Nastavitev »LineWidth« (16 bit) je manjša od nastavitve "
+                              "»WordSize« (32 bit): vodilo mora prenesti vsaj eno besedo."));
     }
     if (!key.isEmpty()) QVERIFY(log.Messages[0].Informative.contains("»" + key + "«"));
     QVERIFY(State() == before);

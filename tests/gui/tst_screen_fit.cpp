@@ -2,13 +2,18 @@
 // client area on the screen, with its content scrolling, where the screen is too small. And the
 // placement rule itself, on given rectangles.
 
+#include "SettingsWindowTestSupport.h"
 #include "SimulationTestSupport.h"
 #include "about/Vizitka.h"
+#include "analysis/Analysis.h"
 #include "compare/Comparison.h"
 #include "legend/Legenda.h"
 #include "settings/Main.h"
+#include "settings/TraceLoading.h"
 #include "widgets/FitOnScreen.h"
 
+#include <QDialog>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -16,7 +21,10 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 enum class TWindow { Settings, Simulation, Legend, About };
@@ -36,6 +44,33 @@ std::unique_ptr<QWidget> NewWindow(TWindow kind) {
     return std::make_unique<TfrmVizitka>();
   }
   return nullptr;
+}
+
+// Why a small window that another opens is not whole on its screen: its title bar and the whole
+// of its content on the free area. Empty when it is.
+QString OffTheScreen(const QWidget &window) {
+  const QRect available = window.screen()->availableGeometry();
+  const QRect frame = window.frameGeometry();
+  const QRect client = window.geometry();
+  const auto text = [](QRect r) {
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+  };
+  if (!available.contains(frame.topLeft()) || !available.contains(client))
+    return text(frame) + QStringLiteral(" on ") + text(available);
+  if (client.size().boundedTo(window.sizeHint()) != window.sizeHint())
+    return QStringLiteral("smaller than its content: ") + text(client);
+  return {};
+}
+
+// The keys help that F1 opens in window.
+QDialog *KeysHelpOf(QWidget &window) {
+  window.show();
+  window.activateWindow();
+  if (!QTest::qWaitForWindowActive(&window)) return nullptr;
+  QTest::keyClick(&window, Qt::Key_F1);
+  auto *help = window.findChild<QDialog *>(QStringLiteral("frmTipke"));
+  if (help && !QTest::qWaitForWindowExposed(help)) return nullptr;
+  return help;
 }
 } // namespace
 
@@ -117,6 +152,41 @@ private slots:
     QCOMPARE(area->verticalScrollBar()->maximum(),
              std::max(0, design.height() - area->viewport()->height()));
     QVERIFY(area->horizontalScrollBar()->maximum() > 0 || area->verticalScrollBar()->maximum() > 0);
+  }
+
+  // The keys help of each window that has one and the trace-loading window, whatever the trace's
+  // name, stand whole on the screen, whatever its size.
+  void smallWindowsOnTheScreen() {
+    TfrmSimulation simulation(StepSettings());
+    QDialog *help = KeysHelpOf(simulation);
+    QVERIFY(help);
+    QCOMPARE(OffTheScreen(*help), QString());
+    const TCacheModel model(StepSettings());
+    TfrmAnaliza analysis(model, 0, &simulation);
+    help = KeysHelpOf(analysis);
+    QVERIFY(help);
+    QCOMPARE(OffTheScreen(*help), QString());
+
+    TfrmMain settings;
+    settings.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&settings));
+    std::atomic<bool> release = false;
+    QString placement = QStringLiteral("not shown");
+    TWhenShown watch(std::function<void(QProgressDialog *)>([&](QProgressDialog *progress) {
+      placement = QTest::qWaitForWindowExposed(progress) ? OffTheScreen(*progress)
+                                                         : QStringLiteral("not exposed");
+      release = true;
+    }));
+    // A file's name can be longer than the screen is wide.
+    const QString name = QStringLiteral("sled-") + QString(120, QLatin1Char('x')) + ".trace";
+    (void)ReadWithProgress(&settings, name, 1000, [&release](std::atomic<std::int64_t> &bytesRead) {
+      bytesRead = 100;
+      for (int tries = 0; !release && tries < 1000; ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      return TTraceResult{TTraceError{}};
+    });
+    release = true;
+    QCOMPARE(placement, QString());
   }
 
   // The comparison window takes the screen's free area up to its design size, its title bar on
