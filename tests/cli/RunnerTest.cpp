@@ -60,7 +60,7 @@ TEST(Runner, GeneratedRunEqualsAModelSteppedWithTheSameSeed) {
         "WriteHit=mpWriteBack", "WritePercent=40"},
        12345,
        30001},
-      {{"AddressPattern=apSegment", "Organization=orSetAssociative", "Sets=4", "Replacement=rpLRU",
+      {{"AddressPattern=apSegment", "Organization=orSetAssociative", "Sets=4", "Replacement=rpLFU",
         "WriteMiss=mpWriteAround", "CacheSize=4k", "BlockSize=64"},
        4000000000u,
        25000},

@@ -26,7 +26,7 @@ const TGoodAssignment GoodAssignments[] = {
     {"WritePercent=0", [](auto &s) { s.WritePercent = 0; }},
     {"AddressCount=1000000", [](auto &s) { s.AddressCount = 1000000; }},
     {"Organization=orSetAssociative", [](auto &s) { s.Organization = orSetAssociative; }},
-    {"Replacement=rpLRU", [](auto &s) { s.Replacement = rpLFU; }},
+    {"Replacement=rpLFU", [](auto &s) { s.Replacement = rpLFU; }},
     {"WriteHit=mpWriteBack", [](auto &s) { s.WriteHit = mpWriteBack; }},
     {"WriteMiss=mpWriteAround", [](auto &s) { s.WriteMiss = mpWriteAround; }},
     {"AddressPattern=apSegment", [](auto &s) { s.AddressPattern = apSegment; }},
@@ -70,11 +70,13 @@ const TBadAssignment BadAssignments[] = {
     {"CacheSiz=4k", "CacheSiz",
      "Nastavitev »CacheSiz« ni znana; znane so Organization, Replacement, WriteHit, WriteMiss, "
      "AddressPattern, RunMode, CacheSize, MemorySize, BlockSize, WordSize, LineWidth, Sets, "
-     "MaxSegSize, WritePercent, StepInterval, AddressCount, MemAccessTime in CacheAccessTime."},
+     "MaxSegSize, WritePercent, StepInterval, AddressCount, MemAccessTime, CacheAccessTime in "
+     "Ways."},
     {"cachesize=4k", "cachesize", "Nastavitev »cachesize« ni znana; ..."},
     {"Replacement=LRU", "Replacement",
-     "Nastavitev »Replacement«: vrednost »LRU« ni znana; dovoljene so rpRandom, rpFIFO in "
-     "rpLRU."},
+     "Nastavitev »Replacement«: vrednost »LRU« ni znana; dovoljene so rpRandom, rpFIFO, rpLFU, "
+     "rpLRU, rpPLRU, rpSRRIP in rpOPT ter kratka imena random, fifo, lfu, lru, plru, srrip in "
+     "opt."},
     {"Organization=", "Organization", "Nastavitev »Organization«: vrednost »« ni znana; ..."},
     {"CacheSize=3k", "CacheSize",
      "Nastavitev »CacheSize«: velikost predpomnilnika (3072 b) ni potenca števila 2."},

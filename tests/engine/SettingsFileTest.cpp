@@ -92,7 +92,7 @@ TEST(SettingsFileTest, WritesEverySettingByName) {
   file.RandomSeed = 7;
   EXPECT_EQ(WriteSettingsFile(file), R"({
   "format": "predpomnilnik-nastavitve",
-  "version": 1,
+  "version": 2,
   "settings": {
     "Organization": "orAssociative",
     "Replacement": "rpFIFO",
@@ -170,8 +170,11 @@ const TBadFile BadFiles[] = {
      "nima vrednosti »predpomnilnik-nastavitve«"},
     {R"({"format": 1, "version": 1, "settings": {}})", "format", 1, 12, "nima vrednosti"},
     {R"({"format": "predpomnilnik-nastavitve", "settings": {}})", "version", 0, 0, "manjka"},
-    {R"({"format": "predpomnilnik-nastavitve", "version": 2, "settings": {}})", "version", 1, 51,
-     "različica 2 datotek z nastavitvami (ključ »version«) ni podprta"},
+    {R"({"format": "predpomnilnik-nastavitve", "version": 3, "settings": {}})", "version", 1, 51,
+     "različica 3 datotek z nastavitvami (ključ »version«) ni podprta; program bere različice od "
+     "1 do 2"},
+    {R"({"format": "predpomnilnik-nastavitve", "version": 0, "settings": {}})", "version", 1, 51,
+     "različica 0 datotek"},
     {R"({"format": "predpomnilnik-nastavitve", "version": "1", "settings": {}})", "version", 1, 51,
      "mora biti celo število"},
     {R"({"format": "predpomnilnik-nastavitve", "version": 1})", "settings", 0, 0, "manjka"},
@@ -181,7 +184,7 @@ const TBadFile BadFiles[] = {
     // A setting that is unknown, of the wrong type, or breaks its own limits.
     {FileWith(R"("CacheSiz": 4096)"), "CacheSiz", 3, 3, "ni znana; znane so Organization"},
     {FileWith(R"("Replacement": "rpLFU")"), "Replacement", 3, 18,
-     "»rpLFU« ni znana; dovoljene so rpRandom, rpFIFO in rpLRU"},
+     "»rpLFU« ni znana; datoteke različice 1 poznajo rpRandom, rpFIFO in rpLRU"},
     {FileWith(R"("Replacement": "rplru")"), "Replacement", 3, 18, "»rplru« ni znana"},
     {FileWith(R"("Replacement": 2)"), "Replacement", 3, 18, "ena od možnosti v narekovajih"},
     {FileWith(R"("CacheSize": "4096")"), "CacheSize", 3, 16, "mora biti celo število"},
