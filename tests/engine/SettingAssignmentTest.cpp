@@ -50,6 +50,24 @@ TEST(SettingAssignmentTest, SetsTheNamedSetting) {
   }
 }
 
+// The command line takes every policy by its own name and by its short one.
+TEST(SettingAssignmentTest, APolicyByItsNameOrItsShortName) {
+  const std::pair<const char *, const char *> names[] = {
+      {"rpRandom", "random"}, {"rpFIFO", "fifo"},   {"rpLFU", "lfu"}, {"rpLRU", "lru"},
+      {"rpPLRU", "plru"},     {"rpSRRIP", "srrip"}, {"rpOPT", "opt"},
+  };
+  static_assert(std::size(names) == ReplacementCount);
+  for (int policy = 0; policy < ReplacementCount; ++policy)
+    for (const char *name : {names[policy].first, names[policy].second}) {
+      SCOPED_TRACE(name);
+      TSimSettings settings;
+      settings.Replacement = policy == rpFIFO ? rpRandom : rpFIFO;
+      auto result = ApplySettingAssignment(settings, std::string("Replacement=") + name);
+      ASSERT_TRUE(std::holds_alternative<TSimSettings>(result));
+      EXPECT_EQ(std::get<TSimSettings>(result).Replacement, policy);
+    }
+}
+
 TEST(SettingAssignmentTest, AppliedInTurnTheyEndValid) {
   TSimSettings settings;
   for (const char *assignment : {"BlockSize=16k", "CacheSize=64k", "LineWidth=16k"})

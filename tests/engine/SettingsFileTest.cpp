@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -128,6 +129,47 @@ TEST(SettingsFileTest, SettingsLeftOutHaveTheirDefaults) {
   expected.Settings.Replacement = rpLFU;
   expected.RandomSeed = 1;
   EXPECT_EQ(file, expected);
+}
+
+// Every policy's name in version 2, in the enumeration's order.
+const char *const PolicyNames[] = {"rpRandom", "rpFIFO",  "rpLFU", "rpLRU",
+                                   "rpPLRU",   "rpSRRIP", "rpOPT"};
+static_assert(std::size(PolicyNames) == ReplacementCount);
+
+TEST(SettingsFileTest, EveryPolicyIsWrittenByItsNameAndReadBack) {
+  for (int policy = 0; policy < ReplacementCount; ++policy) {
+    SCOPED_TRACE(PolicyNames[policy]);
+    TSettingsFile file;
+    file.Settings.Organization = orSetAssociative;
+    file.Settings.Replacement = static_cast<TReplacement>(policy);
+    const std::string text = WriteSettingsFile(file);
+    EXPECT_NE(text.find(std::string("\"Replacement\": \"") + PolicyNames[policy] + "\""),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(Read(text), file);
+  }
+}
+
+// Version 1 knew three policies; its rpLRU was the fewest uses, rpLFU since version 2.
+TEST(SettingsFileTest, APolicyIsReadAsTheVersionOfItsFileMeantIt) {
+  const std::tuple<int, const char *, TReplacement> cases[] = {
+      {1, "rpRandom", rpRandom}, {1, "rpFIFO", rpFIFO}, {1, "rpLRU", rpLFU},
+      {2, "rpLRU", rpLRU},       {2, "rpLFU", rpLFU},   {2, "rpOPT", rpOPT},
+  };
+  for (const auto &[version, name, policy] : cases) {
+    SCOPED_TRACE(::testing::Message() << "version " << version << " " << name);
+    const TSettingsFile file =
+        Read(R"({"format": "predpomnilnik-nastavitve", "version": )" + std::to_string(version) +
+             R"(, "settings": {"Replacement": ")" + name + R"("}})");
+    EXPECT_EQ(file.Settings.Replacement, policy);
+  }
+  for (const char *later : {"rpLFU", "rpPLRU", "rpOPT"}) {
+    const TSettingsFileRead read = ReadSettingsFile(
+        std::string(R"({"format": "predpomnilnik-nastavitve", "version": 1, "settings": {)") +
+        R"("Replacement": ")" + later + R"("}})");
+    ASSERT_TRUE(std::holds_alternative<TSettingsFileError>(read)) << later;
+    EXPECT_NE(std::get<TSettingsFileError>(read).Message.find("različice 1"), std::string::npos);
+  }
 }
 
 TEST(SettingsFileTest, MoreSetsThanBlocksIsLeftToTheSimulationToRefuse) {
