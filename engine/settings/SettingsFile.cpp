@@ -108,17 +108,14 @@ std::optional<TSettingsFileError> ReadSettings(TSimSettings &settings, const TJs
   for (const TJsonMember &member : *object)
     if (member.Key != WaysSetting.Name)
       if (auto error = ReadSetting(settings, member, version)) return error;
-  const TJsonMember *ways = FindMember(*object, WaysSetting.Name);
-  const TJsonMember *organization = FindMember(*object, "Organization");
-  if (ways) {
+  if (const TJsonMember *ways = FindMember(*object, WaysSetting.Name)) {
     if (auto error = ReadSetting(settings, *ways, version)) return error;
-    settings.Organization = orSetAssociative;
-    if (organization && std::get_if<std::string>(&organization->Value.Data) != nullptr &&
-        std::get<std::string>(organization->Value.Data) != "orSetAssociative")
+    if (FindMember(*object, "Organization") && settings.Organization != orSetAssociative)
       return Refuse(WaysSetting.Name, ways->Line, ways->Column,
                     "nastavitev »Ways« velja le za organizacijo orSetAssociative, »Organization« "
                     "pa je " +
-                        std::get<std::string>(organization->Value.Data) + ".");
+                        std::string(*ChoiceName(*FindSetting("Organization"), settings)) + ".");
+    settings.Organization = orSetAssociative;
     ResolveWays(settings, FindMember(*object, "Sets") != nullptr);
   }
   // Relations, and the own limits once more. See the header for why more sets than blocks pass;

@@ -93,11 +93,7 @@ std::optional<TSettingsError> CheckSettings(const TSimSettings &s) {
                     std::string(smaller.Name) + " " + std::to_string(s.*smaller.Value) +
                         " exceeds " + larger.Name + " " + std::to_string(s.*larger.Value));
   }
-  if (s.Organization == orSetAssociative && s.Sets > CacheBlockCount(s))
-    return Refuse(F::Sets, TSettingsFault::MoreSetsThanBlocks,
-                  "Sets " + std::to_string(s.Sets) + " exceeds the " +
-                      std::to_string(CacheBlockCount(s)) +
-                      " cache blocks, so a set would have no slot");
+  // Before the sets' own relation: sets given beside ways are told against the ways.
   if (s.Organization == orSetAssociative && s.Ways != 0) {
     const std::uint32_t blocks = CacheBlockCount(s);
     const std::string ways = "Ways " + std::to_string(s.Ways);
@@ -109,10 +105,15 @@ std::optional<TSettingsError> CheckSettings(const TSimSettings &s) {
     if (s.Ways > blocks)
       return Refuse(F::Ways, TSettingsFault::MoreWaysThanBlocks,
                     ways + " exceeds the " + std::to_string(blocks) + " cache blocks");
-    if (s.Sets * s.Ways != blocks)
+    if (std::uint64_t{s.Sets} * s.Ways != blocks)
       return Refuse(F::Ways, TSettingsFault::WaysAgainstSets,
                     ways + " and Sets " + std::to_string(s.Sets) + " do not make the " +
                         std::to_string(blocks) + " cache blocks");
   }
+  if (s.Organization == orSetAssociative && s.Sets > CacheBlockCount(s))
+    return Refuse(F::Sets, TSettingsFault::MoreSetsThanBlocks,
+                  "Sets " + std::to_string(s.Sets) + " exceeds the " +
+                      std::to_string(CacheBlockCount(s)) +
+                      " cache blocks, so a set would have no slot");
   return std::nullopt;
 }

@@ -18,7 +18,7 @@
 #include <variant>
 #include <vector>
 
-// New parameters go at the end: a saved comparison names its parameters by their values.
+// In the order of ParameterInfo's table; the window offers them in ComparisonParameters' order.
 enum class TComparisonParameter : std::uint8_t {
   CacheSize,
   BlockSize,

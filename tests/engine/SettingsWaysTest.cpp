@@ -120,6 +120,7 @@ TEST(SettingsWays, AFileMayGiveWaysAndHoldsTheSetsTheyGive) {
   }
   const std::pair<const char *, const char *> refused[] = {
       {R"("Sets": 8, "Ways": 4)", "se ne ujemata"},
+      {R"("Sets": 256, "Ways": 4)", "se ne ujemata"}, // not left as more sets than blocks
       {R"("Ways": 128)", "orAssociative"},
       {R"("Ways": 4, "Organization": "orAssociative")", "le za organizacijo orSetAssociative"},
   };
