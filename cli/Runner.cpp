@@ -10,6 +10,7 @@
 #include "settings/SettingNames.h"
 #include "settings/SettingsFaultText.h"
 #include "settings/SettingsFile.h"
+#include "settings/Ways.h"
 #include "trace/TraceFeed.h"
 #include "trace/TraceReader.h"
 
@@ -42,6 +43,7 @@ constexpr std::size_t MaxNamedUnfinished = 20;
 // What the command line and the settings file together ask to run.
 struct TRunRequest {
   TSimSettings Settings;
+  bool SetsGiven = false; // by the command line, beside ways that it may give too
   std::optional<std::string> TracePath;
   std::optional<std::uint32_t> Seed;
 };
@@ -76,7 +78,9 @@ std::variant<TRunRequest, TFailure> Request(const TCliOptions &options) {
     if (auto *error = std::get_if<TAssignmentError>(&applied))
       return TFailure{esBadOption, "--set: " + AfterColon(error->Message)};
     request.Settings = std::get<TSimSettings>(std::move(applied));
+    request.SetsGiven = request.SetsGiven || assignment.starts_with("Sets=");
   }
+  ResolveWays(request.Settings, request.SetsGiven);
   if (!request.TracePath && (options.TraceFormat || options.WithInstructions))
     return TFailure{esBadOption,
                     std::string(options.TraceFormat ? "--trace-format" : "--with-instructions") +
@@ -88,11 +92,11 @@ std::variant<TRunRequest, TFailure> Request(const TCliOptions &options) {
 // The configurations to run: the settings alone, which must be fit to simulate, or every
 // combination of the sweep, whose unfit ones are reported, not refused.
 std::variant<std::vector<TSimSettings>, TFailure> Configurations(const TCliOptions &options,
-                                                                 const TSimSettings &settings) {
+                                                                 const TRunRequest &request) {
+  const TSimSettings &settings = request.Settings;
   if (options.Sweeps.empty()) {
     if (const auto error = CheckSettings(settings)) {
-      const auto setting =
-          std::ranges::find(SettingNames, std::optional(error->Field), &TSettingName::Field);
+      const TSettingName *setting = SettingOfField(error->Field);
       return TFailure{esBadOption, "nastavitev »" + std::string(setting->Name) +
                                        "«: " + AfterColon(SettingsFaultText(settings, *error))};
     }
@@ -106,7 +110,7 @@ std::variant<std::vector<TSimSettings>, TFailure> Configurations(const TCliOptio
       return TFailure{esBadOption, "--sweep: kombinacij je več kot " +
                                        std::to_string(MaxSweepCombinations) + "."};
   }
-  auto expanded = ExpandSweep(settings, options.Sweeps);
+  auto expanded = ExpandSweep(settings, options.Sweeps, request.SetsGiven);
   if (auto *error = std::get_if<TAssignmentError>(&expanded))
     return TFailure{esBadOption, "--sweep: " + AfterColon(error->Message)};
   return std::get<std::vector<TSimSettings>>(std::move(expanded));
@@ -132,7 +136,7 @@ std::variant<TRunReport, TFailure> Run(const TCliOptions &options, const std::at
   auto request = Request(options);
   if (auto *failure = std::get_if<TFailure>(&request)) return std::move(*failure);
   const TRunRequest &r = std::get<TRunRequest>(request);
-  auto configurations = Configurations(options, r.Settings);
+  auto configurations = Configurations(options, r);
   if (auto *failure = std::get_if<TFailure>(&configurations)) return std::move(*failure);
   const auto &settingsList = std::get<std::vector<TSimSettings>>(configurations);
 

@@ -17,20 +17,30 @@ Nastavitve:
                         njena sled in seme veljata, če ju ukazna vrstica ne poda;
                         relativna pot do sledi velja od mape datoteke
   --set IME=VREDNOST    ena nastavitev z lastnim imenom, na primer
-                        --set CacheSize=4k --set Replacement=rpLRU; velikosti
+                        --set CacheSize=4k --set Replacement=rpLFU; velikosti
                         so v bajtih in imajo lahko enoto k, M ali G (4k = 4096,
                         16M = 16777216); sporočila jih pišejo kot okno z
                         nastavitvami (4 kb, dolžino besede in širino vodila v
                         bitih: WordSize=2 je 16 bit);
                         velja po vrsti, za datoteko z nastavitvami
                         Imena: Organization (orDirect, orAssociative,
-                        orSetAssociative), Replacement (rpRandom, rpFIFO, rpLFU),
-                        WriteHit (mpWriteThrough, mpWriteBack), WriteMiss
-                        (mpWriteAllocate, mpWriteAround), AddressPattern
-                        (apRandom, apSequential, apSegment), RunMode, CacheSize,
-                        MemorySize, BlockSize, WordSize, LineWidth, Sets,
-                        MaxSegSize, WritePercent, StepInterval, AddressCount,
-                        MemAccessTime, CacheAccessTime
+                        orSetAssociative), Replacement (rpRandom, rpFIFO, rpLFU,
+                        rpLRU, rpPLRU, rpSRRIP, rpOPT ali kratko random, fifo,
+                        lfu, lru, plru, srrip, opt), WriteHit (mpWriteThrough,
+                        mpWriteBack), WriteMiss (mpWriteAllocate,
+                        mpWriteAround), AddressPattern (apRandom, apSequential,
+                        apSegment), RunMode, CacheSize, MemorySize, BlockSize,
+                        WordSize, LineWidth, Sets, Ways, MaxSegSize,
+                        WritePercent, StepInterval, AddressCount, MemAccessTime,
+                        CacheAccessTime
+                        Pozor: rpLRU je zdaj najdlje neuporabljena reža (LRU);
+                        reža z najmanj uporabami, ki se je prej imenovala rpLRU,
+                        je rpLFU. Datoteke različice 1 se berejo, kot so mišljene.
+                        Sets je število setov, od 2 do števila blokov; Ways=N
+                        je set asociativni predpomnilnik z N potmi in številom
+                        blokov / N seti, ki sledijo velikosti (tudi v --sweep);
+                        Ways=1 je orDirect, Ways enako številu blokov
+                        orAssociative; Sets in Ways skupaj se morata ujemati
                         Časa dostopa v ns sta besedili, ki se pretvorita šele
                         za povprečje: presledki, nato desetiške števke, lahko s
                         predznakom, ali "$" in šestnajstiške (100, $64); čas 0

@@ -2,7 +2,10 @@
 
 #include "base/SentenceCase.h"
 #include "settings/SettingNames.h"
+#include "settings/Ways.h"
 
+#include <algorithm>
+#include <array>
 #include <limits>
 #include <optional>
 
@@ -59,6 +62,23 @@ TNumberText ParseNumber(std::string_view text, bool unitAllowed) {
   return result;
 }
 
+// The command line's short names of the policies, in the enumeration's order, beside their own.
+constexpr std::array<const char *, ReplacementCount> ReplacementShortNames{
+    "random", "fifo", "lfu", "lru", "plru", "srrip", "opt"};
+
+std::optional<std::string> SetReplacement(TSimSettings &settings, const TSettingName &setting,
+                                          std::string_view value) {
+  const auto *shortName = std::ranges::find(ReplacementShortNames, value);
+  if (shortName != ReplacementShortNames.end()) {
+    settings.Replacement = static_cast<TReplacement>(shortName - ReplacementShortNames.begin());
+    return std::nullopt;
+  }
+  if (!SetChoice(settings, setting, value)) return std::nullopt;
+  return "Vrednost »" + std::string(value) + "« ni znana; dovoljene so " +
+         JoinedNames(setting.Choices) + " ter kratka imena " + JoinedNames(ReplacementShortNames) +
+         ".";
+}
+
 TAssignmentError Refuse(std::string name, std::string message) {
   return {std::move(name), std::move(message)};
 }
@@ -81,7 +101,9 @@ std::variant<TSimSettings, TAssignmentError> ApplySettingAssignment(TSimSettings
   std::optional<std::string> why;
   switch (setting->Kind) {
   case TSettingKind::Choice:
-    why = SetChoice(settings, *setting, value);
+    why = setting->Field == TSettingsField::Replacement ? SetReplacement(settings, *setting, value)
+                                                        : SetChoice(settings, *setting, value);
+    if (!why) KeepWaysWithOrganization(settings);
     break;
   case TSettingKind::Bytes:
   case TSettingKind::Number: {
@@ -94,6 +116,8 @@ std::variant<TSimSettings, TAssignmentError> ApplySettingAssignment(TSimSettings
       why = OutOfRangeText(*setting, value);
     } else {
       why = SetNumber(settings, *setting, number.Value);
+      // The ways are those of a set-associative cache.
+      if (!why && setting->Field == TSettingsField::Ways) settings.Organization = orSetAssociative;
     }
     break;
   }

@@ -3,7 +3,11 @@
 // (SettingNames.h): CacheSize=4096, Replacement=rpLRU, MemAccessTime=120. A size in bytes may
 // carry a binary unit, k, M or G in either case (4k = 4096, 16M = 16777216, 1G = 1073741824);
 // other numbers are plain. Everything after the first "=" is the value, so a text may hold "="
-// too.
+// too. A policy may also be given by its short name, random, fifo, lfu, lru, plru, srrip or opt.
+//
+// Ways=N asks for a set-associative cache of N ways (Ways.h): it sets the organisation, and
+// another organisation assigned later drops the ways. The sets follow once every assignment is
+// made (ResolveWays).
 //
 // An assignment checks only the setting's own limits (its names, a power of two, its range): the
 // relations between settings (BlockSize <= CacheSize, ...) are not, because a command line sets

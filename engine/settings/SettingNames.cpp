@@ -12,13 +12,27 @@ namespace L = SettingsLimits;
 using F = TSettingsField;
 using K = TSettingKind;
 
-constexpr std::array<const char *, 3> OrganizationNames{"orDirect", "orAssociative",
-                                                        "orSetAssociative"};
-constexpr std::array<const char *, 3> ReplacementNames{"rpRandom", "rpFIFO", "rpLRU"};
-constexpr std::array<const char *, 2> WriteHitNames{"mpWriteThrough", "mpWriteBack"};
-constexpr std::array<const char *, 2> WriteMissNames{"mpWriteAllocate", "mpWriteAround"};
-constexpr std::array<const char *, 3> AddressPatternNames{"apRandom", "apSequential", "apSegment"};
-constexpr std::array<const char *, 4> RunModeNames{"rmStep", "rmAutoStep", "rmAnimated", "rmBatch"};
+// One name per value, in the enumeration's order: each table's size is its enumeration's count.
+constexpr std::array<const char *, OrganizationCount> OrganizationNames{"orDirect", "orAssociative",
+                                                                        "orSetAssociative"};
+constexpr std::array<const char *, ReplacementCount> ReplacementNames{
+    "rpRandom", "rpFIFO", "rpLFU", "rpLRU", "rpPLRU", "rpSRRIP", "rpOPT"};
+constexpr std::array<const char *, WriteHitPolicyCount> WriteHitNames{"mpWriteThrough",
+                                                                      "mpWriteBack"};
+constexpr std::array<const char *, WriteMissPolicyCount> WriteMissNames{"mpWriteAllocate",
+                                                                        "mpWriteAround"};
+constexpr std::array<const char *, AddressPatternCount> AddressPatternNames{
+    "apRandom", "apSequential", "apSegment"};
+constexpr std::array<const char *, RunModeCount> RunModeNames{"rmStep", "rmAutoStep", "rmAnimated",
+                                                              "rmBatch"};
+
+template <std::size_t N> constexpr bool AllNamed(const std::array<const char *, N> &names) {
+  return std::ranges::none_of(names, [](const char *name) { return name == nullptr; });
+}
+static_assert(AllNamed(OrganizationNames) && AllNamed(ReplacementNames) &&
+                  AllNamed(WriteHitNames) && AllNamed(WriteMissNames) &&
+                  AllNamed(AddressPatternNames) && AllNamed(RunModeNames),
+              "a name for every value of every enumeration");
 
 template <auto Member> using FieldType = std::remove_cvref_t<decltype(TSimSettings{}.*Member)>;
 
@@ -73,7 +87,7 @@ const std::array<TSettingName, 18> SettingNames{{
                                    L::MaxWordSize),
     Whole<&TSimSettings::LineWidth>("LineWidth", K::Bytes, F::LineWidth, L::MinLineWidth,
                                     L::MaxLineWidth),
-    Whole<&TSimSettings::Sets>("Sets", K::Number, F::Sets, L::MinSets, L::MaxSets),
+    Whole<&TSimSettings::Sets>("Sets", K::Number, F::Sets, L::MinSets, L::MaxModelSets),
     Whole<&TSimSettings::MaxSegSize>("MaxSegSize", K::Bytes, F::MaxSegSize, L::MinMaxSegSize,
                                      L::MaxMaxSegSize),
     Whole<&TSimSettings::WritePercent>("WritePercent", K::Number, F::WritePercent,
@@ -86,9 +100,24 @@ const std::array<TSettingName, 18> SettingNames{{
     Text("CacheAccessTime", &TSimSettings::CacheAccessTime),
 }};
 
+// 0 stands for no ways and is never given, so the least a Ways setting takes is 1.
+const TSettingName WaysSetting = [] {
+  TSettingName ways =
+      Whole<&TSimSettings::Ways>("Ways", K::Number, F::Ways, L::MinWays, L::MaxWays);
+  ways.TypeMin = L::MinWays;
+  return ways;
+}();
+
 const TSettingName *FindSetting(std::string_view name) {
+  if (name == WaysSetting.Name) return &WaysSetting;
   const auto *setting = std::find_if(SettingNames.begin(), SettingNames.end(),
                                      [name](const TSettingName &s) { return s.Name == name; });
+  return setting == SettingNames.end() ? nullptr : setting;
+}
+
+const TSettingName *SettingOfField(TSettingsField field) {
+  if (field == F::Ways) return &WaysSetting;
+  const auto *setting = std::ranges::find(SettingNames, std::optional(field), &TSettingName::Field);
   return setting == SettingNames.end() ? nullptr : setting;
 }
 
@@ -109,9 +138,10 @@ std::string JoinedNames(std::span<const char *const> names) {
 }
 
 std::string KnownSettingNames() {
-  std::array<const char *, SettingNames.size()> names{};
+  std::array<const char *, SettingNames.size() + 1> names{};
   std::transform(SettingNames.begin(), SettingNames.end(), names.begin(),
                  [](const TSettingName &setting) { return setting.Name; });
+  names.back() = WaysSetting.Name;
   return JoinedNames(names);
 }
 

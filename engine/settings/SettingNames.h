@@ -32,11 +32,16 @@ struct TSettingName {
   std::string TSimSettings::*TextValue;      // Text
 };
 
-// Every field of TSimSettings, in field order.
+// Every field of TSimSettings that settings files store, in field order: all but Ways.
 extern const std::array<TSettingName, 18> SettingNames;
+// The ways of a set, given in place of Sets (Ways.h); files store the sets they imply.
+extern const TSettingName WaysSetting;
 
-// The setting with that exact name, or nothing.
+// The setting with that exact name (Ways included), or nothing.
 const TSettingName *FindSetting(std::string_view name);
+
+// The setting of a field that CheckSettings may refuse (every field but the two texts).
+const TSettingName *SettingOfField(TSettingsField field);
 
 // The name of the setting's value in settings, or nothing for a value outside its enumeration.
 std::optional<std::string_view> ChoiceName(const TSettingName &setting,
@@ -56,5 +61,5 @@ std::string OutOfRangeText(const TSettingName &setting, std::string_view shown);
 
 // "a, b in c": names joined as a Slovenian list.
 std::string JoinedNames(std::span<const char *const> names);
-// Every setting's name, joined so.
+// Every setting's name, Ways last, joined so.
 std::string KnownSettingNames();

@@ -53,6 +53,8 @@ TSettingWords WordsOf(TSettingsField field) {
     return {"Razmak med koraki", "razmak med koraki", TUnit::Ms};
   case F::AddressCount:
     return {"Število naslovov", "število naslovov", TUnit::None};
+  case F::Ways:
+    return {"Število poti", "število poti", TUnit::None};
   }
   return {"Nastavitev", "nastavitev", TUnit::None};
 }
@@ -78,6 +80,8 @@ std::int64_t ValueOf(const TSimSettings &s, TSettingsField field) {
     return s.StepInterval;
   case F::AddressCount:
     return s.AddressCount;
+  case F::Ways:
+    return s.Ways;
   default:
     return 0;
   }
@@ -88,7 +92,8 @@ struct TRange {
 };
 
 TRange RangeOf(TSettingsField field) {
-  if (const std::optional<TSizeSetting> size = SizeSettingOf(field)) return {size->Min, size->Max};
+  if (const std::optional<TSizeSetting> size = SizeSettingOf(field))
+    return {size->Min, size->ModelMax};
   switch (field) {
   case F::WritePercent:
     return {L::MinWritePercent, L::MaxWritePercent};
@@ -96,6 +101,8 @@ TRange RangeOf(TSettingsField field) {
     return {L::MinStepInterval, L::MaxStepInterval};
   case F::AddressCount:
     return {L::MinAddressCount, L::MaxAddressCount};
+  case F::Ways:
+    return {L::MinWays, L::MaxWays};
   default:
     return {0, 0};
   }
@@ -159,6 +166,21 @@ std::string SettingsFaultText(const TSimSettings &settings, const TSettingsError
            std::to_string(CacheBlockCount(settings)) +
            "). Povečajte velikost predpomnilnika, zmanjšajte velikost bloka ali zmanjšajte "
            "število setov.";
+  case TSettingsFault::WaysOfDirect:
+    return lead + " pomeni direktni predpomnilnik: zanj izberite organizacijo orDirect.";
+  case TSettingsFault::WaysOfAssociative:
+    return lead +
+           " je enako številu blokov v predpomnilniku, kar je polno asociativni predpomnilnik: "
+           "zanj izberite organizacijo orAssociative.";
+  case TSettingsFault::MoreWaysThanBlocks:
+    return lead + " presega število blokov v predpomnilniku (" +
+           std::to_string(CacheBlockCount(settings)) + ").";
+  case TSettingsFault::WaysAgainstSets:
+    return lead + " in število setov (" + std::to_string(settings.Sets) +
+           ") se ne ujemata: število blokov v predpomnilniku (" +
+           std::to_string(CacheBlockCount(settings)) + "), deljeno s številom poti, je " +
+           std::to_string(CacheBlockCount(settings) / settings.Ways) +
+           ". Podajte le eno od obeh nastavitev.";
   }
   return lead + ": te vrednosti ni mogoče simulirati.";
 }

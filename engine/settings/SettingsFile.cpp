@@ -5,6 +5,7 @@
 #include "base/SystemReason.h"
 #include "settings/SettingNames.h"
 #include "settings/SettingsFaultText.h"
+#include "settings/Ways.h"
 
 #include <algorithm>
 #include <array>
@@ -43,7 +44,23 @@ TSettingsFileError RefuseSetting(const TSettingName &setting, std::size_t line, 
                 "nastavitev »" + std::string(setting.Name) + "«: " + AfterColon(why), ", ");
 }
 
-std::optional<TSettingsFileError> ReadSetting(TSimSettings &settings, const TJsonMember &member) {
+// Version 1 knew the first three policies, and its rpLRU was the slot with the fewest uses: rpLFU
+// since version 2, where rpLRU is the slot used longest ago.
+constexpr std::array<const char *, 3> Version1ReplacementNames{"rpRandom", "rpFIFO", "rpLRU"};
+constexpr std::array<TReplacement, 3> Version1Replacements{rpRandom, rpFIFO, rpLFU};
+
+std::optional<std::string> SetVersion1Replacement(TSimSettings &settings, std::string_view name) {
+  const auto *found = std::ranges::find(Version1ReplacementNames, name);
+  if (found == Version1ReplacementNames.end())
+    return "Vrednost »" + std::string(name) + "« ni znana; datoteke različice 1 poznajo " +
+           JoinedNames(Version1ReplacementNames) + ".";
+  settings.Replacement =
+      Version1Replacements.at(static_cast<std::size_t>(found - Version1ReplacementNames.begin()));
+  return std::nullopt;
+}
+
+std::optional<TSettingsFileError> ReadSetting(TSimSettings &settings, const TJsonMember &member,
+                                              std::int64_t version) {
   const TSettingName *setting = FindSetting(member.Key);
   if (!setting)
     return Refuse(member.Key, member.Line, member.Column,
@@ -54,7 +71,9 @@ std::optional<TSettingsFileError> ReadSetting(TSimSettings &settings, const TJso
   switch (setting->Kind) {
   case TSettingKind::Choice:
     if (const auto *name = std::get_if<std::string>(&value.Data)) {
-      why = SetChoice(settings, *setting, *name);
+      why = version == 1 && setting->Field == TSettingsField::Replacement
+                ? SetVersion1Replacement(settings, *name)
+                : SetChoice(settings, *setting, *name);
     } else {
       why = "Vrednost mora biti ena od možnosti v narekovajih: " + JoinedNames(setting->Choices) +
             ".";
@@ -80,25 +99,43 @@ std::optional<TSettingsFileError> ReadSetting(TSimSettings &settings, const TJso
   return std::nullopt;
 }
 
-std::optional<TSettingsFileError> ReadSettings(TSimSettings &settings, const TJsonValue &value) {
+std::optional<TSettingsFileError> ReadSettings(TSimSettings &settings, const TJsonValue &value,
+                                               std::int64_t version) {
   const auto *object = std::get_if<TJsonObject>(&value.Data);
   if (!object)
     return Refuse("settings", value, "vrednost ključa »settings« mora biti objekt JSON { }.");
+  // Ways last, whatever the order in the text: they make the organisation set-associative.
   for (const TJsonMember &member : *object)
-    if (auto error = ReadSetting(settings, member)) return error;
-  // Relations, and the own limits once more; see the header for why more sets than blocks pass.
-  const std::optional<TSettingsError> fault = CheckSettings(settings);
+    if (member.Key != WaysSetting.Name)
+      if (auto error = ReadSetting(settings, member, version)) return error;
+  if (const TJsonMember *ways = FindMember(*object, WaysSetting.Name)) {
+    if (auto error = ReadSetting(settings, *ways, version)) return error;
+    if (FindMember(*object, "Organization") && settings.Organization != orSetAssociative)
+      return Refuse(WaysSetting.Name, ways->Line, ways->Column,
+                    "nastavitev »Ways« velja le za organizacijo orSetAssociative, »Organization« "
+                    "pa je " +
+                        std::string(*ChoiceName(*FindSetting("Organization"), settings)) + ".");
+    settings.Organization = orSetAssociative;
+    ResolveWays(settings, FindMember(*object, "Sets") != nullptr);
+  }
+  // Relations, and the own limits once more. See the header for why more sets than blocks pass;
+  // a policy is one the file names (SetChoice), and whether a simulation runs it is for the
+  // simulation to tell, as the settings window holds every policy.
+  TSimSettings checked = settings;
+  checked.Replacement = rpFIFO;
+  const std::optional<TSettingsError> fault = CheckSettings(checked);
+  // Files store the sets that the ways give.
+  settings.Ways = 0;
   if (!fault || fault->Fault == TSettingsFault::MoreSetsThanBlocks) return std::nullopt;
-  const auto *setting =
-      std::find_if(SettingNames.begin(), SettingNames.end(),
-                   [&](const TSettingName &s) { return s.Field == fault->Field; });
+  const TSettingName *setting = SettingOfField(fault->Field);
   const TJsonMember *member = FindMember(*object, setting->Name);
   return RefuseSetting(*setting, member ? member->Value.Line : 0, member ? member->Value.Column : 0,
-                       SettingsFaultText(settings, *fault));
+                       SettingsFaultText(checked, *fault));
 }
 
 // "format" and "version" first: a file of another kind is told so, not that its keys are unknown.
-std::optional<TSettingsFileError> ReadFormat(const TJsonObject &root) {
+// The version goes to read.
+std::optional<TSettingsFileError> ReadFormat(const TJsonObject &root, std::int64_t &read) {
   const TJsonMember *format = FindMember(root, "format");
   if (!format)
     return Refuse("format", 0, 0,
@@ -113,12 +150,13 @@ std::optional<TSettingsFileError> ReadFormat(const TJsonObject &root) {
   const auto *number = std::get_if<std::int64_t>(&version->Value.Data);
   if (!number)
     return Refuse("version", version->Value, "vrednost ključa »version« mora biti celo število.");
-  if (*number != SettingsFormatVersion)
+  if (*number < 1 || *number > SettingsFormatVersion)
     return Refuse("version", version->Value,
                   "različica " + std::to_string(*number) +
                       " datotek z nastavitvami (ključ »version«) ni podprta; program bere "
-                      "različico " +
+                      "različice od 1 do " +
                       std::to_string(SettingsFormatVersion) + ".");
+  read = *number;
   return std::nullopt;
 }
 
@@ -126,7 +164,8 @@ std::optional<TSettingsFileError> ReadDocument(TSettingsFile &file, const TJsonV
   const auto *root = std::get_if<TJsonObject>(&document.Data);
   if (!root)
     return Refuse("", document, "datoteka z nastavitvami mora biti objekt JSON v oklepajih { }.");
-  if (auto error = ReadFormat(*root)) return error;
+  std::int64_t version = SettingsFormatVersion;
+  if (auto error = ReadFormat(*root, version)) return error;
   for (const TJsonMember &member : *root)
     if (std::find(TopLevelKeys.begin(), TopLevelKeys.end(), member.Key) == TopLevelKeys.end())
       return Refuse(member.Key, member.Line, member.Column,
@@ -135,7 +174,7 @@ std::optional<TSettingsFileError> ReadDocument(TSettingsFile &file, const TJsonV
 
   const TJsonMember *settings = FindMember(*root, "settings");
   if (!settings) return Refuse("settings", 0, 0, "ključ »settings« manjka.");
-  if (auto error = ReadSettings(file.Settings, settings->Value)) return error;
+  if (auto error = ReadSettings(file.Settings, settings->Value, version)) return error;
 
   if (const TJsonMember *trace = FindMember(*root, "trace")) {
     const auto *path = std::get_if<std::string>(&trace->Value.Data);

@@ -4,10 +4,10 @@
 //
 //   {
 //     "format": "predpomnilnik-nastavitve",
-//     "version": 1,
+//     "version": 2,
 //     "settings": {
 //       "Organization": "orSetAssociative",
-//       "Replacement": "rpLRU",
+//       "Replacement": "rpLFU",
 //       "CacheSize": 4096,
 //       "MemAccessTime": "100",
 //       ...
@@ -23,7 +23,15 @@
 // Every limit and relation that CheckSettings checks holds in a file that is read, except that a
 // set-associative cache may have more sets than blocks: the settings window holds such a
 // configuration and refuses it only when a simulation opens, and so does whoever opens one from a
-// file (CheckSettings again).
+// file (CheckSettings again); and a policy the file names passes whether or not the engine runs it
+// yet, for the same reason.
+//
+// Versions: the writer writes the latest, and the reader reads every one. Version 1 knew the
+// policies rpRandom, rpFIFO and rpLRU, whose rpLRU replaced the slot with the fewest uses: it is
+// read as rpLFU, which version 2 calls that policy, while version 2's rpLRU is the slot used
+// longest ago. Version 2 also reads "Ways" in place of (or beside, agreeing with) "Sets": the
+// set-associative organisation with CacheSize / BlockSize / Ways sets (Ways.h), which the file
+// read holds as its Sets.
 
 #include "settings/SimSettings.h"
 
@@ -36,7 +44,7 @@
 #include <variant>
 
 inline constexpr std::string_view SettingsFormatName = "predpomnilnik-nastavitve";
-inline constexpr std::int64_t SettingsFormatVersion = 1;
+inline constexpr std::int64_t SettingsFormatVersion = 2;
 // A settings file is about a kilobyte; anything past this is refused before it is parsed.
 inline constexpr std::size_t MaxSettingsFileBytes = 1U << 20U;
 

@@ -8,13 +8,19 @@ using F = TSettingsField;
 } // namespace
 
 const std::array<TSizeSetting, 7> SizeSettings{{
-    {F::CacheSize, "CacheSize", &TSimSettings::CacheSize, L::MinCacheSize, L::MaxCacheSize},
-    {F::MemorySize, "MemorySize", &TSimSettings::MemorySize, L::MinMemorySize, L::MaxMemorySize},
-    {F::BlockSize, "BlockSize", &TSimSettings::BlockSize, L::MinBlockSize, L::MaxBlockSize},
-    {F::WordSize, "WordSize", &TSimSettings::WordSize, L::MinWordSize, L::MaxWordSize},
-    {F::LineWidth, "LineWidth", &TSimSettings::LineWidth, L::MinLineWidth, L::MaxLineWidth},
-    {F::Sets, "Sets", &TSimSettings::Sets, L::MinSets, L::MaxSets},
-    {F::MaxSegSize, "MaxSegSize", &TSimSettings::MaxSegSize, L::MinMaxSegSize, L::MaxMaxSegSize},
+    {F::CacheSize, "CacheSize", &TSimSettings::CacheSize, L::MinCacheSize, L::MaxCacheSize,
+     L::MaxCacheSize},
+    {F::MemorySize, "MemorySize", &TSimSettings::MemorySize, L::MinMemorySize, L::MaxMemorySize,
+     L::MaxMemorySize},
+    {F::BlockSize, "BlockSize", &TSimSettings::BlockSize, L::MinBlockSize, L::MaxBlockSize,
+     L::MaxBlockSize},
+    {F::WordSize, "WordSize", &TSimSettings::WordSize, L::MinWordSize, L::MaxWordSize,
+     L::MaxWordSize},
+    {F::LineWidth, "LineWidth", &TSimSettings::LineWidth, L::MinLineWidth, L::MaxLineWidth,
+     L::MaxLineWidth},
+    {F::Sets, "Sets", &TSimSettings::Sets, L::MinSets, L::MaxSets, L::MaxModelSets},
+    {F::MaxSegSize, "MaxSegSize", &TSimSettings::MaxSegSize, L::MinMaxSegSize, L::MaxMaxSegSize,
+     L::MaxMaxSegSize},
 }};
 
 const std::array<TSizeOrder, 5> SizeOrders{{

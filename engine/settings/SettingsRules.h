@@ -14,7 +14,10 @@ struct TSizeSetting {
   TSettingsField Field;
   const char *Name; // the field's name in code and in developers' messages
   std::uint32_t TSimSettings::*Value;
-  std::uint32_t Min, Max;
+  std::uint32_t Min, Max; // the steps' limits, which the windows keep
+  // The largest value a model takes, which CheckSettings checks: Max, except for Sets, which a
+  // model takes up to its block count and the windows show only up to MaxSets.
+  std::uint32_t ModelMax;
 };
 
 // The seven sizes, in field order.

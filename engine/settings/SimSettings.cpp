@@ -70,8 +70,10 @@ std::optional<TSettingsError> CheckSettings(const TSimSettings &s) {
   for (const auto &check : choices)
     if (check) return check;
   for (const TSizeSetting &size : SizeSettings)
-    if (auto check = CheckSize(size.Field, size.Name, s.*size.Value, size.Min, size.Max))
+    if (auto check = CheckSize(size.Field, size.Name, s.*size.Value, size.Min, size.ModelMax))
       return check;
+  if (s.Ways != 0)
+    if (auto check = CheckSize(F::Ways, "Ways", s.Ways, L::MinWays, L::MaxWays)) return check;
   const std::optional<TSettingsError> numbers[] = {
       CheckNumber(F::WritePercent, "WritePercent", s.WritePercent, L::MinWritePercent,
                   L::MaxWritePercent),
@@ -90,6 +92,23 @@ std::optional<TSettingsError> CheckSettings(const TSimSettings &s) {
       return Refuse(order.Smaller, *order.Fault,
                     std::string(smaller.Name) + " " + std::to_string(s.*smaller.Value) +
                         " exceeds " + larger.Name + " " + std::to_string(s.*larger.Value));
+  }
+  // Before the sets' own relation: sets given beside ways are told against the ways.
+  if (s.Organization == orSetAssociative && s.Ways != 0) {
+    const std::uint32_t blocks = CacheBlockCount(s);
+    const std::string ways = "Ways " + std::to_string(s.Ways);
+    if (s.Ways == 1)
+      return Refuse(F::Ways, TSettingsFault::WaysOfDirect, ways + " is the direct organisation");
+    if (s.Ways == blocks)
+      return Refuse(F::Ways, TSettingsFault::WaysOfAssociative,
+                    ways + " is the fully associative organisation");
+    if (s.Ways > blocks)
+      return Refuse(F::Ways, TSettingsFault::MoreWaysThanBlocks,
+                    ways + " exceeds the " + std::to_string(blocks) + " cache blocks");
+    if (std::uint64_t{s.Sets} * s.Ways != blocks)
+      return Refuse(F::Ways, TSettingsFault::WaysAgainstSets,
+                    ways + " and Sets " + std::to_string(s.Sets) + " do not make the " +
+                        std::to_string(blocks) + " cache blocks");
   }
   if (s.Organization == orSetAssociative && s.Sets > CacheBlockCount(s))
     return Refuse(F::Sets, TSettingsFault::MoreSetsThanBlocks,

@@ -33,7 +33,13 @@ inline constexpr std::uint32_t MinMemorySize = 262144, MaxMemorySize = 268435456
 inline constexpr std::uint32_t MinBlockSize = 16, MaxBlockSize = 16384;
 inline constexpr std::uint32_t MinWordSize = 1, MaxWordSize = 32;
 inline constexpr std::uint32_t MinLineWidth = 1, MaxLineWidth = 16384;
+// MaxSets is what the settings and simulation windows show and step to; a model takes any number
+// of sets up to its block count, at most MaxModelSets (the largest cache of the smallest blocks).
 inline constexpr std::uint32_t MinSets = 2, MaxSets = 16;
+inline constexpr std::uint32_t MaxModelSets = MaxCacheSize / MinBlockSize;
+// Ways asked for in place of the sets: 1 and the block count are accepted here and refused by
+// CheckSettings with the organisation that they mean.
+inline constexpr std::uint32_t MinWays = 1, MaxWays = MaxCacheSize / MinBlockSize;
 inline constexpr std::uint32_t MinMaxSegSize = 1024, MaxMaxSegSize = 262144;
 inline constexpr std::int32_t MinWritePercent = 0, MaxWritePercent = 100;
 inline constexpr std::int32_t MinStepInterval = 10, MaxStepInterval = 10000;
@@ -44,7 +50,8 @@ inline constexpr std::int32_t MinAddressCount = 1000, MaxAddressCount = 1000000;
 // the seven sizes are powers of two within their limits, BlockSize <= CacheSize <= MemorySize,
 // WordSize <= BlockSize, LineWidth <= BlockSize, the three numbers within their limits, and in the
 // set-associative organisation Sets <= CacheSize / BlockSize. WordSize <= LineWidth is not
-// required. The step rules that keep the sizes so are in SettingsRules.h.
+// required. The step rules that keep the sizes so are in SettingsRules.h. The windows keep Sets
+// to MaxSets; CheckSettings, for a model, to MaxModelSets.
 struct TSimSettings {
   TOrganization Organization = orAssociative;
   TReplacement Replacement = rpFIFO;
@@ -64,6 +71,11 @@ struct TSimSettings {
   std::int32_t AddressCount = 10000;
   std::string MemAccessTime = "100";  // nanoseconds, as typed; converted where used
   std::string CacheAccessTime = "10"; // nanoseconds, as typed; converted where used
+  // The ways of a set asked for in place of Sets, by a command line or a comparison; 0 when the
+  // sets are given as such, as the windows and files always give them. A set-associative record
+  // with ways has Sets = CacheSize / BlockSize / Ways once ResolveWays (Ways.h) has run, and
+  // CheckSettings refuses ways that no set-associative cache of its size has.
+  std::uint32_t Ways = 0;
 
   bool operator==(const TSimSettings &) const = default;
 };
@@ -91,6 +103,7 @@ enum class TSettingsField : std::uint8_t {
   WritePercent,
   StepInterval,
   AddressCount,
+  Ways,
 };
 
 enum class TSettingsFault : std::uint8_t {
@@ -101,6 +114,11 @@ enum class TSettingsFault : std::uint8_t {
   LargerThanMemory,   // CacheSize > MemorySize
   LargerThanBlock,    // WordSize or LineWidth > BlockSize
   MoreSetsThanBlocks, // set-associative with Sets > CacheSize / BlockSize: a set would have no slot
+  // The ways of a set-associative record (Ways != 0):
+  WaysOfDirect,       // 1, which is the direct organisation
+  WaysOfAssociative,  // the block count, which is the fully associative organisation
+  MoreWaysThanBlocks, // more than the block count
+  WaysAgainstSets,    // Sets and Ways given both, and Sets * Ways is not the block count
 };
 
 // Why a configuration cannot be simulated: the setting at fault, the kind of fault, and a message

@@ -3,6 +3,8 @@
 #include "base/Random.h"
 #include "explain/Figures.h"
 #include "model/CacheModel.h"
+#include "model/Results.h"
+#include "settings/Ways.h"
 
 #include <algorithm>
 #include <cassert>
@@ -179,8 +181,11 @@ std::vector<TRunOutcome> RunSweep(const std::vector<TSimSettings> &configuration
 }
 
 std::variant<std::vector<TSimSettings>, TAssignmentError>
-ExpandSweep(const TSimSettings &base, const std::vector<TSweepAxis> &axes) {
+ExpandSweep(const TSimSettings &base, const std::vector<TSweepAxis> &axes, bool baseSetsGiven) {
   std::vector<TSimSettings> combinations{base};
+  const bool setsGiven = baseSetsGiven || std::ranges::any_of(axes, [](const TSweepAxis &a) {
+                           return a.Name == "Sets";
+                         });
   for (const TSweepAxis &axis : axes) {
     if (axis.Values.empty())
       return TAssignmentError{axis.Name, "nastavitev " + axis.Name + " nima nobene vrednosti"};
@@ -194,5 +199,7 @@ ExpandSweep(const TSimSettings &base, const std::vector<TSweepAxis> &axes) {
       }
     combinations = std::move(longer);
   }
+  for (TSimSettings &settings : combinations)
+    ResolveWays(settings, setsGiven);
   return combinations;
 }

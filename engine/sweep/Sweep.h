@@ -98,6 +98,9 @@ struct TSweepAxis {
 // Every combination of the axes' values applied to base, the last axis varying fastest; no axis
 // gives base alone. A value that its setting refuses outright (not a number, an unknown name)
 // makes the whole sweep an error; combinations whose settings do not fit together are left for
-// RunSweep to report as refused.
+// RunSweep to report as refused. Each combination's sets then follow its ways (Ways.h), so that
+// with Ways fixed they follow a swept CacheSize; baseSetsGiven says that base's Sets was given
+// beside its ways, and a Sets axis gives them too: the two must then agree.
 std::variant<std::vector<TSimSettings>, TAssignmentError>
-ExpandSweep(const TSimSettings &base, const std::vector<TSweepAxis> &axes);
+ExpandSweep(const TSimSettings &base, const std::vector<TSweepAxis> &axes,
+            bool baseSetsGiven = false);

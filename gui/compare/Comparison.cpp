@@ -5,6 +5,7 @@
 #include "compare/ComparisonRun.h"
 #include "compare/ComparisonSession.h"
 #include "compare/ComparisonTable.h"
+#include "settings/Main.h"
 #include "simulation/Simulation.h"
 #include "widgets/FileDialogs.h"
 #include "widgets/GroupedNumber.h"
@@ -520,6 +521,10 @@ TfrmSimulation *TfrmPrimerjava::btnOdpriVSimulacijiClick() {
   if (!row || Results->State(*row) == TComparisonTable::TRowState::Refused) return nullptr;
   namespace L = SettingsLimits;
   TSimSettings settings = Results->Row(*row).Settings;
+  if (!TfrmMain::SimulationWindowShows(settings)) {
+    ShowStatus(TfrmMain::SetsBeyondSimulationText(settings.Sets));
+    return nullptr;
+  }
   // What the row ran: fewer than asked where its trace ended; as asked for a row cut short.
   const std::int64_t accesses = Results->State(*row) == TComparisonTable::TRowState::Done
                                     ? Results->Outcome(*row).Figures.Addresses

@@ -206,6 +206,11 @@ void TComparisonChart::Build(const TChartShape &shape) {
                    ? ParameterInfo(shape.Curves->Parameter).Values.at(shape.Curves->Values[i]).Label
                    : MeasureName(shape.Measure));
     s->setPen(QPen(CurveColour(i), 2));
+    // OPT is the bound the other policies are measured against: dashed, and named so.
+    if (shape.Curves && IsReferenceCurve(shape.Curves->Parameter, shape.Curves->Values[i])) {
+      s->setName(s->name() + QStringLiteral(", referenčna meja"));
+      s->setPen(QPen(CurveColour(i), 2, Qt::DashLine));
+    }
     s->setLightMarker(CurveMarker(i));
     s->setMarkerSize(11);
     s->setPointsVisible(true);

@@ -1,6 +1,7 @@
 #include "compare/ComparisonParameter.h"
 
 #include "settings/Main.h"
+#include "settings/Ways.h"
 #include "sweep/Sweep.h"
 
 #include <bit>
@@ -29,20 +30,35 @@ std::vector<TParameterValue> Choices(const char *name,
   return values;
 }
 
-std::vector<TParameterValue> Associativities() {
+// "set asociativni, 8 setov": the number of sets with the noun as the numeral wants it (the dual
+// for 2, the plural for 3 and 4, the genitive beyond), so that it is not read as ways.
+QString SetsLabel(std::uint32_t sets) {
+  const char *noun = sets % 100 == 2                      ? " seta"
+                     : sets % 100 == 3 || sets % 100 == 4 ? " seti"
+                                                          : " setov";
+  return QStringLiteral("set asociativni, ") + QString::number(sets) + QLatin1String(noun);
+}
+
+// From the direct organisation to the fully associative one, as the associativity grows: by ways,
+// 2 up to half the largest cache's blocks (the sets then follow each configuration's block
+// count), or by sets, from one slot a set to two sets.
+std::vector<TParameterValue> Associativities(bool bySets) {
+  namespace L = SettingsLimits;
   std::vector<TParameterValue> values;
   values.push_back({QStringLiteral("direktni"), 0, {{"Organization", "orDirect"}}});
-  // In the settings window's words, with the number of sets (the dual for 2, the plural for 3
-  // and 4, the genitive beyond) so that it is not read as the number of ways; ordered as the
-  // associativity grows, from many small sets to few large ones.
-  const std::pair<std::uint32_t, const char *> sets[] = {{16, "set asociativni, 16 setov"},
-                                                         {8, "set asociativni, 8 setov"},
-                                                         {4, "set asociativni, 4 seti"},
-                                                         {2, "set asociativni, 2 seta"}};
-  for (const auto &[count, label] : sets)
-    values.push_back({QString::fromUtf8(label),
+  const auto add = [&](const QString &label, const char *name, std::uint32_t count) {
+    values.push_back({label,
                       static_cast<double>(values.size()),
-                      {{"Organization", "orSetAssociative"}, {"Sets", std::to_string(count)}}});
+                      {{"Organization", "orSetAssociative"}, {name, std::to_string(count)}}});
+  };
+  if (bySets) {
+    for (std::uint32_t sets = L::MaxModelSets / 2; sets >= L::MinSets; sets /= 2)
+      add(SetsLabel(sets), "Sets", sets);
+  } else {
+    for (std::uint32_t ways = 2; ways <= L::MaxWays / 2; ways *= 2)
+      add(QStringLiteral("set asociativni, ") + QString::fromStdString(WaysText(ways)), "Ways",
+          ways);
+  }
   values.push_back({QStringLiteral("asociativni"),
                     static_cast<double>(values.size()),
                     {{"Organization", "orAssociative"}}});
@@ -56,11 +72,16 @@ std::vector<TParameterInfo> BuildParameters() {
                  Sizes("CacheSize", L::MinCacheSize, L::MaxCacheSize, TfrmMain::MegaKiloText)});
   all.push_back({QStringLiteral("velikost bloka"), true,
                  Sizes("BlockSize", L::MinBlockSize, L::MaxBlockSize, TfrmMain::BlockSizeText)});
-  all.push_back({QStringLiteral("asociativnost"), false, Associativities()});
+  all.push_back({QStringLiteral("asociativnost (število poti)"), false, Associativities(false)});
+  // As the settings window labels the policies, in the enumeration's order.
   all.push_back({QStringLiteral("zamenjalna strategija"), false,
                  Choices("Replacement", {{"rpRandom", QStringLiteral("naključna")},
                                          {"rpFIFO", QStringLiteral("FIFO")},
-                                         {"rpLRU", QStringLiteral("LRU")}})});
+                                         {"rpLFU", QStringLiteral("LFU (po režah)")},
+                                         {"rpLRU", QStringLiteral("LRU")},
+                                         {"rpPLRU", QStringLiteral("PLRU (drevo)")},
+                                         {"rpSRRIP", QStringLiteral("SRRIP")},
+                                         {"rpOPT", QStringLiteral("OPT (Bélády)")}})});
   all.push_back({QStringLiteral("širina vodila"), true,
                  Sizes("LineWidth", L::MinLineWidth, L::MaxLineWidth, TfrmMain::WordSizeText),
                  true});
@@ -72,6 +93,7 @@ std::vector<TParameterInfo> BuildParameters() {
   all.push_back({QStringLiteral("pisalna strategija ob zgrešitvah"), false,
                  Choices("WriteMiss", {{"mpWriteAllocate", QStringLiteral("pisalna zamenjava")},
                                        {"mpWriteAround", QStringLiteral("pisanje naokrog")}})});
+  all.push_back({QStringLiteral("asociativnost (število setov)"), false, Associativities(true)});
   return all;
 }
 
@@ -92,6 +114,10 @@ bool Simulable(const std::variant<TSimSettings, TAssignmentError> &settings) {
 }
 
 } // namespace
+
+bool IsReferenceCurve(TComparisonParameter parameter, std::size_t value) {
+  return parameter == P::Replacement && value == rpOPT;
+}
 
 const TParameterInfo &ParameterInfo(TComparisonParameter parameter) {
   static const std::vector<TParameterInfo> parameters = BuildParameters();

@@ -2,7 +2,7 @@
 // The settings a comparison can vary, each with the values it may take, and the configurations
 // that a choice of values gives. A value is one or more setting assignments (SettingAssignment.h):
 // a point of the associativity axis sets the organisation and, for a set-associative cache, the
-// number of sets.
+// number of ways (whose sets then follow the cache and block sizes) or of sets.
 
 #include "settings/SettingAssignment.h"
 #include "settings/SimSettings.h"
@@ -18,26 +18,34 @@
 #include <variant>
 #include <vector>
 
+// In the order of ParameterInfo's table; the window offers them in ComparisonParameters' order.
 enum class TComparisonParameter : std::uint8_t {
   CacheSize,
   BlockSize,
-  Associativity, // direct, 2, 4, 8 or 16 sets, fully associative
-  Replacement,
+  Associativity, // direct, 2, 4, 8 ... ways, fully associative
+  Replacement,   // every policy; OPT, the bound, is drawn as the reference curve
   LineWidth,
   WordSize,
   WriteHit,
   WriteMiss,
+  AssociativityBySets, // direct, ... 8, 4, 2 sets, fully associative
+};
+inline constexpr int ComparisonParameterCount = 9;
+
+// In the order the window offers them.
+inline constexpr std::array<TComparisonParameter, ComparisonParameterCount> ComparisonParameters = {
+    TComparisonParameter::CacheSize,     TComparisonParameter::BlockSize,
+    TComparisonParameter::Associativity, TComparisonParameter::AssociativityBySets,
+    TComparisonParameter::Replacement,   TComparisonParameter::LineWidth,
+    TComparisonParameter::WordSize,      TComparisonParameter::WriteHit,
+    TComparisonParameter::WriteMiss,
 };
 
-inline constexpr std::array<TComparisonParameter, 8> ComparisonParameters = {
-    TComparisonParameter::CacheSize,     TComparisonParameter::BlockSize,
-    TComparisonParameter::Associativity, TComparisonParameter::Replacement,
-    TComparisonParameter::LineWidth,     TComparisonParameter::WordSize,
-    TComparisonParameter::WriteHit,      TComparisonParameter::WriteMiss,
-};
+// The value of the replacement parameter drawn as the reference curve: OPT, which no policy beats.
+bool IsReferenceCurve(TComparisonParameter parameter, std::size_t value);
 
 struct TParameterValue {
-  QString Label; // as the settings window writes the value: "8 kb", "4 seti", "LRU"
+  QString Label; // as the settings window writes the value: "8 kb", "4 poti", "LRU"
   // Where the value stands on the chart's x axis: log2 of the bytes for a size, the value's
   // index otherwise.
   double Position = 0;

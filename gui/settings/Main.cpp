@@ -4,6 +4,7 @@
 #include "about/Vizitka.h"
 #include "compare/Comparison.h"
 #include "settings/SettingsFaultText.h"
+#include "settings/Ways.h"
 #include "simulation/Simulation.h"
 #include "widgets/ArrowButton.h"
 #include "widgets/FitOnScreen.h"
@@ -71,7 +72,9 @@ const QStringList SizeTexts{QStringLiteral("512 kb"), QStringLiteral("256 Mb")};
 const QStringList BlockTexts{QStringLiteral("512 b"), QStringLiteral("16 kb")};
 const QStringList WordTexts{QStringLiteral("256 bit")};
 const QStringList LineTexts{QStringLiteral("16384 besed"), QStringLiteral("4 besede")};
-const QStringList SetsTexts{QStringLiteral("16")};
+// A file may hold more sets than the arrows reach, up to the largest cache's block count.
+const QStringList SetsTexts{QStringLiteral("16"), QStringLiteral("32768")};
+const QStringList WaysTexts{QStringLiteral("= 32768 poti")};
 const QStringList SegTexts{QStringLiteral("256 kb")};
 
 QRadioButton *NewRadio(const char *name, const QString &text, QWidget *parent) {
@@ -252,7 +255,8 @@ void TfrmMain::CreateOrganisationGroup(TFixedLayout &layout) {
       NewRadio("rbSetAssociative", QStringLiteral("set asociativni"), grbAsociativnost);
   layout.Place(rbDirect, RadioRect(20, 1, 253));
   layout.Place(rbAssociative, RadioRect(20, 2, 253));
-  layout.Place(rbSetAssociative, RadioRect(20, 3, 253));
+  // Narrower than its row, so that the ways stand beside it, above the sets they follow from.
+  layout.Place(rbSetAssociative, RadioRect(20, 3, 122));
   lblSets_Text = NewLabel("lblSets_Text", QStringLiteral("število setov:"), grbAsociativnost);
   lblSets = NewValueLabel("lblSets", grbAsociativnost);
   NewArrowPair(sbSets1, sbSets2, "sbSets1", "sbSets2", QStringLiteral("število setov"),
@@ -260,6 +264,10 @@ void TfrmMain::CreateOrganisationGroup(TFixedLayout &layout) {
   layout.Place(lblSets_Text, LabelRect(40, 4, 100));
   layout.Place(lblSets, ValueRect(178, 4, 36), SetsTexts);
   PlaceArrowPair(layout, sbSets1, sbSets2, 192, 4);
+  lblWays = NewLabel("lblWays", {}, grbAsociativnost);
+  lblWays->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  lblWays->setToolTip(QStringLiteral("število poti v setu: bloki predpomnilnika na set"));
+  layout.Place(lblWays, LabelRect(144, 3, 76), WaysTexts);
 }
 
 void TfrmMain::CreateReplacementGroup(TFixedLayout &layout) {
@@ -537,6 +545,8 @@ void TfrmMain::SetTabOrder() {
 void TfrmMain::StepSize(TSettingsField field, TSimSettings (*rule)(TSimSettings, TSettingsField)) {
   Settings = rule(Settings, field);
   WriteValueLabel(field);
+  // The ways follow the sets, the cache size and the block size.
+  lblWays->setText(WaysText(Settings));
   // The bus label counts words, so a new word size changes it as well.
   if (field == TSettingsField::WordSize) WriteValueLabel(TSettingsField::LineWidth);
 }
@@ -604,6 +614,23 @@ QString TfrmMain::SegSizeText(std::uint32_t bytes) {
   return QString::number(bytes / 1024) + QStringLiteral(" kb");
 }
 
+QString TfrmMain::WaysText(const TSimSettings &settings) {
+  if (settings.Sets == 0 || settings.Sets > CacheBlockCount(settings)) return {};
+  return QStringLiteral("= ") + QString::fromStdString(::WaysText(BlocksPerSet(settings)));
+}
+
+bool TfrmMain::SimulationWindowShows(const TSimSettings &settings) {
+  return settings.Organization != orSetAssociative || settings.Sets <= L::MaxSets;
+}
+
+QString TfrmMain::SetsBeyondSimulationText(std::uint32_t sets) {
+  return QStringLiteral("Okno simulacije kaže največ %1 setov, ta predpomnilnik pa jih ima %2. "
+                        "Simulirate ga lahko v oknu »Primerjava konfiguracij« (meni Orodja) ali "
+                        "z ukazom predpomnilnik-cli.")
+      .arg(L::MaxSets)
+      .arg(sets);
+}
+
 QString TfrmMain::LineWidthText(std::uint32_t lineWidth, std::uint32_t wordSize) {
   // The dual and the plural forms of "beseda"; every other count, 0 included, takes "besed".
   const std::uint32_t words = wordSize == 0 ? 0 : lineWidth / wordSize;
@@ -636,6 +663,7 @@ void TfrmMain::WriteValueLabel(TSettingsField field) {
     break;
   case TSettingsField::Sets:
     ShowValue(lblSets, QStringLiteral("Število setov"), QString::number(Settings.Sets));
+    lblWays->setText(WaysText(Settings));
     break;
   case TSettingsField::MaxSegSize:
     ShowValue(lblMaxSegSize, QStringLiteral("Maksimalna velikost segmenta"),
@@ -653,7 +681,7 @@ void TfrmMain::ApplyEnabling() {
   // A trace says where and what it writes: neither the segment bound nor the share of writes
   // plays a part in it.
   const bool traced = TraceChosen();
-  SetEnabled(enabled.Sets, lblSets_Text, lblSets, sbSets1, sbSets2);
+  SetEnabled(enabled.Sets, lblSets_Text, lblSets, sbSets1, sbSets2, lblWays);
   SetEnabled(enabled.Replacement, rbRP_Random, rbRP_FIFO, rbRP_LRU);
   SetEnabled(enabled.MaxSegSize && !traced, lblMaxSegSize_Text, lblMaxSegSize, sbMaxSegSize1,
              sbMaxSegSize2);
@@ -732,6 +760,10 @@ void TfrmMain::OpenSimulation() {
   if (const std::optional<TSettingsError> error = CheckSettings(Settings)) {
     Tell(QMessageBox::Warning, "msgSettingsProblem",
          QString::fromStdString(SettingsFaultText(Settings, *error)));
+    return;
+  }
+  if (!SimulationWindowShows(Settings)) {
+    Tell(QMessageBox::Warning, "msgSettingsProblem", SetsBeyondSimulationText(Settings.Sets));
     return;
   }
   if (TraceChosen() && !TraceReadyForSimulation()) return;

@@ -125,6 +125,13 @@ public:
   static QString WordSizeText(std::uint32_t bytes);                              // " bit"
   static QString SegSizeText(std::uint32_t bytes);                               // " kb"
   static QString LineWidthText(std::uint32_t lineWidth, std::uint32_t wordSize); // words
+  // "= 32 poti": the ways of each set beside the sets; empty when a set would have no slot.
+  static QString WaysText(const TSimSettings &settings);
+  // Why a simulation window does not open for a set-associative cache of more sets than it
+  // shows, and where such a cache runs instead.
+  static QString SetsBeyondSimulationText(std::uint32_t sets);
+  // A simulation window shows the cache of these settings (at most MaxSets sets).
+  static bool SimulationWindowShows(const TSimSettings &settings);
 
 signals:
   // The window has closed, which ends the program.
@@ -230,6 +237,7 @@ private:
   QLabel *lblSets = nullptr;
   TArrowButton *sbSets1 = nullptr;
   TArrowButton *sbSets2 = nullptr;
+  QLabel *lblWays = nullptr; // the ways that the sets give, beside them
 
   QGroupBox *grbZamenjava = nullptr;
   QRadioButton *rbRP_Random = nullptr;

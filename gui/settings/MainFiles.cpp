@@ -211,6 +211,11 @@ bool TfrmMain::OpenSettings(const QString &path) {
     const QString heading = LoadedHeading(trace->Name()); // before the trace is moved
     SetTrace(std::move(*trace), heading, true);
   }
+  // Shown as they are; the arrows step them back within the window's reach.
+  if (!SimulationWindowShows(Settings))
+    Tell(QMessageBox::Information, "msgSetsNote",
+         QStringLiteral("Nastavitve imajo %1 setov.").arg(Settings.Sets),
+         SetsBeyondSimulationText(Settings.Sets));
   return true;
 }
 

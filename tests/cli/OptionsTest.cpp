@@ -14,7 +14,7 @@ TEST(Options, EveryOptionInBothForms) {
                                       "a.json",
                                       "--set",
                                       "CacheSize=4k",
-                                      "--set=Replacement=rpLRU",
+                                      "--set=Replacement=rpLFU",
                                       "--trace=t.txt",
                                       "--trace-format",
                                       "label",
@@ -32,7 +32,7 @@ TEST(Options, EveryOptionInBothForms) {
       << std::get<TOptionError>(parsed).Message;
   const auto &o = std::get<TCliOptions>(parsed);
   EXPECT_EQ(o.ConfigPath, "a.json");
-  EXPECT_EQ(o.Assignments, (std::vector<std::string>{"CacheSize=4k", "Replacement=rpLRU"}));
+  EXPECT_EQ(o.Assignments, (std::vector<std::string>{"CacheSize=4k", "Replacement=rpLFU"}));
   EXPECT_EQ(o.TracePath, "t.txt");
   EXPECT_EQ(o.TraceFormat, TTraceFormat::LabelLines);
   EXPECT_TRUE(o.WithInstructions);

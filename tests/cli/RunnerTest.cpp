@@ -60,7 +60,7 @@ TEST(Runner, GeneratedRunEqualsAModelSteppedWithTheSameSeed) {
         "WriteHit=mpWriteBack", "WritePercent=40"},
        12345,
        30001},
-      {{"AddressPattern=apSegment", "Organization=orSetAssociative", "Sets=4", "Replacement=rpLRU",
+      {{"AddressPattern=apSegment", "Organization=orSetAssociative", "Sets=4", "Replacement=rpLFU",
         "WriteMiss=mpWriteAround", "CacheSize=4k", "BlockSize=64"},
        4000000000u,
        25000},
@@ -373,6 +373,13 @@ TEST(Runner, ABadOptionOrSettingExitsWithTwoNamingIt) {
       {{"--set", "BlockSize=4k", "--set", "CacheSize=2k"}, "nastavitev »BlockSize«"},
       {{"--set", "Organization=orSetAssociative", "--set", "BlockSize=1k", "--set", "Sets=4"},
        "nastavitev »Sets«"},
+      // Ways in place of sets: 128 blocks of the default cache.
+      {{"--set", "Ways=1"},
+       "nastavitev »Ways«: število poti (1) pomeni direktni predpomnilnik: "
+       "zanj izberite organizacijo orDirect."},
+      {{"--set", "Ways=128"}, "organizacijo orAssociative"},
+      {{"--set", "Sets=8", "--set", "Ways=2"}, "se ne ujemata"},
+      {{"--set", "Ways=6"}, "nastavitev »Ways«"},
       {{"--sweep", "CacheSize=1k,5k"}, "--sweep: nastavitev »CacheSize«"},
       {{"--sweep", "Size=1,2"}, "»Size« ni znana"},
       {{"--sweep", "WritePercent=0,1,2,3,4,5,6,7,8,9", "--sweep", "Sets=2,4,8,16,2,4,8,16,2,4",
@@ -389,6 +396,12 @@ TEST(Runner, ABadOptionOrSettingExitsWithTwoNamingIt) {
     EXPECT_EQ(run.Out, "");
     EXPECT_NE(run.Err.find(c.Told), std::string::npos) << run.Err;
   }
+  // Ways whose sets follow a block size given after them.
+  const test::TCliRun ways = test::RunCli(
+      {"--set", "Ways=4", "--set", "BlockSize=64", "--addresses", "1", "--output", "json"});
+  EXPECT_EQ(ways.Status, esDone) << ways.Err;
+  EXPECT_NE(ways.Out.find(R"("Organization":"orSetAssociative")"), std::string::npos) << ways.Out;
+  EXPECT_NE(ways.Out.find(R"("Sets":8,)"), std::string::npos) << ways.Out;
   // Settings that come together later are fine one by one.
   EXPECT_EQ(
       test::RunCli({"--set", "BlockSize=16k", "--set", "CacheSize=64k", "--addresses", "1"}).Status,

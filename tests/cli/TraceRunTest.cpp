@@ -112,7 +112,7 @@ const TRunCase RunCases[] = {
      std::nullopt,
      true},
     {{"Organization=orSetAssociative", "Sets=4", "MemorySize=4M"},
-     {{"Replacement", {"rpLRU", "rpFIFO", "rpRandom"}}, {"BlockSize", {"16", "64"}}},
+     {{"Replacement", {"rpLFU", "rpFIFO", "rpRandom"}}, {"BlockSize", {"16", "64"}}},
      1000000,
      true},
 };

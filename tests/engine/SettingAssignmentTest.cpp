@@ -26,7 +26,7 @@ const TGoodAssignment GoodAssignments[] = {
     {"WritePercent=0", [](auto &s) { s.WritePercent = 0; }},
     {"AddressCount=1000000", [](auto &s) { s.AddressCount = 1000000; }},
     {"Organization=orSetAssociative", [](auto &s) { s.Organization = orSetAssociative; }},
-    {"Replacement=rpLRU", [](auto &s) { s.Replacement = rpLFU; }},
+    {"Replacement=rpLFU", [](auto &s) { s.Replacement = rpLFU; }},
     {"WriteHit=mpWriteBack", [](auto &s) { s.WriteHit = mpWriteBack; }},
     {"WriteMiss=mpWriteAround", [](auto &s) { s.WriteMiss = mpWriteAround; }},
     {"AddressPattern=apSegment", [](auto &s) { s.AddressPattern = apSegment; }},
@@ -50,6 +50,24 @@ TEST(SettingAssignmentTest, SetsTheNamedSetting) {
   }
 }
 
+// The command line takes every policy by its own name and by its short one.
+TEST(SettingAssignmentTest, APolicyByItsNameOrItsShortName) {
+  const std::pair<const char *, const char *> names[] = {
+      {"rpRandom", "random"}, {"rpFIFO", "fifo"},   {"rpLFU", "lfu"}, {"rpLRU", "lru"},
+      {"rpPLRU", "plru"},     {"rpSRRIP", "srrip"}, {"rpOPT", "opt"},
+  };
+  static_assert(std::size(names) == ReplacementCount);
+  for (int policy = 0; policy < ReplacementCount; ++policy)
+    for (const char *name : {names[policy].first, names[policy].second}) {
+      SCOPED_TRACE(name);
+      TSimSettings settings;
+      settings.Replacement = policy == rpFIFO ? rpRandom : rpFIFO;
+      auto result = ApplySettingAssignment(settings, std::string("Replacement=") + name);
+      ASSERT_TRUE(std::holds_alternative<TSimSettings>(result));
+      EXPECT_EQ(std::get<TSimSettings>(result).Replacement, policy);
+    }
+}
+
 TEST(SettingAssignmentTest, AppliedInTurnTheyEndValid) {
   TSimSettings settings;
   for (const char *assignment : {"BlockSize=16k", "CacheSize=64k", "LineWidth=16k"})
@@ -70,11 +88,13 @@ const TBadAssignment BadAssignments[] = {
     {"CacheSiz=4k", "CacheSiz",
      "Nastavitev »CacheSiz« ni znana; znane so Organization, Replacement, WriteHit, WriteMiss, "
      "AddressPattern, RunMode, CacheSize, MemorySize, BlockSize, WordSize, LineWidth, Sets, "
-     "MaxSegSize, WritePercent, StepInterval, AddressCount, MemAccessTime in CacheAccessTime."},
+     "MaxSegSize, WritePercent, StepInterval, AddressCount, MemAccessTime, CacheAccessTime in "
+     "Ways."},
     {"cachesize=4k", "cachesize", "Nastavitev »cachesize« ni znana; ..."},
     {"Replacement=LRU", "Replacement",
-     "Nastavitev »Replacement«: vrednost »LRU« ni znana; dovoljene so rpRandom, rpFIFO in "
-     "rpLRU."},
+     "Nastavitev »Replacement«: vrednost »LRU« ni znana; dovoljene so rpRandom, rpFIFO, rpLFU, "
+     "rpLRU, rpPLRU, rpSRRIP in rpOPT ter kratka imena random, fifo, lfu, lru, plru, srrip in "
+     "opt."},
     {"Organization=", "Organization", "Nastavitev »Organization«: vrednost »« ni znana; ..."},
     {"CacheSize=3k", "CacheSize",
      "Nastavitev »CacheSize«: velikost predpomnilnika (3 kb) ni potenca števila 2."},

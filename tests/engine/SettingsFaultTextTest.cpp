@@ -64,7 +64,7 @@ const TFaultCase FaultCases[] = {
        s.LineWidth = 32768;
      },
      F::LineWidth, Fault::OutOfRange, "Širina vodila", "262144 bit"},
-    {[](auto &s) { s.Sets = 32; }, F::Sets, Fault::OutOfRange, "Število setov", "32"},
+    {[](auto &s) { s.Sets = 131072; }, F::Sets, Fault::OutOfRange, "Število setov", "131072"},
     {[](auto &s) { s.MaxSegSize = 512; }, F::MaxSegSize, Fault::OutOfRange,
      "Maksimalna velikost segmenta", "512 b"},
     {[](auto &s) { s.WritePercent = 101; }, F::WritePercent, Fault::OutOfRange,
@@ -91,13 +91,37 @@ const TFaultCase FaultCases[] = {
        s.Sets = 16;
      },
      F::Sets, Fault::MoreSetsThanBlocks, "Število setov", "16"},
+    {[](auto &s) { s.Ways = 6; }, F::Ways, Fault::NotPowerOfTwo, "Število poti", "6"},
+    {[](auto &s) { s.Ways = 131072; }, F::Ways, Fault::OutOfRange, "Število poti", "131072"},
+    {[](auto &s) {
+       s.Organization = orSetAssociative;
+       s.Ways = 1;
+       s.Sets = 128;
+     },
+     F::Ways, Fault::WaysOfDirect, "Število poti", "1"},
+    {[](auto &s) {
+       s.Organization = orSetAssociative;
+       s.Ways = 128;
+     },
+     F::Ways, Fault::WaysOfAssociative, "Število poti", "128"},
+    {[](auto &s) {
+       s.Organization = orSetAssociative;
+       s.Ways = 256;
+     },
+     F::Ways, Fault::MoreWaysThanBlocks, "Število poti", "256"},
+    {[](auto &s) {
+       s.Organization = orSetAssociative;
+       s.Ways = 4;
+       s.Sets = 16;
+     },
+     F::Ways, Fault::WaysAgainstSets, "Število poti", "4"},
 };
 
 // The English names of the fields, which the developers' message uses and the user never reads.
 const char *const EnglishNames[] = {
     "Organization", "Replacement",  "WriteHit",     "WriteMiss",    "AddressPattern", "RunMode",
     "CacheSize",    "MemorySize",   "BlockSize",    "WordSize",     "LineWidth",      "Sets",
-    "MaxSegSize",   "WritePercent", "StepInterval", "AddressCount",
+    "MaxSegSize",   "WritePercent", "StepInterval", "AddressCount", "Ways",
 };
 
 TEST(SettingsFaultText, EveryFaultHasItsOwnSlovenianTextNamingTheSetting) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -92,7 +93,7 @@ TEST(SettingsFileTest, WritesEverySettingByName) {
   file.RandomSeed = 7;
   EXPECT_EQ(WriteSettingsFile(file), R"({
   "format": "predpomnilnik-nastavitve",
-  "version": 1,
+  "version": 2,
   "settings": {
     "Organization": "orAssociative",
     "Replacement": "rpFIFO",
@@ -128,6 +129,47 @@ TEST(SettingsFileTest, SettingsLeftOutHaveTheirDefaults) {
   expected.Settings.Replacement = rpLFU;
   expected.RandomSeed = 1;
   EXPECT_EQ(file, expected);
+}
+
+// Every policy's name in version 2, in the enumeration's order.
+const char *const PolicyNames[] = {"rpRandom", "rpFIFO",  "rpLFU", "rpLRU",
+                                   "rpPLRU",   "rpSRRIP", "rpOPT"};
+static_assert(std::size(PolicyNames) == ReplacementCount);
+
+TEST(SettingsFileTest, EveryPolicyIsWrittenByItsNameAndReadBack) {
+  for (int policy = 0; policy < ReplacementCount; ++policy) {
+    SCOPED_TRACE(PolicyNames[policy]);
+    TSettingsFile file;
+    file.Settings.Organization = orSetAssociative;
+    file.Settings.Replacement = static_cast<TReplacement>(policy);
+    const std::string text = WriteSettingsFile(file);
+    EXPECT_NE(text.find(std::string("\"Replacement\": \"") + PolicyNames[policy] + "\""),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(Read(text), file);
+  }
+}
+
+// Version 1 knew three policies; its rpLRU was the fewest uses, rpLFU since version 2.
+TEST(SettingsFileTest, APolicyIsReadAsTheVersionOfItsFileMeantIt) {
+  const std::tuple<int, const char *, TReplacement> cases[] = {
+      {1, "rpRandom", rpRandom}, {1, "rpFIFO", rpFIFO}, {1, "rpLRU", rpLFU},
+      {2, "rpLRU", rpLRU},       {2, "rpLFU", rpLFU},   {2, "rpOPT", rpOPT},
+  };
+  for (const auto &[version, name, policy] : cases) {
+    SCOPED_TRACE(::testing::Message() << "version " << version << " " << name);
+    const TSettingsFile file =
+        Read(R"({"format": "predpomnilnik-nastavitve", "version": )" + std::to_string(version) +
+             R"(, "settings": {"Replacement": ")" + name + R"("}})");
+    EXPECT_EQ(file.Settings.Replacement, policy);
+  }
+  for (const char *later : {"rpLFU", "rpPLRU", "rpOPT"}) {
+    const TSettingsFileRead read = ReadSettingsFile(
+        std::string(R"({"format": "predpomnilnik-nastavitve", "version": 1, "settings": {)") +
+        R"("Replacement": ")" + later + R"("}})");
+    ASSERT_TRUE(std::holds_alternative<TSettingsFileError>(read)) << later;
+    EXPECT_NE(std::get<TSettingsFileError>(read).Message.find("različice 1"), std::string::npos);
+  }
 }
 
 TEST(SettingsFileTest, MoreSetsThanBlocksIsLeftToTheSimulationToRefuse) {
@@ -170,8 +212,11 @@ const TBadFile BadFiles[] = {
      "nima vrednosti »predpomnilnik-nastavitve«"},
     {R"({"format": 1, "version": 1, "settings": {}})", "format", 1, 12, "nima vrednosti"},
     {R"({"format": "predpomnilnik-nastavitve", "settings": {}})", "version", 0, 0, "manjka"},
-    {R"({"format": "predpomnilnik-nastavitve", "version": 2, "settings": {}})", "version", 1, 51,
-     "različica 2 datotek z nastavitvami (ključ »version«) ni podprta"},
+    {R"({"format": "predpomnilnik-nastavitve", "version": 3, "settings": {}})", "version", 1, 51,
+     "različica 3 datotek z nastavitvami (ključ »version«) ni podprta; program bere različice od "
+     "1 do 2"},
+    {R"({"format": "predpomnilnik-nastavitve", "version": 0, "settings": {}})", "version", 1, 51,
+     "različica 0 datotek"},
     {R"({"format": "predpomnilnik-nastavitve", "version": "1", "settings": {}})", "version", 1, 51,
      "mora biti celo število"},
     {R"({"format": "predpomnilnik-nastavitve", "version": 1})", "settings", 0, 0, "manjka"},
@@ -181,7 +226,7 @@ const TBadFile BadFiles[] = {
     // A setting that is unknown, of the wrong type, or breaks its own limits.
     {FileWith(R"("CacheSiz": 4096)"), "CacheSiz", 3, 3, "ni znana; znane so Organization"},
     {FileWith(R"("Replacement": "rpLFU")"), "Replacement", 3, 18,
-     "»rpLFU« ni znana; dovoljene so rpRandom, rpFIFO in rpLRU"},
+     "»rpLFU« ni znana; datoteke različice 1 poznajo rpRandom, rpFIFO in rpLRU"},
     {FileWith(R"("Replacement": "rplru")"), "Replacement", 3, 18, "»rplru« ni znana"},
     {FileWith(R"("Replacement": 2)"), "Replacement", 3, 18, "ena od možnosti v narekovajih"},
     {FileWith(R"("CacheSize": "4096")"), "CacheSize", 3, 16, "mora biti celo število"},

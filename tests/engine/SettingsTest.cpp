@@ -64,7 +64,7 @@ const RefusedCase RefusedCases[] = {
      F::LineWidth, Fault::OutOfRange},
     {"Sets", [](auto &s) { s.Sets = 3; }, F::Sets, Fault::NotPowerOfTwo},
     {"Sets", [](auto &s) { s.Sets = 1; }, F::Sets, Fault::OutOfRange},
-    {"Sets", [](auto &s) { s.Sets = 32; }, F::Sets, Fault::OutOfRange},
+    {"Sets", [](auto &s) { s.Sets = 131072; }, F::Sets, Fault::OutOfRange},
     {"MaxSegSize", [](auto &s) { s.MaxSegSize = 512; }, F::MaxSegSize, Fault::OutOfRange},
     {"MaxSegSize", [](auto &s) { s.MaxSegSize = 524288; }, F::MaxSegSize, Fault::OutOfRange},
     {"WritePercent", [](auto &s) { s.WritePercent = -1; }, F::WritePercent, Fault::OutOfRange},
@@ -90,6 +90,35 @@ const RefusedCase RefusedCases[] = {
        s.Sets = 16;
      },
      F::Sets, Fault::MoreSetsThanBlocks},
+    // Ways asked for, in the set-associative organisation, against a cache of 128 blocks.
+    {"Ways", [](auto &s) { s.Ways = 3; }, F::Ways, Fault::NotPowerOfTwo},
+    {"Ways", [](auto &s) { s.Ways = 131072; }, F::Ways, Fault::OutOfRange},
+    {"Ways",
+     [](auto &s) {
+       s.Organization = orSetAssociative;
+       s.Ways = 1;
+       s.Sets = 128;
+     },
+     F::Ways, Fault::WaysOfDirect},
+    {"Ways",
+     [](auto &s) {
+       s.Organization = orSetAssociative;
+       s.Ways = 128;
+     },
+     F::Ways, Fault::WaysOfAssociative},
+    {"Ways",
+     [](auto &s) {
+       s.Organization = orSetAssociative;
+       s.Ways = 256;
+     },
+     F::Ways, Fault::MoreWaysThanBlocks},
+    {"Ways",
+     [](auto &s) {
+       s.Organization = orSetAssociative;
+       s.Ways = 4;
+       s.Sets = 16;
+     },
+     F::Ways, Fault::WaysAgainstSets},
 };
 
 TEST(Settings, EachBrokenLimitIsRefusedWithItsNamedError) {

@@ -185,19 +185,36 @@ private slots:
         << defaults << int(P::WordSize) << -1
         << QStringList{"8 bit", "16 bit", "32 bit", "64 bit", "128 bit"};
     QTest::newRow("no more sets than blocks")
-        << eightBlocks << int(P::Associativity) << -1
+        << eightBlocks << int(P::AssociativityBySets) << -1
         << QStringList{"direktni", "set asociativni, 8 setov", "set asociativni, 4 seti",
                        "set asociativni, 2 seta", "asociativni"};
     QTest::newRow("sets, with the block size varied")
-        << eightBlocks << int(P::Associativity) << int(P::BlockSize)
+        << eightBlocks << int(P::AssociativityBySets) << int(P::BlockSize)
         << QStringList{"direktni",
+                       "set asociativni, 64 setov",
+                       "set asociativni, 32 setov",
                        "set asociativni, 16 setov",
                        "set asociativni, 8 setov",
                        "set asociativni, 4 seti",
                        "set asociativni, 2 seta",
                        "asociativni"};
+    // As many ways as blocks are the fully associative cache, which its own value stands for.
+    QTest::newRow("ways up to half the blocks")
+        << eightBlocks << int(P::Associativity) << -1
+        << QStringList{"direktni", "set asociativni, 2 poti", "set asociativni, 4 poti",
+                       "asociativni"};
+    QTest::newRow("ways, with the block size varied")
+        << eightBlocks << int(P::Associativity) << int(P::BlockSize)
+        << QStringList{"direktni",
+                       "set asociativni, 2 poti",
+                       "set asociativni, 4 poti",
+                       "set asociativni, 8 poti",
+                       "set asociativni, 16 poti",
+                       "set asociativni, 32 poti",
+                       "asociativni"};
+    // The settings window's labels; the policies the engine does not run yet are not offered.
     QTest::newRow("policies") << defaults << int(P::Replacement) << -1
-                              << QStringList{"naključna", "FIFO", "LRU"};
+                              << QStringList{"naključna", "FIFO", "LFU (po režah)"};
   }
   void offeredValues() {
     QFETCH(TSimSettings, base);
@@ -241,10 +258,10 @@ private slots:
   void rowsCombineTheValuesXSlowest() {
     TSimSettings base;
     base.Sets = 8;
-    const TComparisonAxis x{P::Associativity,
-                            {ValueNamed(P::Associativity, "direktni"),
-                             ValueNamed(P::Associativity, "set asociativni, 4 seti"),
-                             ValueNamed(P::Associativity, "asociativni")}};
+    const TComparisonAxis x{P::AssociativityBySets,
+                            {ValueNamed(P::AssociativityBySets, "direktni"),
+                             ValueNamed(P::AssociativityBySets, "set asociativni, 4 seti"),
+                             ValueNamed(P::AssociativityBySets, "asociativni")}};
     const TComparisonAxis curves{P::Replacement, {1, 2}};
     auto rows = ComparisonRows(base, x, curves);
     QVERIFY(std::holds_alternative<std::vector<TComparisonRow>>(rows));
@@ -264,13 +281,51 @@ private slots:
     }
   }
 
+  // Ways on one axis, the cache size on the other: each size's sets follow its blocks.
+  void waysKeepTheirCountAcrossSizes() {
+    const TComparisonAxis x{P::CacheSize,
+                            {ValueNamed(P::CacheSize, "1 kb"), ValueNamed(P::CacheSize, "4 kb"),
+                             ValueNamed(P::CacheSize, "16 kb")}};
+    const TComparisonAxis curves{P::Associativity,
+                                 {ValueNamed(P::Associativity, "set asociativni, 4 poti")}};
+    const auto rows = ComparisonRows(TSimSettings{}, x, curves);
+    const auto &list = std::get<std::vector<TComparisonRow>>(rows);
+    QCOMPARE(list.size(), 3u);
+    const std::uint32_t sets[] = {16, 64, 256};
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      QCOMPARE(list[i].Settings.Organization, orSetAssociative);
+      QCOMPARE(list[i].Settings.Sets, sets[i]);
+      QVERIFY(!CheckSettings(list[i].Settings));
+    }
+  }
+
+  // OPT among the curves is the reference: dashed and named so; the other policies are not.
+  void optIsTheReferenceCurve() {
+    TComparisonTable table;
+    table.Reset({P::CacheSize, {0}},
+                TComparisonAxis{P::Replacement,
+                                {ValueNamed(P::Replacement, "FIFO"),
+                                 ValueNamed(P::Replacement, "OPT (Bélády)")}},
+                {});
+    TComparisonChart chart;
+    chart.Show(table, TComparisonMeasure::HitRatio);
+    const QList<QAbstractSeries *> series = chart.chart()->series();
+    QCOMPARE(series.size(), 2);
+    const auto *fifo = qobject_cast<QLineSeries *>(series[0]);
+    const auto *opt = qobject_cast<QLineSeries *>(series[1]);
+    QCOMPARE(fifo->name(), QStringLiteral("FIFO"));
+    QCOMPARE(fifo->pen().style(), Qt::SolidLine);
+    QCOMPARE(opt->name(), QStringLiteral("OPT (Bélády), referenčna meja"));
+    QCOMPARE(opt->pen().style(), Qt::DashLine);
+  }
+
   void refusedCombinationsAreRows() {
     TSimSettings base;
     base.CacheSize = 1024;
     base.BlockSize = 128;
     TWindow w(base, {P::CacheSize,
                      {"1 kb", "2 kb"},
-                     P::Associativity,
+                     P::AssociativityBySets,
                      {"set asociativni, 8 setov", "set asociativni, 16 setov"}});
     QVERIFY(w.RunToEnd());
     const TComparisonTable &t = w->Table();
@@ -306,9 +361,10 @@ private slots:
     QFETCH(QLocale, locale);
     QFETCH(QString, point);
     QLocale::setDefault(locale);
-    TWindow w(RandomAddresses(),
-              {P::CacheSize, {"1 kb", "4 kb", "16 kb"}, P::Replacement, {"naključna", "LRU"}},
-              12345, 5000);
+    TWindow w(
+        RandomAddresses(),
+        {P::CacheSize, {"1 kb", "4 kb", "16 kb"}, P::Replacement, {"naključna", "LFU (po režah)"}},
+        12345, 5000);
     QVERIFY(w.RunToEnd());
     const TComparisonTable &t = w->Table();
     QCOMPARE(t.RowCount(), 6u);
@@ -330,7 +386,7 @@ private slots:
     // Different configurations do differ: the figures are not all one run's.
     QVERIFY(t.Outcome(0).Figures.Hits != t.Outcome(4).Figures.Hits);
     QCOMPARE(w.Cell(0, 0), QStringLiteral("1 kb"));
-    QCOMPARE(w.Cell(1, 1), QStringLiteral("LRU"));
+    QCOMPARE(w.Cell(1, 1), QStringLiteral("LFU (po režah)"));
   }
 
   // Each measure is its figure of the table of figures, in the window's locale; the time only
@@ -476,7 +532,8 @@ private slots:
     auto *curves = first->findChild<QComboBox *>(QStringLiteral("cbKrivulje"));
     curves->setCurrentIndex(curves->findData(static_cast<int>(P::Replacement)));
     Tick(*first->findChild<QListWidget *>(QStringLiteral("lstVrednostiX")), {"16 b", "64 b"});
-    Tick(*first->findChild<QListWidget *>(QStringLiteral("lstVrednostiKrivulj")), {"LRU"});
+    Tick(*first->findChild<QListWidget *>(QStringLiteral("lstVrednostiKrivulj")),
+         {"LFU (po režah)"});
     first->findChild<QLineEdit *>(QStringLiteral("edtSeme"))->setText(QStringLiteral("4242"));
     first->findChild<QSpinBox *>(QStringLiteral("spnDostopov"))->setValue(3000);
     auto *y = first->findChild<QComboBox *>(QStringLiteral("cbOsY"));
@@ -506,7 +563,7 @@ private slots:
       return labels;
     };
     QCOMPARE(ticked("lstVrednostiX"), (QStringList{"16 b", "64 b"}));
-    QCOMPARE(ticked("lstVrednostiKrivulj"), QStringList{"LRU"});
+    QCOMPARE(ticked("lstVrednostiKrivulj"), QStringList{"LFU (po režah)"});
     QCOMPARE(second.findChild<QLineEdit *>(QStringLiteral("edtSeme"))->text(), "4242");
     QCOMPARE(second.findChild<QSpinBox *>(QStringLiteral("spnDostopov"))->value(), 3000);
     QCOMPARE(second.findChild<QComboBox *>(QStringLiteral("cbOsY"))->currentData().toInt(),
@@ -636,7 +693,7 @@ private slots:
     base.CacheAccessTime = "1,5"; // not a whole number: no average access time
     TWindow w(base, {P::CacheSize,
                      {"1 kb", "2 kb"},
-                     P::Associativity,
+                     P::AssociativityBySets,
                      {"set asociativni, 8 setov", "set asociativni, 16 setov"}});
     QVERIFY(w.RunToEnd());
     // Written in the order shown: by hit ratio, the best first.
@@ -654,7 +711,7 @@ private slots:
     const int state = t.columnCount(); // a column of its own, after the figures
     QCOMPARE(lines[0].size(), t.columnCount() + 1);
     QCOMPARE(lines[0][0], QStringLiteral("Velikost predpomnilnika (b)"));
-    QCOMPARE(lines[0][1], QStringLiteral("Asociativnost"));
+    QCOMPARE(lines[0][1], QStringLiteral("Asociativnost (število setov)"));
     QCOMPARE(lines[0][3], QStringLiteral("Povprečen čas dostopa"));
     QCOMPARE(lines[0][state], QStringLiteral("Stanje"));
     for (int shown = 0; shown < table->model()->rowCount(); ++shown) {
@@ -748,7 +805,8 @@ private slots:
     TSimSettings base = RandomAddresses();
     auto trace = std::make_shared<TTrace>();
     trace->Accesses = {{0x100, false}, {0x104, true}, {0x2000, false}};
-    TWindow w(base, {P::Associativity, {"direktni", "set asociativni, 4 seti"}, std::nullopt, {}},
+    TWindow w(base,
+              {P::AssociativityBySets, {"direktni", "set asociativni, 4 seti"}, std::nullopt, {}},
               99, 1000, TSimulationSource{trace, QStringLiteral("kratka.trace"), std::nullopt});
     QVERIFY(w->findChild<QRadioButton *>(QStringLiteral("rbSled"))->isChecked());
     QVERIFY(w.RunToEnd());

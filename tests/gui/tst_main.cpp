@@ -175,6 +175,30 @@ private slots:
     QCOMPARE(text, expected);
   }
 
+  // The ways beside the sets, "pot" as the numeral wants it, following every size they depend on.
+  void waysBesideTheSets() {
+    Click("rbSetAssociative");
+    QCOMPARE(Text("lblWays"), QStringLiteral("= 64 poti")); // 128 blocks in 2 sets
+    QVERIFY(Child<QLabel>("lblWays")->isEnabled());
+    const std::pair<const char *, const char *> steps[] = {
+        {"sbSets2", "= 32 poti"},      {"sbCacheSize2", "= 64 poti"}, {"sbBlockSize2", "= 32 poti"},
+        {"sbCacheSize1", "= 16 poti"}, {"sbSets2", "= 8 poti"},       {"sbSets2", "= 4 poti"},
+        {"sbBlockSize2", "= 2 poti"},  {"sbBlockSize2", "= 1 pot"},   {"sbSets1", "= 2 poti"},
+        {"sbBlockSize2", "= 1 pot"},
+    };
+    for (const auto &[button, ways] : steps) {
+      Click(button);
+      QCOMPARE(Text("lblWays"), QString::fromUtf8(ways));
+    }
+    // More sets than blocks leave no ways to tell; the simulation refuses them.
+    Click("sbBlockSize2");
+    QCOMPARE(Window->Settings.Sets, 8u);
+    QCOMPARE(CacheBlockCount(Window->Settings), 4u);
+    QCOMPARE(Text("lblWays"), QString());
+    Click("rbAssociative");
+    QVERIFY(!Child<QLabel>("lblWays")->isEnabled());
+  }
+
   // Every arrow button, from states where sizes stand at their limits or in each other's way,
   // steps its own size by the engine's rule and writes its label; the word buttons also write the
   // bus label. The rules themselves are tested case by case in the engine's tests.

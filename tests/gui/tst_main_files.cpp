@@ -599,6 +599,28 @@ private slots:
     QVERIFY(State() == before);
   }
 
+  // A file of more sets than the simulation window shows opens as it is, with a note of where
+  // such a cache runs; one of 16 sets opens without a note.
+  void settingsOfManySetsOpenWithANote() {
+    TMessageLog log;
+    QVERIFY(Window->OpenSettings(Write(
+        "many.json", SettingsText(R"("Organization": "orSetAssociative", "CacheSize": 16384, )"
+                                  R"("Sets": 64)"))));
+    QCOMPARE(log.Messages.size(), 1);
+    QCOMPARE(log.Messages[0].Name, QStringLiteral("msgSetsNote"));
+    QCOMPARE(log.Messages[0].Text, QStringLiteral("Nastavitve imajo 64 setov."));
+    QVERIFY(log.Messages[0].Informative.contains(QStringLiteral("»Primerjava konfiguracij«")));
+    QCOMPARE(Child<QLabel>("lblSets")->text(), QStringLiteral("64"));
+    QCOMPARE(Window->Settings.Sets, 64u);
+    QVERIFY(Window->OpenSettings(
+        Write("ways.json",
+              R"({"format": "predpomnilnik-nastavitve", "version": 2, "settings": {"Ways": 8}})")));
+    QCOMPARE(log.Messages.size(), 1);
+    QCOMPARE(Window->Settings.Sets, 16u); // 128 blocks in 8 ways
+    QCOMPARE(Child<QLabel>("lblWays")->text(), QStringLiteral("= 8 poti"));
+    QVERIFY(Child<QRadioButton>("rbSetAssociative")->isChecked());
+  }
+
   // A trace named by a settings file that fails to load is told; the settings open without it,
   // and a trace loaded before stays for later.
   void settingsWithABadTrace() {

@@ -152,6 +152,40 @@ private slots:
     QCOMPARE(Window->Settings.WritePercent, 100);
   }
 
+  // A file may hold more sets than the simulation window shows: the window shows them as they
+  // are and refuses to simulate them, naming where they run.
+  void moreSetsThanTheSimulationShowsAreRefused() {
+    TSimSettings many;
+    many.Organization = orSetAssociative;
+    many.CacheSize = 16384; // 1024 blocks
+    many.Sets = 64;
+    Window->Settings = many;
+    Window->FormCreate();
+    QCOMPARE(Window->findChild<QLabel *>(QStringLiteral("lblSets"))->text(), QStringLiteral("64"));
+    QCOMPARE(Window->findChild<QLabel *>(QStringLiteral("lblWays"))->text(),
+             QStringLiteral("= 16 poti"));
+    QString text;
+    TWhenShown drive(std::function<void(QMessageBox *)>([&text](QMessageBox *message) {
+      QCOMPARE(message->objectName(), QStringLiteral("msgSettingsProblem"));
+      text = message->text();
+    }));
+    Click("btnSimulation");
+    QVERIFY(drive.Ran);
+    QCOMPARE(text, QStringLiteral("Okno simulacije kaže največ 16 setov, ta predpomnilnik pa jih "
+                                  "ima 64. Simulirate ga lahko v oknu »Primerjava konfiguracij« "
+                                  "(meni Orodja) ali z ukazom predpomnilnik-cli."));
+    DeleteLeftovers();
+    QCOMPARE(Count("TfrmSimulation"), 0);
+    QCOMPARE(Window->Settings, many);
+    // Halved to 16 sets, the cache opens; so does any number of sets once not set-associative.
+    Click("sbSets1");
+    Click("sbSets1");
+    QCOMPARE(Window->Settings.Sets, 16u);
+    QVERIFY(TfrmMain::SimulationWindowShows(Window->Settings));
+    many.Organization = orAssociative;
+    QVERIFY(TfrmMain::SimulationWindowShows(many));
+  }
+
   void moreSetsThanBlocksIsRefused() {
     // 1 kb of cache in blocks of 128 bytes: 8 blocks for 16 sets.
     Click("rbSetAssociative");
