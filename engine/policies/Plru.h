@@ -13,6 +13,8 @@ class TPlruPolicy {
 public:
   static constexpr TReplacement Replacement = rpPLRU;
   static constexpr bool Draws = false;
+  // Under misses alone the walk visits the leaves in bit-reversed order.
+  static constexpr bool VictimsScatter = true;
 
   explicit TPlruPolicy(const TPolicySetup &setup)
       : Bits(setup.SlotCount / 64 + 1, 0), Foreseen(setup.RangeCount, -1) {}

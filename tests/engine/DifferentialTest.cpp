@@ -280,7 +280,7 @@ public:
       const bool drawn = s.Replacement == rpRandom && p.SlotCount > 2;
       if (!p.NextIsEmpty && !drawn &&
           (p.NextSlot < static_cast<std::int64_t>(p.FirstSlot) ||
-           p.NextSlot >= static_cast<std::int64_t>(p.FirstSlot + p.SlotCount)))
+           p.NextSlot >= std::int64_t{p.FirstSlot} + p.SlotCount))
         return "the next victim of range " + std::to_string(r) + " lies outside it";
     }
     return {};

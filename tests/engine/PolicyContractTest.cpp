@@ -25,7 +25,7 @@ public:
   static constexpr std::uint32_t RangeCount = 2;
 
   explicit Driven(std::uint32_t count)
-      : Count(count), Blocks(RangeCount * count), Filled(RangeCount, 0) {
+      : Count(count), Blocks(std::size_t{RangeCount} * count), Filled(RangeCount, 0) {
     Policy.emplace(TPolicySetup{RangeCount * count, RangeCount, Blocks});
   }
 
@@ -131,7 +131,7 @@ TYPED_TEST(PolicyContract, KeepsItsPromisesOverRandomReferences) {
   using P = TypeParam;
   for (const std::uint32_t count : {1u, 2u, 4u, 8u, 64u}) {
     SCOPED_TRACE(::testing::Message() << count << " slots a range");
-    std::mt19937 rng(count * 7919u);
+    std::mt19937 rng(std::uint32_t{count * 7919u});
     SetRandomState(count);
     Driven<P> d(count);
     int replacements = 0;
