@@ -21,35 +21,38 @@ public:
 
   // The token: the path's bits before, the one nearest the leaf lowest (at most 16).
   THitUndo Hit(const TSlotRange &range, std::uint32_t slot) {
+    Foreseen[range.Index] = -1;
     THitUndo before = 0;
     unsigned depth = 0;
     for (std::uint32_t node = range.Count + slot - range.First; node > 1; node /= 2, ++depth) {
-      before |= THitUndo{Bit(range, node / 2)} << depth;
-      SetBit(range, node / 2, PointingAway(node));
+      const std::uint32_t bit = Bit(range, node / 2);
+      before |= THitUndo{bit} << depth;
+      if (bit != PointingAway(node)) Flip(range, node / 2);
     }
     return before;
   }
   void UndoHit(const TSlotRange &range, std::uint32_t slot, THitUndo token) {
+    Foreseen[range.Index] = -1;
     for (std::uint32_t node = range.Count + slot - range.First; node > 1; node /= 2, token >>= 1)
-      SetBit(range, node / 2, token & 1);
+      if (Bit(range, node / 2) != (token & 1)) Flip(range, node / 2);
   }
   THitUndo Fill(const TSlotRange &range, std::uint32_t slot) { return Hit(range, slot); }
   void UndoFill(const TSlotRange &range, std::uint32_t slot, THitUndo token) {
     UndoHit(range, slot, token);
   }
 
-  // Every bit on the victim's path points to it, and its reference turns each of them: taking it
-  // back points them to it again.
+  // Every bit on the victim's path points to it, and its reference turns each of them; taking it
+  // back turns them again.
   std::uint32_t Replace(const TSlotRange &range, TReplaceUndo &) {
-    const std::uint32_t victim = Foreseen[range.Index] >= 0
-                                     ? static_cast<std::uint32_t>(Foreseen[range.Index])
-                                     : static_cast<std::uint32_t>(NextVictim(range));
-    Hit(range, victim);
+    const std::int32_t foreseen = Foreseen[range.Index];
+    const auto victim = static_cast<std::uint32_t>(foreseen >= 0 ? foreseen : NextVictim(range));
+    UndoReplace(range, victim, 0);
     return victim;
   }
   void UndoReplace(const TSlotRange &range, std::uint32_t slot, TReplaceUndo) {
+    Foreseen[range.Index] = -1;
     for (std::uint32_t node = range.Count + slot - range.First; node > 1; node /= 2)
-      SetBit(range, node / 2, node & 1);
+      Flip(range, node / 2);
   }
 
   std::int32_t NextVictim(const TSlotRange &range) const {
@@ -77,11 +80,9 @@ private:
     const std::uint32_t at = range.First + node;
     return (Bits[at >> 6] >> (at & 63)) & 1;
   }
-  void SetBit(const TSlotRange &range, std::uint32_t node, std::uint32_t bit) {
-    Foreseen[range.Index] = -1;
+  void Flip(const TSlotRange &range, std::uint32_t node) {
     const std::uint32_t at = range.First + node;
-    const std::uint64_t mask = std::uint64_t{1} << (at & 63);
-    Bits[at >> 6] = bit ? Bits[at >> 6] | mask : Bits[at >> 6] & ~mask;
+    Bits[at >> 6] ^= std::uint64_t{1} << (at & 63);
   }
 
   // One bit a node, packed (8 KiB at the largest cache, so that the walk down stays in the
