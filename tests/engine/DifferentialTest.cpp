@@ -383,6 +383,10 @@ TEST(DifferentialCorners, EngineAgreesWithTheLiteralModel) {
       {orSetAssociative, rpLFU, apRandom, 262144, 16, 4, 16, 1024, 2000},
       {orAssociative, rpFIFO, apSequential, 1048576, 16, 16, 2, 1024, 600},
       {orDirect, rpFIFO, apSegment, 262144, 16, 16, 2, 262144, 2000},
+      {orAssociative, rpLRU, apRandom, 1024, 1024, 4, 2, 1024, 20000},
+      {orSetAssociative, rpPLRU, apRandom, 1024, 64, 1, 16, 1024, 40000},
+      {orSetAssociative, rpSRRIP, apSegment, 262144, 16, 4, 16, 262144, 2000},
+      {orAssociative, rpPLRU, apSequential, 1048576, 16, 16, 2, 1024, 600},
   };
   for (const Corner &c : corners) {
     for (TWriteHitPolicy writeHit : {mpWriteThrough, mpWriteBack}) {
