@@ -1,6 +1,7 @@
 #include "policies/FutureUses.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cassert>
 
@@ -42,8 +43,8 @@ TFutureUses::Begin(std::int64_t access, const TStreamPosition &position, std::ui
     Position = position;
     Random = random;
   }
-  while (Known <= access + View && !Ended)
-    Learn();
+  // A batch at a time (see LearnUntil), a little further than the view needs yet.
+  if (Known <= access + View) LearnUntil(access + View + LearnBatch);
   return DueAt(access);
 }
 
@@ -55,12 +56,12 @@ std::optional<TFutureUses::TDue> TFutureUses::DueAt(std::int64_t access) const {
   return TDue{known.Block, entering};
 }
 
-std::optional<std::uint32_t> TFutureUses::NextBlock() {
+std::optional<std::uint32_t> TFutureUses::NextBlock(std::int64_t access) {
   if (!Trace) {
     NextGeneratedAccess(Settings, Position, Random);
     return static_cast<std::uint32_t>(Position.Address) >> BlockBits;
   }
-  const auto index = static_cast<std::size_t>(Known);
+  const auto index = static_cast<std::size_t>(access);
   if (const TTrace *whole = Trace.Whole()) {
     if (index >= whole->Accesses.size()) return std::nullopt;
     return (whole->Accesses[index].Address & MemoryMask) >> BlockBits;
@@ -74,21 +75,41 @@ std::optional<std::uint32_t> TFutureUses::NextBlock() {
   return (Trace[index].Address & MemoryMask) >> BlockBits;
 }
 
-void TFutureUses::Learn() {
-  const std::optional<std::uint32_t> block = NextBlock();
-  if (!block) {
-    Ended = true;
-    return;
+void TFutureUses::LearnUntil(std::int64_t end) {
+  // In batches, in three passes, so that the reads at random (the last access to each block, and
+  // the ring's entry of it) of a batch overlap rather than wait one after another.
+  std::array<std::uint32_t, LearnBatch> blocks{};
+  std::array<std::uint32_t, LearnBatch> distances{};
+  while (Known < end && !Ended) {
+    int count = 0;
+    for (; count < LearnBatch && Known + count < end; ++count) {
+      const std::optional<std::uint32_t> block = NextBlock(Known + count);
+      if (!block) {
+        Ended = true;
+        break;
+      }
+      blocks[count] = *block;
+      __builtin_prefetch(&LastAccess[*block]);
+    }
+    // The last access to each block, if it lies within the view behind: the 32 bits kept give
+    // its distance modulo 2^32; the ring has still to confirm that it holds the block.
+    for (int i = 0; i < count; ++i) {
+      const std::int64_t access = Known + i;
+      std::uint32_t &last = LastAccess[blocks[i]];
+      const std::uint32_t distance = static_cast<std::uint32_t>(access) - last;
+      last = static_cast<std::uint32_t>(access);
+      const bool near = distance >= 1 && distance <= View && distance <= access;
+      distances[i] = near ? distance : 0;
+      if (near) __builtin_prefetch(&Ring[Place(access - distance)]);
+    }
+    // In order, so that an access confirms one earlier in its batch after it is written.
+    for (int i = 0; i < count; ++i) {
+      const std::int64_t access = Known + i;
+      const std::uint32_t distance = distances[i];
+      const bool linked = distance != 0 && Ring[Place(access - distance)].Block == blocks[i];
+      if (linked) Ring[Place(access - distance)].Link |= distance;
+      Ring[Place(access)] = {blocks[i], linked ? 0 : FirstInView};
+    }
+    Known += count;
   }
-  const std::int64_t access = Known;
-  // The last access to the block, if it lies within the view behind this one: the 32 bits kept
-  // give its distance modulo 2^32, and the ring confirms that the block is the one it holds.
-  const std::uint32_t distance = static_cast<std::uint32_t>(access) - LastAccess[*block];
-  const std::int64_t last = access - distance;
-  const bool linked =
-      distance >= 1 && distance <= View && last >= 0 && Ring[Place(last)].Block == *block;
-  if (linked) Ring[Place(last)].Link |= distance;
-  Ring[Place(access)] = {*block, linked ? 0 : FirstInView};
-  LastAccess[*block] = static_cast<std::uint32_t>(access);
-  ++Known;
 }

@@ -21,6 +21,7 @@
 // to the same block when it is known and at most View away, else 0 with FirstInView
 // set when no earlier access to the block lies within View before i.
 
+#include "base/HugePages.h"
 #include "model/AddressStream.h"
 #include "settings/SimSettings.h"
 #include "trace/ModelTrace.h"
@@ -81,10 +82,11 @@ private:
   std::size_t Place(std::int64_t access) const {
     return static_cast<std::size_t>(access) & RingMask;
   }
-  // Makes the next access known, if the stream has one.
-  void Learn();
-  // The block of the access after the last one known; none at the end of a trace.
-  std::optional<std::uint32_t> NextBlock();
+  static constexpr int LearnBatch = 256;
+  // Makes the accesses up to end (excluded) known, as far as the stream has them.
+  void LearnUntil(std::int64_t end);
+  // The block of access, the one after the last one asked for; none at the end of a trace.
+  std::optional<std::uint32_t> NextBlock(std::int64_t access);
 
   const TSimSettings Settings;
   const TModelTrace Trace;
@@ -101,10 +103,10 @@ private:
   bool Ended = false;
   std::size_t Published = 0; // of a trace still being read, as its feed last said
 
-  std::vector<TKnownAccess> Ring;
+  std::vector<TKnownAccess, THugePageAllocator<TKnownAccess>> Ring;
   std::size_t RingMask = 0;
   // By block number: the low 32 bits of the number of the last known access to it (or anything,
   // before the first). Read only where the ring confirms it: an access within the view whose block
   // is that block is the last one, or a later access would have overwritten it.
-  std::vector<std::uint32_t> LastAccess;
+  std::vector<std::uint32_t, THugePageAllocator<std::uint32_t>> LastAccess;
 };
