@@ -3,7 +3,8 @@
 #include <string>
 
 TOptPolicy::TOptPolicy(const TPolicySetup &setup)
-    : Future(std::make_unique<TFutureUses>(*setup.Settings, setup.Trace)),
+    : Future(setup.Settings ? std::make_unique<TFutureUses>(*setup.Settings, setup.Trace)
+                            : nullptr),
       Furthest(setup.SlotCount),
       VictimNextUse(static_cast<std::size_t>(TFutureUses::LookAheadAccesses), 0) {}
 
@@ -18,8 +19,10 @@ void TOptPolicy::View(const TSlotRange &range, std::uint32_t filledSlots,
   const std::int64_t use = NextUseOf(victim);
   state.Sentence =
       "Blok v reži " + std::to_string(victim) +
-      (use == TFutureUses::NoNextUse ? " v naslednjih " + std::to_string(Future->ViewAccesses()) +
-                                           " dostopih ni več uporabljen, zato bo zamenjan."
-                                     : " bo spet uporabljen najpozneje od vseh, pri dostopu " +
-                                           std::to_string(use + 1) + ", zato bo zamenjan.");
+      (use == TFutureUses::NoNextUse
+           ? " v naslednjih " +
+                 std::to_string(Future ? Future->ViewAccesses() : TFutureUses::LookAheadAccesses) +
+                 " dostopih ni več uporabljen, zato bo zamenjan."
+           : " bo spet uporabljen najpozneje od vseh, pri dostopu " + std::to_string(use + 1) +
+                 ", zato bo zamenjan.");
 }

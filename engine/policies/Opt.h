@@ -46,7 +46,7 @@ public:
 
   // A reference gives the slot the next use of the access under way's block.
   THitUndo Hit(const TSlotRange &, std::uint32_t slot) {
-    SetNextUse(slot, Future->NextUseAfter(Now));
+    SetNextUse(slot, NextUseNow());
     return 0;
   }
   // Before the hit, the block's next use was this very access.
@@ -62,7 +62,7 @@ public:
     const std::int64_t before = NextUseOf(victim);
     VictimNextUse[Journal(Now)] =
         before == TFutureUses::NoNextUse ? 0 : static_cast<std::uint32_t>(before - Now);
-    SetNextUse(victim, Future->NextUseAfter(Now));
+    SetNextUse(victim, NextUseNow());
     return victim;
   }
   void UndoReplace(const TSlotRange &, std::uint32_t slot, TReplaceUndo) {
@@ -105,6 +105,13 @@ private:
            static_cast<std::size_t>(TFutureUses::LookAheadAccesses - 1);
   }
 
+  // The next use of the block of the access under way.
+  std::int64_t NextUseNow() const {
+    return Future ? Future->NextUseAfter(Now) : TFutureUses::NoNextUse;
+  }
+
+  // The stream's future; none for a policy built without a stream (driven on its own, by
+  // tests), which sees no next use at all.
   std::unique_ptr<TFutureUses> Future;
   // The access under way (or the last one completed, between accesses), numbered from 0.
   std::int64_t Now = -1;
