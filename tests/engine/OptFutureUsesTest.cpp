@@ -165,7 +165,7 @@ TEST(OptFutureUses, TraceBeingReadIsReadAheadWithinItsWindow) {
   TFutureUses future(settings, TModelTrace(std::shared_ptr<const TTraceFeed>(feed)));
   EXPECT_EQ(future.ViewAccesses(), view);
   const TPlainFuture plain = Scan(blocks, view);
-  const std::int64_t total = static_cast<std::int64_t>(blocks.size());
+  const auto total = static_cast<std::int64_t>(blocks.size());
   std::int64_t released = 0;
   ExpectMatchesScan(future, plain, total - view, [&](std::int64_t access) {
     if (access - released >= static_cast<std::int64_t>(window / 2)) {
