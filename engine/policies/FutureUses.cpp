@@ -44,7 +44,7 @@ TFutureUses::Begin(std::int64_t access, const TStreamPosition &position, std::ui
     Random = random;
   }
   // A batch at a time (see LearnUntil), a little further than the view needs yet.
-  if (Known <= access + View) LearnUntil(access + View + LearnBatch);
+  if (Known <= access + View + PrefetchAccesses) LearnUntil(access + View + LearnBatch);
   return DueAt(access);
 }
 

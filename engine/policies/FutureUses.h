@@ -35,6 +35,9 @@ class TFutureUses {
 public:
   static constexpr std::int64_t LookAheadAccesses = std::int64_t{1} << 22;
   static constexpr std::int64_t NoNextUse = -1;
+  // After Begin(access), DueAt answers up to this many accesses on, so that what the answer
+  // leads to can be fetched early.
+  static constexpr std::int64_t PrefetchAccesses = 16;
 
   // The stream of the settings' generator, or of trace when there is one. Throws std::bad_alloc.
   TFutureUses(const TSimSettings &settings, TModelTrace trace);

@@ -25,11 +25,14 @@ public:
   explicit TOptPolicy(const TPolicySetup &setup);
 
   // Before the look-up of access (numbered from 0): see TFutureUses::Begin. slotOf(block number)
-  // is the slot holding the block, or -1.
-  template <class SlotOf>
+  // is the slot holding the block, or -1; prefetch(block number) asks the processor for what
+  // slotOf will read, for the block that comes into view a few accesses on.
+  template <class SlotOf, class Prefetch>
   void Begin(std::int64_t access, const TStreamPosition &position, std::uint32_t random,
-             const SlotOf &slotOf) {
+             const SlotOf &slotOf, const Prefetch &prefetch) {
     Now = access;
+    if (const auto ahead = Future->DueAt(access + TFutureUses::PrefetchAccesses))
+      prefetch(ahead->Block);
     if (const auto due = Future->Begin(access, position, random)) {
       const std::int32_t slot = slotOf(due->Block);
       if (slot >= 0) SetNextUse(static_cast<std::uint32_t>(slot), due->Access);
