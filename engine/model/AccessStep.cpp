@@ -98,6 +98,10 @@ template <bool Report, class Shape> void TCacheModel::Step(TStepResult &result) 
     }
     *CurAccess = TStoredAccess{};
     const TSegmentUndo segmentBefore{SegCursor, RandomState(), SegStart, SegSize};
+    if constexpr (Shape::Associative && Shape::Policy::Replacement == rpOPT)
+      PolicyOf<typename Shape::Policy>().Begin(
+          Addresses, {SegCursor, SegStart, SegSize, CurAddress}, RandomState(), CachedSlotOf(),
+          [this](std::uint32_t block) { Index.Prefetch(block << BlockBits); });
     const bool newSegment = NextAddress();
     if constexpr (Report) result.NewSegment = newSegment;
     if (newSegment) {
