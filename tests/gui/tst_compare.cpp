@@ -214,7 +214,8 @@ private slots:
                        "asociativni"};
     // The settings window's labels; the policies the engine does not run yet are not offered.
     QTest::newRow("policies") << defaults << int(P::Replacement) << -1
-                              << QStringList{"naključna", "FIFO", "LFU (po režah)"};
+                              << QStringList{"naključna", "FIFO", "LFU (po režah)", "LRU",
+                                             "PLRU (drevo)", "SRRIP", "OPT (Bélády)"};
   }
   void offeredValues() {
     QFETCH(TSimSettings, base);
@@ -652,7 +653,8 @@ private slots:
                                                       {"800 x 600 at 1.5", QSize(533, 380)}};
     for (const auto &[name, client] : clients) {
       QTest::addRow("nine sizes, %s", name) << int(P::CacheSize) << sizes << sizes << client;
-      QTest::addRow("associativities, %s", name) << int(P::Associativity) << ways << sets << client;
+      QTest::addRow("associativities, %s", name)
+          << int(P::AssociativityBySets) << ways << sets << client;
     }
   }
   void xLabelsReadWhole() {
