@@ -47,7 +47,7 @@ int TReplacementSlots::columnCount(const QModelIndex &parent) const {
 QString TReplacementSlots::TreePathBits(std::uint32_t row) const {
   // From the root, node k's children are 2k (the lower half) and 2k + 1; the slot's bits from the
   // highest down say which child its path takes.
-  const int levels = std::bit_width(Policy.SlotCount) - 1;
+  const int levels = static_cast<int>(std::bit_width(Policy.SlotCount)) - 1;
   QStringList bits;
   std::uint32_t node = 1;
   for (int level = levels - 1; level >= 0; --level) {

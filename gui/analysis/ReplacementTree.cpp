@@ -8,7 +8,7 @@
 namespace {
 // Node k (heap order) stands on level floor(log2 k), the root on level 0.
 int LevelOf(std::uint32_t node) {
-  return std::bit_width(node) - 1;
+  return static_cast<int>(std::bit_width(node)) - 1;
 }
 
 QString BitCell(const TPolicyState &state, std::uint32_t node, bool onPath) {
