@@ -9,6 +9,7 @@
 #include "analysis/AnalysisColours.h"
 #include "analysis/HistoryModel.h"
 #include "analysis/ReplacementSlots.h"
+#include "analysis/ReplacementTree.h"
 #include "trace/Trace.h"
 #include "widgets/GroupedNumber.h"
 
@@ -300,6 +301,33 @@ private slots:
     QVERIFY(marked.contains(QStringLiteral("<td colspan=\"2\" align=\"center\">1</td><td "
                                            "colspan=\"2\" align=\"center\"><b><u>0</u>")));
     QVERIFY(marked.contains(QStringLiteral("<b><u>2</u></b>")));
+  }
+
+  // A PLRU range of more than 16 slots: a row per level with the path's node, the slots it
+  // divides and its bit. The second set of 32 slots, its path 1 0 1 1 0 down to slot 54.
+  void plruTreeOfALargeRange() {
+    TPolicyState state;
+    state.FirstSlot = 32;
+    state.SlotCount = 32;
+    state.NextSlot = 54;
+    state.TreeBits.assign(32, 0);
+    for (std::uint32_t node : {1, 6, 13, 7, 30})
+      state.TreeBits[node] = 1;
+    state.TreePath = {1, 3, 6, 13, 27};
+    QTextDocument drawn;
+    drawn.setHtml(ReplacementTree::Text(state));
+    const QStringList rows =
+        drawn.toPlainText().split(QRegularExpression(QStringLiteral("[\n\\x{2028}]"))).mid(1);
+    QCOMPARE(rows, (QStringList{
+                       QString::fromUtf8("raven 1: vozlišče 1 od 1 (reže 32 do 63) = 1"),
+                       QString::fromUtf8("raven 2: vozlišče 2 od 2 (reže 48 do 63) = 0"),
+                       QString::fromUtf8("raven 3: vozlišče 3 od 4 (reže 48 do 55) = 1"),
+                       QString::fromUtf8("raven 4: vozlišče 6 od 8 (reže 52 do 55) = 1"),
+                       QString::fromUtf8("raven 5: vozlišče 12 od 16 (reže 54 do 55) = 0"),
+                   }));
+    // A range of one slot has no tree.
+    state.SlotCount = 1;
+    QVERIFY(ReplacementTree::Text(state).isEmpty());
   }
 
   // Random replacement of a full range of four: a draw among its first three.
