@@ -117,7 +117,7 @@ void LiteralLoop(benchmark::State &state, const std::string &name, const TSimSet
     SetRandomState(0);
     auto model = std::make_unique<TLiteralCacheModel>(settings);
     if (passes < EnginePasses) {
-      std::uint8_t set = 0;
+      std::uint16_t set = 0;
       std::uint32_t victim = 0;
       for (std::uint32_t block = 0; block < model->BlockCount; ++block)
         model->PlaceBlock(block * settings.BlockSize, set, victim);

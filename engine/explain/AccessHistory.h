@@ -8,23 +8,22 @@
 
 // One access, in 16 bytes. Besides what the access did, it keeps what its half-steps overwrote
 // that cannot be worked out from the model afterwards: the old content of the slot its placement
-// took, the set indicator, and what its reference changed in the miss classifier's shadow cache.
-// (The random state before the look-up follows from the draws the look-up made, and a FIFO queue's
-// order from the slot placed; see Undo.cpp.)
+// took, the set indicator, what its reference changed in the replacement policy (the policy's undo
+// token) and in the miss classifier's shadow cache. (The random state before the look-up follows
+// from the draws the look-up made; see Undo.cpp.)
 struct TStoredAccess {
   std::uint32_t Address = 0;
-  std::uint32_t OldSlotAddress = 0; // the placed slot's block address before (the displaced block)
-  std::uint16_t SlotBits = 0;       // the slot used, unless More says there is none
-  std::uint8_t Flags = 0;           // the F* bits
-  std::uint8_t PrevSetBefore = 0;   // PrevSet before the transfer of a miss
-  std::uint32_t More = MNoSlot;     // the M* bits, and above them the classifier's undo record
+  // A placement that replaced a block: that block's address (the displaced block). A hit, or the
+  // fill of an empty slot, displaces none: the policy's undo token of the reference (THitUndo).
+  std::uint32_t OldSlotAddress = 0;
+  // The slot used, as its place in its range, and above it the set indicator before the transfer
+  // of a miss; the model packs them (TCacheModel::SlotOf), in the bits of a slot number.
+  std::uint16_t SlotBits = 0;
+  std::uint8_t Flags = 0;       // the F* bits
+  std::uint8_t ReplaceUndo = 0; // the policy's undo token of a replacement (TReplaceUndo)
+  std::uint32_t More = MNoSlot; // the M* bits, and above them the classifier's undo record
 
-  // The slot used: -1 for a write-around write miss (and before the access has one).
-  std::int32_t Slot() const { return (More & MNoSlot) ? -1 : std::int32_t{SlotBits}; }
-  void SetSlot(std::int32_t slot) {
-    More = slot < 0 ? (More | MNoSlot) : (More & ~std::uint32_t{MNoSlot});
-    SlotBits = static_cast<std::uint16_t>(slot < 0 ? 0 : slot);
-  }
+  bool HasSlot() const { return (More & MNoSlot) == 0; }
   // The miss classifier's TReferenceUndo for the access's reference (27 bits).
   std::uint32_t ShadowUndo() const { return More >> MShadowUndoShift; }
   void SetShadowUndo(std::uint32_t undo) {

@@ -10,7 +10,7 @@ struct TAccessRecord {
   std::uint32_t Address = 0;      // the requested address
   std::uint32_t BlockAddress = 0; // its block: the address with the low BlockBits bits clear
   std::int32_t Slot = -1;         // the slot used; -1 for a write-around write miss
-  std::uint8_t Set = 0;           // the set of the block (set-associative cache only)
+  std::uint16_t Set = 0;          // the set of the block (set-associative cache only)
   bool IsWrite = false;
   bool IsHit = false;
   bool Evicted = false;             // a valid block was overwritten to make room

@@ -1,5 +1,7 @@
 #include "model/CacheModel.h"
 
+#include <string>
+
 TPolicyState TCacheModel::PolicyState(std::uint32_t address) const {
   TPolicyState state;
   const std::uint32_t blockNumber = address >> BlockBits;
@@ -8,6 +10,8 @@ TPolicyState TCacheModel::PolicyState(std::uint32_t address) const {
     state.SlotCount = 1;
     state.NextSlot = static_cast<std::int32_t>(state.FirstSlot);
     state.NextIsEmpty = !BlockTable[state.FirstSlot].Valid;
+    state.Sentence = "Blok se lahko preslika le v režo " + std::to_string(state.FirstSlot) +
+                     ", zato ni kaj izbirati.";
     return state;
   }
 
@@ -15,42 +19,17 @@ TPolicyState TCacheModel::PolicyState(std::uint32_t address) const {
   state.SlotCount = range.Count;
   state.FirstSlot = range.First;
   if (Settings.Organization == orSetAssociative) state.Set = static_cast<std::int32_t>(range.Index);
-
-  switch (Settings.Replacement) {
-  case rpFIFO: {
-    for (const TQueueNode *n = QueueHeadOf(range).get(); n; n = n->Next.get())
-      state.FifoOrder.push_back(n->Value);
-    break;
-  }
-  case rpLFU:
-    for (std::uint32_t i = 0; i < state.SlotCount; ++i)
-      state.Uses.push_back(BlockTable[state.FirstSlot + i].Uses);
-    break;
-  case rpRandom:
-  default:
-    break;
-  }
-
+  const std::uint32_t filled = FilledSlots[range.Index];
+  WithPolicy([&](const auto &policy) {
+    policy.View(range, filled, state);
+    if (filled == range.Count) state.NextSlot = policy.NextVictim(range);
+  });
   // The Valid slots of a range are a prefix of it, so the first empty one follows them.
-  if (FilledSlots[range.Index] < state.SlotCount) {
-    state.NextSlot = static_cast<std::int32_t>(state.FirstSlot + FilledSlots[range.Index]);
+  if (filled < range.Count) {
+    state.NextSlot = static_cast<std::int32_t>(range.First + filled);
     state.NextIsEmpty = true;
-    return state;
-  }
-  switch (Settings.Replacement) {
-  case rpFIFO:
-    state.NextSlot = state.FifoOrder.front();
-    break;
-  case rpLFU:
-    state.NextSlot = static_cast<std::int32_t>(FewestUsesChoice(state.FirstSlot, state.SlotCount));
-    break;
-  case rpRandom:
-    // A draw among one slot, or none (a range of one), can only give the first.
-    state.DrawAmong = state.SlotCount - 1;
-    if (state.DrawAmong <= 1) state.NextSlot = static_cast<std::int32_t>(state.FirstSlot);
-    break;
-  default:
-    break;
+    state.Sentence = "Obseg ima še prazno režo " + std::to_string(state.NextSlot) +
+                     ", ki se napolni pred vsako zamenjavo.";
   }
   return state;
 }

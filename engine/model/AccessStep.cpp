@@ -46,30 +46,25 @@ template <class Shape> std::int64_t TCacheModel::RunAccessesIn(std::int64_t coun
 template <class Shape>
 [[gnu::always_inline]] inline void TCacheModel::PrefetchAhead(bool places) const {
   std::uint32_t stateAfterAccess = RandomState();
-  if (places && Shape::Associative) {
+  if constexpr (Shape::Associative) {
     const TRange range =
         RangeOfBlockIn(Shape::Organization, static_cast<std::uint32_t>(CurAddress) >> BlockBits);
-    if (FilledSlots[range.Index] == range.Count) {
+    if (places && FilledSlots[range.Index] == range.Count) {
       // A replacement: the victim's block leaves the index.
       std::int32_t victim = -1;
-      if constexpr (Shape::Replacement == rpRandom) {
+      if constexpr (Shape::Policy::Draws) {
         stateAfterAccess = StateAfter(stateAfterAccess);
         victim =
             static_cast<std::int32_t>(range.First + DrawnValue(stateAfterAccess, range.Count - 1));
-      } else if constexpr (Shape::Replacement == rpFIFO) {
-        const TQueueNode &head = *QueueHeadIn(Shape::Organization, range);
-        victim = head.Value;
-        // The queue of a full range is its slots in cyclic order, so the victim after this one is
-        // the next node's: fetch its index entry one replacement ahead.
-        if (head.Next)
-          Index.Prefetch(BlockTable[static_cast<std::uint32_t>(head.Next->Value)].Address);
+      } else {
+        victim = PolicyOf<typename Shape::Policy>().LikelyVictim(range);
       }
       if (victim >= 0) Index.Prefetch(BlockTable[static_cast<std::uint32_t>(victim)].Address);
     }
   }
   const std::uint32_t next = LikelyNextAddress(stateAfterAccess);
   Prefetch<Shape>(next);
-  if constexpr (Shape::Replacement == rpRandom && Shape::Associative) {
+  if constexpr (Shape::Policy::Draws && Shape::Associative) {
     // The next access's likely victim, should it miss in a full range: its slot, whose block the
     // index entry to be prefetched at that look-up names. The draws before it: the address (for
     // random addresses), the write and the victim.
@@ -161,7 +156,7 @@ template <bool Report, class Shape> void TCacheModel::Step(TStepResult &result) 
   if (FetchPending) {
     FetchPending = false; // the write-back is done; now the fetch
   } else {
-    CurAccess->PrevSetBefore = PrevSet;
+    SetPrevSetBefore(*CurAccess, PrevSet);
     if (VictimDirty) CurAccess->Flags |= TStoredAccess::FVictimDirtyBefore;
     PrevSet = CurSet;
     if (Settings.WriteMiss == mpWriteAround && IsWrite) {
@@ -227,7 +222,7 @@ void TCacheModel::Complete(TStepResult &result) const {
 
 template <class Shape> void TCacheModel::FileAccess() {
   if constexpr (!Shape::KeepsHistory) return;
-  CurAccess->SetSlot(CurBlock);
+  SetSlot(*CurAccess, CurBlock);
   History.Commit();
 }
 
@@ -248,9 +243,9 @@ TAccessRecord TCacheModel::AccessRecord(std::size_t index) const {
   r.Number = FirstAccessNumber() + static_cast<std::int64_t>(index);
   r.Address = a.Address;
   r.BlockAddress = a.Address >> BlockBits << BlockBits;
-  r.Slot = a.Slot();
+  r.Slot = SlotOf(a);
   if (Settings.Organization == orSetAssociative)
-    r.Set = static_cast<std::uint8_t>(RangeOfBlock(a.Address >> BlockBits).Index);
+    r.Set = static_cast<std::uint16_t>(RangeOfBlock(a.Address >> BlockBits).Index);
   r.IsWrite = (a.Flags & TStoredAccess::FWrite) != 0;
   r.IsHit = (a.Flags & TStoredAccess::FHit) != 0;
   r.Evicted = (a.Flags & TStoredAccess::FEvicted) != 0;
@@ -258,6 +253,22 @@ TAccessRecord TCacheModel::AccessRecord(std::size_t index) const {
   r.DisplacedBlock = r.Evicted ? a.OldSlotAddress : 0;
   r.Class = ClassOf(a);
   return r;
+}
+
+std::int32_t TCacheModel::SlotOf(const TStoredAccess &access) const {
+  if (!access.HasSlot()) return -1;
+  const TRange range = RangeOfBlock(access.Address >> BlockBits);
+  return static_cast<std::int32_t>(range.First + (access.SlotBits & WayMask()));
+}
+
+void TCacheModel::SetSlot(TStoredAccess &access, std::int32_t slot) const {
+  if (slot < 0) {
+    access.More |= TStoredAccess::MNoSlot;
+    return;
+  }
+  access.More &= ~std::uint32_t{TStoredAccess::MNoSlot};
+  access.SlotBits = static_cast<std::uint16_t>((access.SlotBits & ~WayMask()) |
+                                               (static_cast<std::uint32_t>(slot) & WayMask()));
 }
 
 TMissClass TCacheModel::ClassOf(const TStoredAccess &access) {

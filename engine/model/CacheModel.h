@@ -6,7 +6,7 @@
 //                                        │              half-step between them when one is due)
 //                                        ├─ NextAddress / IsWriteAccess   the address stream
 //                                        ├─ FindBlock / PlaceBlock        the block table
-//                                        │     └─ victim choice: random, FIFO queues, fewest uses
+//                                        │     └─ victim choice: the policy (policies/)
 //                                        └─> TStepResult + counters ──> HitRatio, AverageAccessTime
 //
 // The window calls HalfStep, draws what the TStepResult and the model's fields say, and shows the
@@ -18,10 +18,9 @@
 #include "explain/MissClassifier.h"
 #include "explain/PolicyState.h"
 #include "model/BlockIndex.h"
-#include "model/MinTree.h"
+#include "model/CacheBlock.h"
 #include "model/StepResult.h"
 #include "model/StepShape.h"
-#include "model/VrstaRutine.h"
 #include "settings/SimSettings.h"
 #include "trace/ModelTrace.h"
 
@@ -34,22 +33,12 @@
 #include <utility>
 #include <vector>
 
-// One slot of the cache.
-struct TCacheBlock {
-  std::uint32_t Address = 0; // block address held (low BlockBits bits clear); meaningful if Valid
-  std::uint32_t Uses = 0;    // grows with every fill, hit and fewest-uses choice; never reset
-  bool Valid = false;
-  bool Dirty = false; // written while in the cache; never set unless Valid
-};
-
 // Thrown by the constructor for settings that CheckSettings refuses.
 class TSettingsRejected : public std::invalid_argument {
 public:
   explicit TSettingsRejected(TSettingsError error);
   const TSettingsError Error;
 };
-
-inline constexpr int MaxSetCount = 16;
 
 struct TModelOptions {
   TExplanation Explanation = TExplanation::Full;
@@ -73,8 +62,8 @@ struct TModelOptions {
 //   the range, since empty slots are filled lowest first and never emptied again;
 // - in orDirect a Valid slot i holds a block whose number mod BlockCount is i; in orSetAssociative
 //   a Valid slot of set s holds a block whose number mod Sets is s;
-// - under rpFIFO the queue of each range holds the index of each of its Valid slots exactly once,
-//   the one filled or overwritten longest ago at the head;
+// - a slot that is not Valid holds block address 0 (nothing empties a slot, so its undo token
+//   can stand where a replacement keeps the displaced address; see TStoredAccess);
 // - CacheAccesses == Hits.
 class TCacheModel {
 public:
@@ -102,8 +91,8 @@ public:
   std::int64_t MemAccesses = 0;
   std::int32_t CurBlock = 0;            // slot of the current access; -1 for none
   const std::int32_t TransfersPerBlock; // bus transfers to move one block
-  std::uint8_t PrevSet = 0;
-  std::uint8_t CurSet = 0;
+  std::uint16_t PrevSet = 0;            // sets: up to 32,768
+  std::uint16_t CurSet = 0;
   bool IsHit = false;
   bool IsWrite = false;
   bool VictimDirty = false;
@@ -117,25 +106,14 @@ public:
   std::int64_t CapacityMisses = 0;
   std::int64_t ConflictMisses = 0;
 
-  TQueueLink QueueHead; // FIFO queue of the fully associative cache
-  TQueueNode *QueueTail = nullptr;
-  std::array<TQueueLink, MaxSetCount> SetQueueHeads; // FIFO queues of the sets
-  std::array<TQueueNode *, MaxSetCount> SetQueueTails{};
-
   const std::vector<TCacheBlock> &Blocks() const { return BlockTable; }
 
-  // Marks every slot empty.
-  void ClearBlocks();
   // The slot holding the block of address, adding one to its Uses; -1 when it is not cached.
   std::int32_t FindBlock(std::uint32_t address);
   // Brings the block of address into the cache and returns its slot. Precondition: the block is
   // not cached. In orSetAssociative the block's set goes into set (untouched otherwise);
   // victimAddress becomes the block address of a modified block displaced under write-back, else 0.
-  std::int32_t PlaceBlock(std::uint32_t address, std::uint8_t &set, std::uint32_t &victimAddress);
-  // Fewest-uses victims among all slots, or among the slots of set s; each adds one to the
-  // chosen slot's Uses.
-  std::int32_t LruVictim();
-  std::int32_t LruVictimInSet(std::uint8_t s);
+  std::int32_t PlaceBlock(std::uint32_t address, std::uint16_t &set, std::uint32_t &victimAddress);
 
   // The next address of the stream into CurAddress; true when it began a new segment.
   bool NextAddress();
@@ -166,7 +144,7 @@ public:
   std::int64_t FirstAccessNumber() const { return History.Dropped() + 1; }
   TAccessRecord AccessRecord(std::size_t index) const;
 
-  // Taking half-steps back. UndoHalfStep restores every field, the block table, the queues, the
+  // Taking half-steps back. UndoHalfStep restores every field, the block table, the policy, the
   // random state and the counters as they were before the last half-step not yet taken back, so
   // that HalfStep then performs the same half-step again, with the same draws. The newest
   // half-steps of the accesses kept (at least four million) can be taken back; false when none is
@@ -185,16 +163,11 @@ public:
   // formed wide enough for every count and time, so the figure is exact wherever it fits.
   std::int64_t AverageAccessTime(std::int32_t cacheTime, std::int32_t memTime) const;
 
-  // Test support: sets a slot's use counter, keeping the tree of minima in step.
-  void SetUsesForTest(std::uint32_t slot, std::uint32_t uses);
-
 private:
   std::uint32_t WaysPerSet() const { return std::uint32_t{1} << WayBits; }
   // The range of slots that a block may take in the two associative organisations: the whole
   // cache, range 0, or the block's set. Sets are aligned runs of WaysPerSet() slots.
-  struct TRange {
-    std::uint32_t Index, First, Count;
-  };
+  using TRange = TSlotRange;
   TRange RangeOfBlock(std::uint32_t blockNumber) const {
     return RangeOfBlockIn(Settings.Organization, blockNumber);
   }
@@ -212,22 +185,16 @@ private:
     const std::uint32_t set = slot >> WayBits;
     return {set, set * WaysPerSet(), WaysPerSet()};
   }
-  // The FIFO queue of a range, in the model's organisation or the one given.
-  TQueueLink &QueueHeadOf(const TRange &range) { return QueueHeadIn(Settings.Organization, range); }
-  const TQueueLink &QueueHeadOf(const TRange &range) const {
-    return QueueHeadIn(Settings.Organization, range);
+  // The policy of the model's settings (the one of the step shape: Shape::Policy). Precondition:
+  // an associative organisation.
+  template <class P> P &PolicyOf() { return *std::get<std::optional<P>>(Policies); }
+  template <class P> const P &PolicyOf() const { return *std::get<std::optional<P>>(Policies); }
+  // Calls f(policy) with the model's policy, for what is not compiled per shape.
+  template <class F> decltype(auto) WithPolicy(F &&f) const {
+    return WithShape([&]<class Shape>() { return f(PolicyOf<typename Shape::Policy>()); });
   }
-  TQueueNode *&QueueTailOf(const TRange &range) {
-    return QueueTailIn(Settings.Organization, range);
-  }
-  TQueueLink &QueueHeadIn(TOrganization organization, const TRange &range) {
-    return organization == orSetAssociative ? SetQueueHeads[range.Index] : QueueHead;
-  }
-  const TQueueLink &QueueHeadIn(TOrganization organization, const TRange &range) const {
-    return organization == orSetAssociative ? SetQueueHeads[range.Index] : QueueHead;
-  }
-  TQueueNode *&QueueTailIn(TOrganization organization, const TRange &range) {
-    return organization == orSetAssociative ? SetQueueTails[range.Index] : QueueTail;
+  template <class F> decltype(auto) WithPolicy(F &&f) {
+    return WithShape([&]<class Shape>() { return f(PolicyOf<typename Shape::Policy>()); });
   }
   // Asks the processor to fetch what the look-up of address reads: the mapped slot or the index
   // bucket, and the classifier's entries. Changes nothing. Always inlined, here and in the parts
@@ -250,7 +217,7 @@ private:
   // in a trace still being read.
   std::uint32_t LikelyNextAddress(std::uint32_t randomState) const;
   // Calls f.template operator()<Shape>() with the step shape of this model (StepShape.h).
-  template <class F> decltype(auto) WithShape(F &&f) {
+  template <class F> decltype(auto) WithShape(F &&f) const {
     return WithStepShape(Settings.Organization, Settings.Replacement, Explanation,
                          std::forward<F>(f));
   }
@@ -288,7 +255,19 @@ private:
     bool IsWrite = false, IsHit = false;
   };
   TAccessBefore AccessBeforeCurrent() const;
-  static TAccessBefore AccessBefore(const TStoredAccess &access);
+  TAccessBefore AccessBefore(const TStoredAccess &access) const;
+  // An access's slot (-1 for none) and the set indicator before its transfer, which it keeps
+  // together in the bits of a slot number: the slot's place in its range (the range follows from
+  // the address) and above it the set (sets times places per set is the slot count).
+  std::int32_t SlotOf(const TStoredAccess &access) const;
+  void SetSlot(TStoredAccess &access, std::int32_t slot) const;
+  std::uint16_t PrevSetBeforeOf(const TStoredAccess &access) const {
+    return static_cast<std::uint16_t>(access.SlotBits >> WayBits);
+  }
+  void SetPrevSetBefore(TStoredAccess &access, std::uint16_t set) const {
+    access.SlotBits = static_cast<std::uint16_t>((access.SlotBits & WayMask()) | set << WayBits);
+  }
+  std::uint32_t WayMask() const { return WaysPerSet() - 1; }
 
   // log2 of the slots per set in the set-associative organisation (BlockCount / Sets, both powers
   // of two); log2 BlockCount otherwise. Found once: a set's range is needed at every placement.
@@ -312,22 +291,10 @@ private:
   std::deque<TSegmentUndo> SegmentUndos;
   // Half-steps that can be taken back: all since the start, or since History's oldest access.
   std::int64_t UndoableCount = 0;
-  // FIFO only: the queue node of each queued slot, so that a placement can be taken back from
-  // the slot number its access keeps.
-  std::vector<TQueueNode *> NodeOfSlot;
-  // The slot the fewest-uses rule picks in the range, without counting a use: the tree's leftmost
-  // minimum, or the plain scan in a model without a tree.
-  std::uint32_t FewestUsesChoice(std::uint32_t first, std::uint32_t count) const;
-  // The block operations of FindBlock, PlaceBlock and LruVictim in a step shape
-  // (BlockPlacement.h).
+  // The block operations of FindBlock and PlaceBlock in a step shape (BlockPlacement.h).
   template <class Shape> std::int32_t Find(std::uint32_t address);
   template <class Shape>
-  std::int32_t Place(std::uint32_t address, std::uint8_t &set, std::uint32_t &victimAddress);
-  template <class Shape> std::int32_t FewestUsesVictim(std::uint32_t first, std::uint32_t count);
-  template <class Shape>
-  std::int32_t ReplacementVictim(std::uint32_t first, std::uint32_t count, TQueueLink &head,
-                                 TQueueNode *&tail);
-  template <class Shape> void AddUse(std::uint32_t slot);
+  std::int32_t Place(std::uint32_t address, std::uint16_t &set, std::uint32_t &victimAddress);
   template <class Shape> void Fill(std::uint32_t slot, std::uint32_t blockAddress);
   template <class Shape> void Overwrite(std::uint32_t slot, std::uint32_t blockAddress);
 
@@ -335,20 +302,13 @@ private:
   TBlockIndex Index; // the two associative organisations only
   // Sees every reference, for the miss classes of the accesses.
   std::optional<TMissClassifier> Classifier; // all but TExplanation::None
-  // Built only under rpLFU in the two associative organisations; empty otherwise.
-  std::optional<TMinTree> UseTree;
-  // With UseTree: the slot the fewest-uses rule picks next in each range (FewestUsesChoice), worked
-  // out after the replacement that last changed it, so that its slot and index entry are fetched
-  // before the next miss needs them; -1 when not known. Invariant: a known choice is the one
-  // FewestUsesChoice gives now. Counting a use of another slot keeps it so, since counts only grow
-  // and the choice is the leftmost least count; counting one of its own, or any decrease (taking
-  // back, tests), makes it unknown.
-  std::array<std::int32_t, MaxSetCount> NextFewestUses;
-  void ForgetFewestUsesChoices() { NextFewestUses.fill(-1); }
+  // The replacement policy, in the two associative organisations: the one of Settings.Replacement
+  // is built, the others stay empty.
+  TPolicies::TAny Policies;
   // Number of Valid slots in the whole cache (orAssociative) or in each set (orSetAssociative):
   // because the Valid slots of a range are a prefix of it, the first empty slot that the plain
   // scan finds is first + FilledSlots[range].
-  std::array<std::uint32_t, MaxSetCount> FilledSlots{};
+  std::vector<std::uint32_t> FilledSlots;
   // Unwrapped address of the current segment access. Addresses wrap modulo MemorySize, but the
   // test that ends a segment must see the last address before it wraps.
   std::int64_t SegCursor = 0;

@@ -40,8 +40,8 @@ struct TStepResult {
   // skMissTransfer in the set-associative organisation when a block was placed: the set
   // indicator moves from PrevSet to CurSet.
   bool SetMoves = false;
-  std::uint8_t PrevSet = 0;
-  std::uint8_t CurSet = 0;
+  std::uint16_t PrevSet = 0; // sets: up to 32,768
+  std::uint16_t CurSet = 0;
 
   bool operator==(const TStepResult &) const = default;
 };

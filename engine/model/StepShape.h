@@ -1,9 +1,11 @@
 #pragma once
 // The three choices that shape every half-step: the organisation, the replacement policy and how
 // much the model explains. The half-step and the block operations it calls are compiled once for
-// each combination (27 of them), so that a run tests none of the three per access; everything
-// else (write policies, the address stream) stays a test of the settings, as cheap as it is rare.
+// each combination, generated from the policy list (PolicyList.h), so that a run tests none of the
+// three per access; everything else (write policies, the address stream) stays a test of the
+// settings, as cheap as it is rare.
 
+#include "policies/PolicyList.h"
 #include "settings/SimSettings.h"
 
 #include <cstdint>
@@ -14,56 +16,64 @@
 // for runs that only report figures; or nothing.
 enum class TExplanation : std::uint8_t { Full, ClassesOnly, None };
 
-template <TOrganization O, TReplacement R, TExplanation E> struct TStepShape {
+template <TOrganization O, ReplacementPolicy P, TExplanation E> struct TStepShape {
   static constexpr TOrganization Organization = O;
-  static constexpr TReplacement Replacement = R;
+  using Policy = P;
+  static constexpr TReplacement Replacement = P::Replacement;
   static constexpr TExplanation Explanation = E;
   // Blocks are looked up in the index and placed by the policy within a range of slots.
   static constexpr bool Associative = O != orDirect;
-  static constexpr bool KeepsUseTree = Associative && R == rpLFU;
-  static constexpr bool KeepsQueues = Associative && R == rpFIFO;
   static constexpr bool Classifies = E != TExplanation::None;
   static constexpr bool KeepsHistory = E == TExplanation::Full;
 };
 
 namespace step_shape {
-template <TOrganization O, TReplacement R, class F> decltype(auto) With(TExplanation e, F &&f) {
+template <TOrganization O, class P, class F> decltype(auto) With(TExplanation e, F &&f) {
   switch (e) {
   case TExplanation::Full:
-    return std::forward<F>(f).template operator()<TStepShape<O, R, TExplanation::Full>>();
+    return std::forward<F>(f).template operator()<TStepShape<O, P, TExplanation::Full>>();
   case TExplanation::ClassesOnly:
-    return std::forward<F>(f).template operator()<TStepShape<O, R, TExplanation::ClassesOnly>>();
+    return std::forward<F>(f).template operator()<TStepShape<O, P, TExplanation::ClassesOnly>>();
   case TExplanation::None:
     break;
   }
-  return std::forward<F>(f).template operator()<TStepShape<O, R, TExplanation::None>>();
+  return std::forward<F>(f).template operator()<TStepShape<O, P, TExplanation::None>>();
 }
 
-template <TOrganization O, class F> decltype(auto) With(TReplacement r, TExplanation e, F &&f) {
-  switch (r) {
-  case rpRandom:
-    return With<O, rpRandom>(e, std::forward<F>(f));
-  case rpFIFO:
-    return With<O, rpFIFO>(e, std::forward<F>(f));
-  case rpLFU:
-  default: // the policies after these three are refused by CheckSettings until they are built
-    break;
+// The policy of the list that r names; a value no policy of the list has (refused by
+// CheckSettings) falls to the last.
+template <TOrganization O, class F, class P, class... Rest>
+decltype(auto) WithPolicy(TReplacement r, TExplanation e, F &&f) {
+  if constexpr (sizeof...(Rest) == 0) {
+    return With<O, P>(e, std::forward<F>(f));
+  } else {
+    if (r == P::Replacement) return With<O, P>(e, std::forward<F>(f));
+    return WithPolicy<O, F, Rest...>(r, e, std::forward<F>(f));
   }
-  return With<O, rpLFU>(e, std::forward<F>(f));
+}
+
+// The direct organisation has no choice to make: it is compiled once, with the list's first
+// policy, which it never calls.
+template <TOrganization O, class F, class First, class... P>
+decltype(auto) WithListed(TReplacement r, TExplanation e, F &&f, TPolicyList<First, P...>) {
+  if constexpr (O == orDirect)
+    return With<O, First>(e, std::forward<F>(f));
+  else
+    return WithPolicy<O, F, First, P...>(r, e, std::forward<F>(f));
 }
 } // namespace step_shape
 
-// Calls f.template operator()<TStepShape<o, r, e>>() and returns what it returns. f is a generic
-// lambda such as [&]<class Shape>() { ... }.
+// Calls f.template operator()<TStepShape<o, the policy of r, e>>() (any policy for orDirect) and
+// returns what it returns. f is a generic lambda such as [&]<class Shape>() { ... }.
 template <class F>
 decltype(auto) WithStepShape(TOrganization o, TReplacement r, TExplanation e, F &&f) {
   switch (o) {
   case orDirect:
-    return step_shape::With<orDirect>(r, e, std::forward<F>(f));
+    return step_shape::WithListed<orDirect>(r, e, std::forward<F>(f), TPolicies{});
   case orAssociative:
-    return step_shape::With<orAssociative>(r, e, std::forward<F>(f));
+    return step_shape::WithListed<orAssociative>(r, e, std::forward<F>(f), TPolicies{});
   case orSetAssociative:
     break;
   }
-  return step_shape::With<orSetAssociative>(r, e, std::forward<F>(f));
+  return step_shape::WithListed<orSetAssociative>(r, e, std::forward<F>(f), TPolicies{});
 }

@@ -5,8 +5,8 @@
 
 #include "base/Random.h"
 
-TCacheModel::TAccessBefore TCacheModel::AccessBefore(const TStoredAccess &a) {
-  return {a.Address, a.Slot(), (a.Flags & TStoredAccess::FWrite) != 0,
+TCacheModel::TAccessBefore TCacheModel::AccessBefore(const TStoredAccess &a) const {
+  return {a.Address, SlotOf(a), (a.Flags & TStoredAccess::FWrite) != 0,
           (a.Flags & TStoredAccess::FHit) != 0};
 }
 
@@ -59,7 +59,7 @@ bool TCacheModel::UndoHalfStep() {
     } else if (CurBlock >= 0) {
       UndoPlacement();
     } else {
-      PrevSet = a.PrevSetBefore; // a write-around write placed nothing
+      PrevSet = PrevSetBeforeOf(a); // a write-around write placed nothing
       VictimDirty = (a.Flags & TStoredAccess::FVictimDirtyBefore) != 0;
     }
     break;
@@ -73,11 +73,11 @@ void TCacheModel::UndoLookup() {
   if (IsHit) {
     --Hits;
     --CacheAccesses;
-    // FindBlock added one use to the slot it found.
+    // FindBlock added one use to the slot it found, and told the policy.
     const auto slot = static_cast<std::uint32_t>(CurBlock);
     --BlockTable[slot].Uses;
-    if (UseTree) UseTree->Set(slot, BlockTable[slot].Uses);
-    ForgetFewestUsesChoices();
+    if (Settings.Organization != orDirect)
+      WithPolicy([&](auto &policy) { policy.UndoHit(RangeOfSlot(slot), slot, a.OldSlotAddress); });
   }
   if (IsWrite) --WriteAccesses;
   --Addresses;
@@ -108,8 +108,8 @@ void TCacheModel::UndoLookup() {
 }
 
 // Takes back PlaceBlock and what the transfer did around it: the slot CurBlock gets its old
-// content, the structures kept for speed follow, the queue loses its last step, and the set
-// indicator and the victim flag are as before.
+// content, the structures kept for speed and the policy follow, and the set indicator and the
+// victim flag are as before.
 void TCacheModel::UndoPlacement() {
   const TStoredAccess &a = *CurAccess;
   const auto slot = static_cast<std::uint32_t>(CurBlock);
@@ -117,11 +117,11 @@ void TCacheModel::UndoPlacement() {
   const bool associative = Settings.Organization != orDirect;
   const bool wasValid = (a.Flags & TStoredAccess::FEvicted) != 0;
   if (associative) Index.Erase(block.Address);
-  // A use was counted for a fill, for every placement in the direct organisation and by the
-  // fewest-uses choice; a random or FIFO replacement counts none.
-  const bool useCounted = !wasValid || !associative || Settings.Replacement == rpLFU;
-  if (useCounted) --block.Uses;
-  block.Address = a.OldSlotAddress;
+  // A use was counted for a fill and for every placement in the direct organisation; a
+  // replacement's is the policy's to take back.
+  if (!wasValid || !associative) --block.Uses;
+  // An empty slot held no block (the access keeps the fill's undo token in its place).
+  block.Address = wasValid || !associative ? a.OldSlotAddress : 0;
   block.Valid = wasValid;
   block.Dirty = (a.Flags & TStoredAccess::FOldDirty) != 0;
   if (wasValid) {
@@ -131,33 +131,18 @@ void TCacheModel::UndoPlacement() {
     --FilledSlots[RangeOfSlot(slot).Index];
   }
   if (a.Flags & TStoredAccess::FWrittenBack) --WriteBacks;
-  if (UseTree) UseTree->Set(slot, block.Uses);
-  ForgetFewestUsesChoices();
-
-  if (associative && Settings.Replacement == rpFIFO) {
-    // A range's slots are filled lowest first, each queued as it is filled, and a replacement
-    // moves the head to the tail: the queue is always its slots in cyclic order, oldest first.
-    // So before a fill of slot s the tail was s - 1 (none for the range's first slot), and
-    // before the replacement of s it was s - 1, or the range's last slot for its first.
-    const TRange range = RangeOfSlot(slot);
-    TQueueNode *tailBefore = nullptr;
-    if (slot > range.First)
-      tailBefore = NodeOfSlot[slot - 1];
-    else if (wasValid)
-      tailBefore = NodeOfSlot[range.First + range.Count - 1];
-    if (wasValid) {
-      UnrotateQueue(QueueHeadOf(range), QueueTailOf(range), tailBefore);
-    } else {
-      RemoveTail(QueueHeadOf(range), QueueTailOf(range), tailBefore);
-      NodeOfSlot[slot] = nullptr;
-    }
-  }
-  // A random replacement drew once.
-  if (wasValid && associative && Settings.Replacement == rpRandom) UndoRandomDraw();
+  if (associative)
+    WithPolicy([&](auto &policy) {
+      const TRange range = RangeOfSlot(slot);
+      if (wasValid)
+        policy.UndoReplace(range, slot, a.ReplaceUndo);
+      else
+        policy.UndoFill(range, slot, a.OldSlotAddress);
+    });
 
   CurBlock = -1;
   CurSet = PrevSet;
-  PrevSet = a.PrevSetBefore;
+  PrevSet = PrevSetBeforeOf(a);
   VictimDirty = (a.Flags & TStoredAccess::FVictimDirtyBefore) != 0;
 }
 

@@ -61,7 +61,8 @@ std::optional<TSettingsError> CheckSettings(const TSimSettings &s) {
   using F = TSettingsField;
   const std::optional<TSettingsError> choices[] = {
       CheckChoice(F::Organization, "Organization", s.Organization, 3),
-      CheckChoice(F::Replacement, "Replacement", s.Replacement, 3),
+      CheckChoice(F::Replacement, "Replacement", s.Replacement,
+                  ReplacementCount - 1), // not rpOPT yet
       CheckChoice(F::WriteHit, "WriteHit", s.WriteHit, 2),
       CheckChoice(F::WriteMiss, "WriteMiss", s.WriteMiss, 2),
       CheckChoice(F::AddressPattern, "AddressPattern", s.AddressPattern, 3),

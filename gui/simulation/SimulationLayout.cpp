@@ -150,7 +150,7 @@ void TfrmSimulation::CreateSetIndicator() {
       PlainLabel(this, "lblSetAsociative", QStringLiteral("Trenutni set:"), QPoint(10, 382));
   lblSetAsociative->hide();
   const int left = std::max(114, lblSetAsociative->geometry().right() + 8);
-  for (int n = 0; n < MaxSetCount; ++n) {
+  for (int n = 0; n < static_cast<int>(SettingsLimits::MaxSets); ++n) {
     auto *label = new TSetLabel(n, this);
     label->setObjectName(QStringLiteral("sb%1").arg(n));
     label->setGeometry(left + 28 * (n % 8), n < 8 ? 376 : 404, 25, 25);

@@ -72,7 +72,9 @@ void TfrmSimulation::ShowStep(const TStepResult &step) {
     }
     if (step.Placed) ShowCurrentSlot(step.Slot);
     MemoryView->ShowMarked(step.Address);
-    if (step.SetMoves) ShowCurrentSet(step.PrevSet, step.CurSet);
+    if (step.SetMoves)
+      ShowCurrentSet(static_cast<std::uint8_t>(step.PrevSet),
+                     static_cast<std::uint8_t>(step.CurSet));
     break;
   }
 }

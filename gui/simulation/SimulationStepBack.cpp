@@ -134,7 +134,7 @@ void TfrmSimulation::DrawModel() {
   DrawSegment(static_cast<std::uint32_t>(model.SegStart),
               static_cast<std::uint32_t>(model.SegSize));
   const bool sets = accessed && model.Settings.Organization == orSetAssociative;
-  for (int n = 0; n < MaxSetCount; ++n)
+  for (int n = 0; n < static_cast<int>(SettingsLimits::MaxSets); ++n)
     DrawSetLabel(n, sets && n == model.CurSet);
 }
 
@@ -151,6 +151,6 @@ void TfrmSimulation::DrawPicture(const TWindowPicture &picture) {
   CacheView->ShowPicture(Model(), picture.Cache);
   MemoryView->ShowPicture(picture.Memory);
   DrawSegment(picture.SegmentStart, picture.SegmentSize);
-  for (int n = 0; n < MaxSetCount; ++n)
+  for (int n = 0; n < static_cast<int>(SettingsLimits::MaxSets); ++n)
     DrawSetLabel(n, (picture.CurrentSets >> n) & 1u);
 }

@@ -353,8 +353,8 @@ TEST(AccessStep, LargestFifoCacheFillsEverySlot) {
   EXPECT_EQ(model.CurBlock, 65535);
   std::int32_t expected = 0;
   bool inOrder = true;
-  for (const TQueueNode *n = model.QueueHead.get(); n; n = n->Next.get())
-    inOrder = inOrder && n->Value == expected++;
+  for (const std::int32_t slot : model.PolicyState(0).FifoOrder)
+    inOrder = inOrder && slot == expected++;
   EXPECT_TRUE(inOrder);
   EXPECT_EQ(expected, 65536);
   Access(model);

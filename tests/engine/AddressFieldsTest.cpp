@@ -108,7 +108,7 @@ TEST(AddressFields, FieldsAgreeWithThePlacementOfTheModel) {
       EXPECT_EQ((split.Word << f.ByteBits) | split.Byte, address & (s.BlockSize - 1));
       EXPECT_EQ(split.Byte, address % s.WordSize);
 
-      std::uint8_t set = 0;
+      std::uint16_t set = 0;
       std::uint32_t victim = 0;
       std::int32_t slot = model.FindBlock(address);
       const bool placed = slot < 0;

@@ -212,7 +212,7 @@ TEST(AccessKind, FirstTwentyDrawsFromTheStartState) {
 
 TEST(AccessKind, BuildingAModelLeavesTheRandomSourceAlone) {
   for (TAddressPattern pattern : {apRandom, apSequential, apSegment})
-    for (TReplacement replacement : {rpRandom, rpFIFO, rpLFU}) {
+    for (TReplacement replacement : test::BuiltPolicies()) {
       SetRandomState(4242);
       TSimSettings s;
       s.AddressPattern = pattern;

@@ -28,7 +28,7 @@ TEST(BlockTable, FreshModelFindsNothingAndChangesNothing) {
 // Every address of a placed block is a hit on its slot, and only that slot counts the uses.
 TEST(BlockTable, AddressesOfAPlacedBlockHitItsSlot) {
   TCacheModel model{TSimSettings{}};
-  std::uint8_t set = 0;
+  std::uint16_t set = 0;
   std::uint32_t victim = 0;
   ASSERT_EQ(model.PlaceBlock(0x0000, set, victim), 0);
   const std::int32_t slot = model.PlaceBlock(0x1237, set, victim);
@@ -49,7 +49,7 @@ TEST(BlockTable, AddressesOfAPlacedBlockHitItsSlot) {
 
 TEST(BlockTable, FullyAssociativeFillsSlotsInOrderWhateverTheAddresses) {
   TCacheModel model{TSimSettings{}};
-  std::uint8_t set = 9;
+  std::uint16_t set = 9;
   std::uint32_t victim = 0;
   for (std::int32_t i = 0; i < 128; ++i) {
     const std::uint32_t address = (127u - i) * 0x10000u + 0x30u; // descending, scattered
@@ -63,7 +63,7 @@ TEST(BlockTable, DirectMappingUsesBlockNumberModuloBlockCount) {
   TSimSettings s;
   s.Organization = orDirect; // 128 slots of 16 bytes
   TCacheModel model(s);
-  std::uint8_t set = 9;
+  std::uint16_t set = 9;
   std::uint32_t victim = 0;
   EXPECT_EQ(model.PlaceBlock(0x1234, set, victim), 35); // block number 0x123
   EXPECT_EQ(model.PlaceBlock(0x0A30, set, victim), 35); // block number 0xA3 replaces it
@@ -80,7 +80,7 @@ TEST(BlockTable, SetAssociativeFillsTheRunOfTheBlocksSet) {
   s.Organization = orSetAssociative;
   s.Sets = 4; // 128 slots, 32 ways: set 3 is slots 96 .. 127
   TCacheModel model(s);
-  std::uint8_t set = 0;
+  std::uint16_t set = 0;
   std::uint32_t victim = 0;
   EXPECT_EQ(model.PlaceBlock(0x1230, set, victim), 96); // block number 0x123: set 3
   EXPECT_EQ(set, 3);
@@ -101,7 +101,7 @@ TEST(BlockTable, ASingleSlotIsUsedForEveryBlock) {
     s.CacheSize = 1024;
     s.BlockSize = 1024;
     TCacheModel model(s);
-    std::uint8_t set = 0;
+    std::uint16_t set = 0;
     std::uint32_t victim = 0;
     for (std::uint32_t block = 0; block < 6; ++block) {
       const std::uint32_t address = block * 5 * 1024 + 7;

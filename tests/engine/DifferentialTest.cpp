@@ -20,7 +20,9 @@ constexpr int ConfigsPerShard = 40;
 
 std::string Describe(const TSimSettings &s) {
   static const char *const organizations[] = {"direct", "associative", "set-associative"};
-  static const char *const replacements[] = {"random", "FIFO", "fewest-uses"};
+  static const char *const replacements[] = {"random", "FIFO",  "fewest-uses", "LRU",
+                                             "PLRU",   "SRRIP", "OPT"};
+  static_assert(std::size(replacements) == ReplacementCount);
   static const char *const patterns[] = {"random", "sequential", "segment"};
   std::ostringstream out;
   out << organizations[s.Organization] << " " << replacements[s.Replacement] << " "
@@ -40,11 +42,11 @@ TSimSettings RandomSettings(std::mt19937 &rng) {
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   for (;;) {
     TSimSettings s;
-    s.Organization = TOrganization(pick(0, 2));
-    s.Replacement = TReplacement(pick(0, 2));
-    s.WriteHit = TWriteHitPolicy(pick(0, 1));
-    s.WriteMiss = TWriteMissPolicy(pick(0, 1));
-    s.AddressPattern = TAddressPattern(pick(0, 2));
+    s.Organization = TOrganization(pick(0, OrganizationCount - 1));
+    s.Replacement = TReplacement(pick(0, ReplacementCount - 1));
+    s.WriteHit = TWriteHitPolicy(pick(0, WriteHitPolicyCount - 1));
+    s.WriteMiss = TWriteMissPolicy(pick(0, WriteMissPolicyCount - 1));
+    s.AddressPattern = TAddressPattern(pick(0, AddressPatternCount - 1));
     const int memoryLog = pick(0, 9) < 6 ? 18 : pick(18, 28);
     const int band = pick(0, 99);
     const int blockCountLog = band < 8    ? 0
@@ -90,30 +92,53 @@ private:
   std::string Text;
 };
 
-std::vector<std::int32_t> QueueValues(const TQueueLink &head) {
-  std::vector<std::int32_t> values;
-  for (const TQueueNode *n = head.get(); n; n = n->Next.get())
-    values.push_back(n->Value);
-  return values;
-}
-
-std::string Join(const std::vector<std::int32_t> &values) {
+template <class List> std::string Join(const List &values) {
   std::ostringstream out;
-  for (std::int32_t v : values)
-    out << v << " ";
+  for (const auto v : values)
+    out << +v << " ";
   return out.str();
 }
 
-void CompareQueue(Differences &d, const char *name, int index, const TQueueLink &head,
-                  const std::deque<std::int32_t> &literal) {
-  if (d.Any()) return;
-  const TQueueNode *n = head.get();
-  auto l = literal.begin();
-  for (; n && l != literal.end() && n->Value == *l; n = n->Next.get(), ++l) {
+// A list of the engine's policy view against the literal model's, by range.
+template <class A, class B>
+void CompareList(Differences &d, const char *name, std::uint32_t range, const A &engine,
+                 const B &literal) {
+  if (d.Any() || std::equal(engine.begin(), engine.end(), literal.begin(), literal.end())) return;
+  d.Report(std::string(name) + " of range " + std::to_string(range) + ": engine " + Join(engine) +
+           "; literal " + Join(literal));
+}
+
+// What each policy keeps, range by range.
+void ComparePolicy(Differences &d, const TCacheModel &e, const TLiteralCacheModel &o) {
+  for (std::uint32_t r = 0; r < o.RangeCount && !d.Any(); ++r) {
+    const TPolicyState p = e.PolicyState(r << e.BlockBits); // block r lies in range r
+    const std::uint32_t first = r * o.SlotsPerRange;
+    switch (e.Settings.Replacement) {
+    case rpFIFO:
+      CompareList(d, "FIFO queue", r, p.FifoOrder, o.Queues[r]);
+      break;
+    case rpLRU: {
+      std::vector<std::int32_t> order;
+      for (std::uint32_t i = first; i < first + o.SlotsPerRange; ++i)
+        if (o.Blocks[i].Valid) order.push_back(static_cast<std::int32_t>(i));
+      std::sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
+        return o.LastUse[static_cast<std::size_t>(a)] > o.LastUse[static_cast<std::size_t>(b)];
+      });
+      CompareList(d, "recency order", r, p.RecencyOrder, order);
+      break;
+    }
+    case rpPLRU:
+      CompareList(d, "tree bits", r, p.TreeBits, o.TreeBits[r]);
+      break;
+    case rpSRRIP:
+      CompareList(d, "re-reference values", r, p.Rrpv,
+                  std::vector<std::uint8_t>(o.Rrpv.begin() + first,
+                                            o.Rrpv.begin() + first + o.SlotsPerRange));
+      break;
+    default:
+      break;
+    }
   }
-  if (!n && l == literal.end()) return;
-  d.Report(std::string(name) + " " + std::to_string(index) + ": engine " + Join(QueueValues(head)) +
-           "; literal " + Join({literal.begin(), literal.end()}));
 }
 
 std::string FirstDifference(const TCacheModel &e, const TLiteralCacheModel &o) {
@@ -157,9 +182,7 @@ std::string FirstDifference(const TCacheModel &e, const TLiteralCacheModel &o) {
     d.Check("Dirty", a.Dirty, b.Dirty);
     if (d.Any()) d.Append(" (slot " + std::to_string(i) + ")");
   }
-  CompareQueue(d, "queue of the cache", 0, e.QueueHead, o.Queue);
-  for (int set = 0; set < MaxSetCount; ++set)
-    CompareQueue(d, "queue of set", set, e.SetQueueHeads[set], o.SetQueues[set]);
+  ComparePolicy(d, e, o);
   return d.Str();
 }
 
@@ -228,39 +251,35 @@ public:
     }
     if (!AllDistinct(ValidAddresses)) return "a block address is held by two valid slots";
 
-    const bool fifo = s.Replacement == rpFIFO && s.Organization != orDirect;
+    // The orders a policy keeps hold each Valid slot of their range exactly once, and the next
+    // victim of a full range lies in it.
     const std::uint32_t rangeCount = s.Organization == orSetAssociative ? s.Sets : 1;
-    for (std::uint32_t r = 0; r < MaxSetCount + 1; ++r) {
-      const bool wholeCache = r == MaxSetCount;
-      const TQueueLink &head = wholeCache ? m.QueueHead : m.SetQueueHeads[r];
-      const bool inUse =
-          fifo && (s.Organization == orAssociative ? wholeCache : !wholeCache && r < rangeCount);
-      if (!inUse) {
-        if (!QueueEmpty(head)) return "a queue that no range uses holds slots";
-        continue;
+    for (std::uint32_t r = 0; r < rangeCount && s.Organization != orDirect; ++r) {
+      const TPolicyState p = m.PolicyState(r << m.BlockBits);
+      const std::vector<std::int32_t> &order =
+          s.Replacement == rpFIFO ? p.FifoOrder : p.RecencyOrder;
+      if (s.Replacement == rpFIFO || s.Replacement == rpLRU) {
+        Queued.assign(p.SlotCount, false);
+        std::uint32_t validCount = 0;
+        for (std::uint32_t i = p.FirstSlot; i < p.FirstSlot + p.SlotCount; ++i)
+          validCount += blocks[i].Valid;
+        for (const std::int32_t slot : order) {
+          const std::int64_t offset = std::int64_t{slot} - p.FirstSlot;
+          if (offset < 0 || offset >= p.SlotCount ||
+              !blocks[static_cast<std::size_t>(slot)].Valid ||
+              Queued[static_cast<std::size_t>(offset)])
+            return "the order of range " + std::to_string(r) + " holds slot " +
+                   std::to_string(slot) + " that is outside it, empty, or there twice";
+          Queued[static_cast<std::size_t>(offset)] = true;
+        }
+        if (order.size() != validCount)
+          return "the order of range " + std::to_string(r) + " misses a valid slot";
       }
-      // Each valid slot of the range exactly once, and nothing else.
-      const std::uint32_t first = wholeCache ? 0 : r * ways;
-      const std::uint32_t count = wholeCache ? m.BlockCount : ways;
-      Queued.assign(count, false);
-      std::uint32_t queuedCount = 0;
-      const TQueueNode *last = nullptr;
-      for (const TQueueNode *n = head.get(); n; n = n->Next.get()) {
-        const std::int64_t offset = std::int64_t{n->Value} - first;
-        if (offset < 0 || offset >= count || !blocks[n->Value].Valid || Queued[offset])
-          return "queue " + std::to_string(r) + " holds slot " + std::to_string(n->Value) +
-                 " that is outside its range, empty, or queued twice";
-        Queued[offset] = true;
-        ++queuedCount;
-        last = n;
-      }
-      const TQueueNode *tail = wholeCache ? m.QueueTail : m.SetQueueTails[r];
-      if (last && last != tail) return "a queue's tail is not its last node";
-      std::uint32_t validCount = 0;
-      for (std::uint32_t i = first; i < first + count; ++i)
-        validCount += blocks[i].Valid;
-      if (validCount != queuedCount)
-        return "queue " + std::to_string(r) + " misses a valid slot of its range";
+      const bool drawn = s.Replacement == rpRandom && p.SlotCount > 2;
+      if (!p.NextIsEmpty && !drawn &&
+          (p.NextSlot < static_cast<std::int64_t>(p.FirstSlot) ||
+           p.NextSlot >= static_cast<std::int64_t>(p.FirstSlot + p.SlotCount)))
+        return "the next victim of range " + std::to_string(r) + " lies outside it";
     }
     return {};
   }

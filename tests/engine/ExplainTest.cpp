@@ -24,7 +24,7 @@ struct TConfig {
 std::vector<TConfig> EveryConfig() {
   std::vector<TConfig> configs;
   for (TOrganization o : {orDirect, orAssociative, orSetAssociative})
-    for (TReplacement r : {rpRandom, rpFIFO, rpLFU})
+    for (TReplacement r : test::BuiltPolicies())
       for (TWriteHitPolicy h : {mpWriteThrough, mpWriteBack})
         for (TWriteMissPolicy m : {mpWriteAllocate, mpWriteAround})
           configs.push_back({o, r, h, m});
@@ -256,23 +256,6 @@ TEST(PolicyState, NamesTheSlotTheNextPlacementTakes) {
     }
     EXPECT_GT(replacements, 0);
   }
-}
-
-// The fewest-uses choice answers in a model of any policy, by a scan where no tree is kept.
-TEST(PolicyState, FewestUsesChoiceWithoutItsTree) {
-  for (TReplacement replacement : {rpRandom, rpFIFO}) {
-    TCacheModel model(test::FourSlots(orAssociative, replacement));
-    model.SetUsesForTest(0, 3);
-    model.SetUsesForTest(1, 1);
-    model.SetUsesForTest(2, 1);
-    model.SetUsesForTest(3, 2);
-    EXPECT_EQ(model.LruVictim(), 1);
-    EXPECT_EQ(model.Blocks()[1].Uses, 2u);
-  }
-  TCacheModel sets(test::FourSlots(orSetAssociative, rpRandom));
-  sets.SetUsesForTest(2, 4);
-  sets.SetUsesForTest(3, 4);
-  EXPECT_EQ(sets.LruVictimInSet(1), 2);
 }
 
 // What a model keeps beyond the simulation itself changes nothing of the simulation: the

@@ -1,7 +1,7 @@
 // The tree of minima on its own: among equal counts the lowest leaf wins, in the whole tree and in
 // every aligned run of leaves (the sets), after counts go up as well as down.
 
-#include "model/MinTree.h"
+#include "policies/MinTree.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,8 @@ std::uint32_t ScanLeftmostMinimum(const std::vector<std::uint32_t> &values, std:
 }
 
 // Every aligned power-of-two run of the leaves: the whole cache and the sets of every set count.
-void ExpectEveryRunAgrees(const TMinTree &tree, const std::vector<std::uint32_t> &values) {
+void ExpectEveryRunAgrees(const TMinTree<std::uint32_t> &tree,
+                          const std::vector<std::uint32_t> &values) {
   const auto leafCount = static_cast<std::uint32_t>(values.size());
   for (std::uint32_t count = leafCount; count >= 1; count /= 2)
     for (std::uint32_t first = 0; first < leafCount; first += count)
@@ -28,12 +29,12 @@ void ExpectEveryRunAgrees(const TMinTree &tree, const std::vector<std::uint32_t>
 }
 
 TEST(MinTree, EqualValuesGiveTheLowestLeafOfEveryRun) {
-  const TMinTree tree(16);
+  const TMinTree<std::uint32_t> tree(16);
   ExpectEveryRunAgrees(tree, std::vector<std::uint32_t>(16, 0));
 }
 
 TEST(MinTree, SingleLeaf) {
-  TMinTree tree(1);
+  TMinTree<std::uint32_t> tree(1);
   EXPECT_EQ(tree.LeftmostMinimum(0, 1), 0u);
   tree.Set(0, 7);
   EXPECT_EQ(tree.LeftmostMinimum(0, 1), 0u);
@@ -42,7 +43,7 @@ TEST(MinTree, SingleLeaf) {
 // Ties between the two halves, in the right half only, and across sets, with values raised and
 // lowered in turn.
 TEST(MinTree, TiesAndUpdatesBothWays) {
-  TMinTree tree(8);
+  TMinTree<std::uint32_t> tree(8);
   std::vector<std::uint32_t> values(8, 5);
   auto set = [&](std::uint32_t leaf, std::uint32_t value) {
     tree.Set(leaf, value);
@@ -72,7 +73,7 @@ TEST(MinTree, AgreesWithTheScanAfterManyUpdates) {
     std::mt19937 rng(leafCount);
     std::uniform_int_distribution<std::uint32_t> leafOf(0, leafCount - 1);
     std::uniform_int_distribution<std::uint32_t> valueOf(0, 6);
-    TMinTree tree(leafCount);
+    TMinTree<std::uint32_t> tree(leafCount);
     std::vector<std::uint32_t> values(leafCount, 0);
     for (int round = 0; round < 3000; ++round) {
       const std::uint32_t leaf = leafOf(rng);

@@ -1,24 +1,19 @@
 #include "TestSupport.h"
 #include "model/CacheModel.h"
+#include "policies/Lfu.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace {
 
 using test::FourSlots;
 
-std::vector<std::int32_t> QueueValues(const TQueueLink &head) {
-  std::vector<std::int32_t> values;
-  for (const TQueueNode *n = head.get(); n; n = n->Next.get())
-    values.push_back(n->Value);
-  return values;
-}
-
 // 256-byte blocks: block number n lives at address n * 256.
 std::int32_t Place(TCacheModel &model, std::uint32_t blockNumber) {
-  std::uint8_t set = 0;
+  std::uint16_t set = 0;
   std::uint32_t victim = 0;
   return model.PlaceBlock(blockNumber * 256, set, victim);
 }
@@ -128,28 +123,61 @@ TEST(Replacement, FifoQueueHoldsEachFilledSlotOnceOldestFirst) {
   TCacheModel model(FourSlots(orAssociative, rpFIFO));
   Place(model, 0);
   Place(model, 1);
-  EXPECT_EQ(QueueValues(model.QueueHead), (std::vector<std::int32_t>{0, 1}));
+  EXPECT_EQ(model.PolicyState(0).FifoOrder, (std::vector<std::int32_t>{0, 1}));
   Place(model, 2);
   Place(model, 3);
   Place(model, 4); // replaces slot 0, which becomes the newest
-  EXPECT_EQ(QueueValues(model.QueueHead), (std::vector<std::int32_t>{1, 2, 3, 0}));
-  EXPECT_EQ(model.QueueTail, model.QueueHead->Next->Next->Next.get());
+  EXPECT_EQ(model.PolicyState(0).FifoOrder, (std::vector<std::int32_t>{1, 2, 3, 0}));
+  Place(model, 5);
+  Place(model, 6);
+  Place(model, 7);
+  Place(model, 8); // round the range once more: the queue is back where it began
+  EXPECT_EQ(model.PolicyState(0).FifoOrder, (std::vector<std::int32_t>{1, 2, 3, 0}));
 }
+
+// The fewest-uses rule on a block table of the test's own, with counts no run reaches soon.
+class FewestUses {
+public:
+  explicit FewestUses(std::uint32_t sets) : Sets(sets) {
+    Policy.emplace(TPolicySetup{4, sets, Blocks});
+    for (std::uint32_t slot = 0; slot < 4; ++slot) {
+      ++Blocks[slot].Uses; // the model counts a fill, then tells the policy
+      Policy->Fill(RangeOf(slot), slot);
+    }
+  }
+  void SetUses(const std::vector<std::uint32_t> &uses) {
+    for (std::uint32_t slot = 0; slot < 4; ++slot) {
+      Blocks[slot].Uses = uses[slot];
+      Policy->Hit(RangeOf(slot), slot); // the tree follows the count
+    }
+  }
+  // A replacement in the range of slot first.
+  std::uint32_t Replace(std::uint32_t first) {
+    TReplaceUndo undo = 0;
+    return Policy->Replace(RangeOf(first), undo);
+  }
+  std::uint32_t Uses(std::uint32_t slot) const { return Blocks[slot].Uses; }
+
+private:
+  TSlotRange RangeOf(std::uint32_t slot) const {
+    const std::uint32_t ways = 4 / Sets;
+    return {slot / ways, slot / ways * ways, ways};
+  }
+  std::uint32_t Sets;
+  std::vector<TCacheBlock> Blocks = std::vector<TCacheBlock>(4);
+  std::optional<TLfuPolicy> Policy;
+};
 
 // Uses is never reset: the new block starts from the victim's count plus one.
 TEST(Replacement, FewestUsesCountsGrowAcrossReplacements) {
-  TCacheModel model(FourSlots(orAssociative, rpLFU));
-  for (std::uint32_t n = 0; n < 4; ++n)
-    Place(model, n);
-  const std::uint32_t uses[] = {9, 5, 7, 9};
-  for (std::uint32_t i = 0; i < 4; ++i)
-    model.SetUsesForTest(i, uses[i]);
-  EXPECT_EQ(Place(model, 10), 1);
-  EXPECT_EQ(model.Blocks()[1].Uses, 6u);
-  EXPECT_EQ(Place(model, 11), 1);
-  EXPECT_EQ(model.Blocks()[1].Uses, 7u);
-  EXPECT_EQ(Place(model, 12), 1); // 7 against 7: the lower index wins
-  EXPECT_EQ(Place(model, 13), 2);
+  FewestUses policy(1);
+  policy.SetUses({9, 5, 7, 9});
+  EXPECT_EQ(policy.Replace(0), 1u);
+  EXPECT_EQ(policy.Uses(1), 6u);
+  EXPECT_EQ(policy.Replace(0), 1u);
+  EXPECT_EQ(policy.Uses(1), 7u);
+  EXPECT_EQ(policy.Replace(0), 1u); // 7 against 7: the lower index wins
+  EXPECT_EQ(policy.Replace(0), 2u);
 }
 
 // Counts are compared as unsigned numbers against a starting bound of 2147483647; when no count
@@ -172,15 +200,11 @@ TEST(Replacement, FewestUsesAtTheTopOfTheCounts) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(::testing::Message() << "case with victim " << c.victim);
-    TSimSettings s = FourSlots(c.organization, rpLFU);
-    s.Sets = 2;
-    TCacheModel model(s);
-    for (std::uint32_t n : {0u, 1u, 2u, 3u})
-      Place(model, n);
-    for (std::uint32_t i = 0; i < 4; ++i)
-      model.SetUsesForTest(i, c.uses[i]);
-    EXPECT_EQ(Place(model, 101), c.victim); // an odd block number: set 1
-    EXPECT_EQ(model.Blocks()[c.victim].Uses, c.usesAfter);
+    FewestUses policy(c.organization == orSetAssociative ? 2 : 1);
+    policy.SetUses({c.uses[0], c.uses[1], c.uses[2], c.uses[3]});
+    const std::uint32_t victim = policy.Replace(c.organization == orSetAssociative ? 2 : 0);
+    EXPECT_EQ(victim, static_cast<std::uint32_t>(c.victim)); // set 1: slots 2, 3
+    EXPECT_EQ(policy.Uses(victim), c.usesAfter);
   }
 }
 
@@ -208,7 +232,7 @@ TEST(Replacement, RandomVictimsDrawOncePerReplacementAndSkipTheLastSlot) {
     SetRandomState(12345);
     TCacheModel model(c.settings);
     const std::uint32_t blockSize = c.settings.BlockSize;
-    std::uint8_t set = 0;
+    std::uint16_t set = 0;
     std::uint32_t victim = 0;
     // Odd block numbers: in the set-associative cases they all fall into set 1.
     std::uint32_t blockNumber = 1;
@@ -236,16 +260,13 @@ TEST(Replacement, RandomVictimsDrawOncePerReplacementAndSkipTheLastSlot) {
 }
 
 TEST(Replacement, DirectOrganisationQueuesNothingAndDrawsNothing) {
-  for (TReplacement replacement : {rpRandom, rpFIFO, rpLFU}) {
+  for (TReplacement replacement : test::BuiltPolicies()) {
     SCOPED_TRACE(int(replacement));
     SetRandomState(777);
     TCacheModel model(FourSlots(orDirect, replacement));
     for (std::uint32_t n = 0; n < 40; ++n)
       EXPECT_EQ(Place(model, n), std::int32_t(n % 4));
     EXPECT_EQ(RandomState(), 777u);
-    EXPECT_TRUE(QueueEmpty(model.QueueHead));
-    for (const TQueueLink &head : model.SetQueueHeads)
-      EXPECT_TRUE(QueueEmpty(head));
     EXPECT_EQ(model.Blocks()[0].Uses, 10u);
   }
 }

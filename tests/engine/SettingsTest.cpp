@@ -23,7 +23,7 @@ struct RefusedCase {
 const RefusedCase RefusedCases[] = {
     {"Organization", [](auto &s) { s.Organization = TOrganization(3); }, F::Organization,
      Fault::UnknownValue},
-    {"Replacement", [](auto &s) { s.Replacement = TReplacement(3); }, F::Replacement,
+    {"Replacement", [](auto &s) { s.Replacement = TReplacement(ReplacementCount); }, F::Replacement,
      Fault::UnknownValue},
     {"WriteHit", [](auto &s) { s.WriteHit = TWriteHitPolicy(2); }, F::WriteHit,
      Fault::UnknownValue},

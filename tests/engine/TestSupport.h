@@ -6,6 +6,7 @@
 #include "model/CacheModel.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace test {
@@ -77,6 +78,57 @@ inline TSimSettings FourSlots(TOrganization organization, TReplacement replaceme
   s.BlockSize = 256;
   s.MemorySize = 262144;
   return s;
+}
+
+// Every replacement policy a model can be built with, in the order of TReplacement.
+inline std::vector<TReplacement> BuiltPolicies() {
+  std::vector<TReplacement> built;
+  for (int r = 0; r < ReplacementCount; ++r) {
+    TSimSettings s;
+    s.Replacement = static_cast<TReplacement>(r);
+    if (!CheckSettings(s)) built.push_back(s.Replacement);
+  }
+  return built;
+}
+
+// The policy's view of every range of the model: the whole cache's, or each set's in order; none
+// in the direct organisation.
+inline std::vector<TPolicyState> RangeStates(const TCacheModel &model) {
+  std::vector<TPolicyState> states;
+  if (model.Settings.Organization == orDirect) return states;
+  const std::uint32_t ranges =
+      model.Settings.Organization == orSetAssociative ? model.Settings.Sets : 1;
+  for (std::uint32_t r = 0; r < ranges; ++r)
+    states.push_back(model.PolicyState(r << model.BlockBits)); // block r lies in range r
+  return states;
+}
+
+// Everything a policy view holds, as numbers (the sentence as its hash), for comparing states.
+inline void PolicyInto(std::vector<std::int64_t> &values, const TPolicyState &p) {
+  auto add = [&](const auto &list) {
+    values.push_back(static_cast<std::int64_t>(list.size()));
+    for (const auto v : list)
+      values.push_back(static_cast<std::int64_t>(v));
+  };
+  for (const std::int64_t v :
+       {std::int64_t{p.FirstSlot}, std::int64_t{p.SlotCount}, std::int64_t{p.Set},
+        std::int64_t{p.NextSlot}, std::int64_t{p.NextIsEmpty}, std::int64_t{p.DrawAmong}})
+    values.push_back(v);
+  add(p.FifoOrder);
+  add(p.Uses);
+  add(p.RecencyOrder);
+  add(p.TreeBits);
+  add(p.TreePath);
+  add(p.Rrpv);
+  add(p.NextUse);
+  values.push_back(static_cast<std::int64_t>(std::hash<std::string>{}(p.Sentence)));
+}
+
+inline std::vector<std::int64_t> PolicyDigest(const TCacheModel &model) {
+  std::vector<std::int64_t> values;
+  for (const TPolicyState &p : RangeStates(model))
+    PolicyInto(values, p);
+  return values;
 }
 
 } // namespace test

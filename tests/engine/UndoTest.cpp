@@ -15,7 +15,7 @@
 namespace {
 
 // Everything a half-step may change that the model shows, in a row of numbers: the fields, the
-// counters, the last access filed, the block table, the queues and the random state.
+// counters, the last access filed, the block table, the policy's view and the random state.
 class TDigest {
 public:
   explicit TDigest(std::vector<std::int64_t> &values) : Values(values) { Values.clear(); }
@@ -74,18 +74,8 @@ void StateInto(std::vector<std::int64_t> &values, const TCacheModel &m, bool wit
     d.Add(b.Valid);
     d.Add(b.Dirty);
   }
-  auto addQueue = [&](const TQueueLink &head, const TQueueNode *tail) {
-    const TQueueNode *last = nullptr;
-    for (const TQueueNode *n = head.get(); n; n = n->Next.get()) {
-      d.Add(n->Value);
-      last = n;
-    }
-    d.Add(-1);
-    if (last) d.Add(last == tail); // the tail is the last node
-  };
-  addQueue(m.QueueHead, m.QueueTail);
-  for (std::size_t s = 0; s < m.SetQueueHeads.size(); ++s)
-    addQueue(m.SetQueueHeads[s], m.SetQueueTails[s]);
+  for (const TPolicyState &p : test::RangeStates(m))
+    test::PolicyInto(d.Values, p);
 }
 
 std::vector<std::int64_t> DigestOf(const TCacheModel &m, bool withHistory = true) {
@@ -112,11 +102,11 @@ TSimSettings SmallSettings(std::mt19937 &rng) {
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   for (;;) {
     TSimSettings s;
-    s.Organization = TOrganization(pick(0, 2));
-    s.Replacement = TReplacement(pick(0, 2));
-    s.WriteHit = TWriteHitPolicy(pick(0, 1));
-    s.WriteMiss = TWriteMissPolicy(pick(0, 1));
-    s.AddressPattern = TAddressPattern(pick(0, 2));
+    s.Organization = TOrganization(pick(0, OrganizationCount - 1));
+    s.Replacement = TReplacement(pick(0, ReplacementCount - 1));
+    s.WriteHit = TWriteHitPolicy(pick(0, WriteHitPolicyCount - 1));
+    s.WriteMiss = TWriteMissPolicy(pick(0, WriteMissPolicyCount - 1));
+    s.AddressPattern = TAddressPattern(pick(0, AddressPatternCount - 1));
     s.MemorySize = 1u << 18;
     const int blockLog = pick(4, 8);
     s.BlockSize = 1u << blockLog;

@@ -12,6 +12,39 @@ TLiteralCacheModel::TLiteralCacheModel(const TSimSettings &settings) : Settings(
   Blocks.assign(BlockCount, TLiteralBlock{});
   TransfersPerBlock = static_cast<std::int32_t>(
       RoundHalfEven(static_cast<double>(settings.BlockSize) / settings.LineWidth));
+  if (settings.Organization != orDirect) {
+    RangeCount = settings.Organization == orSetAssociative ? settings.Sets : 1;
+    SlotsPerRange = BlockCount / RangeCount;
+  }
+  Queues.assign(RangeCount, {});
+  LastUse.assign(BlockCount, 0);
+  TreeBits.assign(RangeCount, std::vector<std::uint8_t>(SlotsPerRange, 0));
+  Rrpv.assign(BlockCount, 3);
+}
+
+void TLiteralCacheModel::Reference(std::uint32_t slot, bool fill) {
+  const std::uint32_t range = slot / SlotsPerRange;
+  switch (Settings.Replacement) {
+  case rpLRU:
+    LastUse[slot] = ++References;
+    break;
+  case rpPLRU: {
+    // From the root down to the slot, each node's bit set to point to the half it is not in.
+    std::uint32_t node = 1, low = range * SlotsPerRange;
+    for (std::uint32_t size = SlotsPerRange; size > 1; size /= 2) {
+      const bool upper = slot >= low + size / 2;
+      TreeBits[range][node] = upper ? 0 : 1;
+      node = 2 * node + (upper ? 1 : 0);
+      if (upper) low += size / 2;
+    }
+    break;
+  }
+  case rpSRRIP:
+    Rrpv[slot] = fill ? 2 : 0;
+    break;
+  default:
+    break;
+  }
 }
 
 std::int32_t TLiteralCacheModel::FindBlock(std::uint32_t address) {
@@ -19,6 +52,7 @@ std::int32_t TLiteralCacheModel::FindBlock(std::uint32_t address) {
   for (std::uint32_t i = 0; i < BlockCount; ++i) {
     if (Blocks[i].Valid && Blocks[i].Address == blockAddress) {
       ++Blocks[i].Uses;
+      if (Settings.Organization != orDirect) Reference(i, false);
       return static_cast<std::int32_t>(i);
     }
   }
@@ -34,11 +68,12 @@ void TLiteralCacheModel::WriteBackCheck(std::uint32_t slot, std::uint32_t &victi
   }
 }
 
-std::int32_t TLiteralCacheModel::ChooseVictim(std::uint32_t first, std::uint32_t count,
-                                              std::deque<std::int32_t> &queue) {
-  if (Settings.Replacement == rpRandom)
+std::int32_t TLiteralCacheModel::ChooseVictim(std::uint32_t range) {
+  const std::uint32_t first = range * SlotsPerRange, count = SlotsPerRange;
+  switch (Settings.Replacement) {
+  case rpRandom:
     return static_cast<std::int32_t>(first + NextRandom(count - 1));
-  if (Settings.Replacement == rpLFU) {
+  case rpLFU: {
     std::uint32_t smallest = 2147483647;
     std::int32_t chosen = -1;
     for (std::uint32_t i = first; i < first + count; ++i) {
@@ -51,34 +86,62 @@ std::int32_t TLiteralCacheModel::ChooseVictim(std::uint32_t first, std::uint32_t
     ++Blocks[chosen].Uses;
     return chosen;
   }
-  const std::int32_t v = queue.front();
-  queue.pop_front();
-  queue.push_back(v);
-  return v;
+  case rpLRU: {
+    std::uint32_t oldest = first;
+    for (std::uint32_t i = first; i < first + count; ++i)
+      if (LastUse[i] < LastUse[oldest]) oldest = i;
+    return static_cast<std::int32_t>(oldest);
+  }
+  case rpPLRU: {
+    std::uint32_t node = 1, low = first;
+    for (std::uint32_t size = count; size > 1; size /= 2) {
+      const bool upper = TreeBits[range][node] == 1;
+      node = 2 * node + (upper ? 1 : 0);
+      if (upper) low += size / 2;
+    }
+    return static_cast<std::int32_t>(low);
+  }
+  case rpSRRIP:
+    for (;;) {
+      for (std::uint32_t i = first; i < first + count; ++i)
+        if (Rrpv[i] == 3) return static_cast<std::int32_t>(i);
+      for (std::uint32_t i = first; i < first + count; ++i)
+        ++Rrpv[i];
+    }
+  case rpFIFO:
+  default: {
+    std::deque<std::int32_t> &queue = Queues[range];
+    const std::int32_t v = queue.front();
+    queue.pop_front();
+    queue.push_back(v);
+    return v;
+  }
+  }
 }
 
-std::int32_t TLiteralCacheModel::FillOrReplace(std::uint32_t first, std::uint32_t count,
-                                               std::uint32_t blockAddress,
-                                               std::deque<std::int32_t> &queue,
+std::int32_t TLiteralCacheModel::FillOrReplace(std::uint32_t range, std::uint32_t blockAddress,
                                                std::uint32_t &victimAddress) {
-  for (std::uint32_t i = first; i < first + count; ++i) {
+  const std::uint32_t first = range * SlotsPerRange;
+  for (std::uint32_t i = first; i < first + SlotsPerRange; ++i) {
     if (!Blocks[i].Valid) {
       Blocks[i].Address = blockAddress;
       Blocks[i].Valid = true;
       Blocks[i].Dirty = false;
       ++Blocks[i].Uses;
-      if (Settings.Replacement == rpFIFO) queue.push_back(static_cast<std::int32_t>(i));
+      if (Settings.Replacement == rpFIFO) Queues[range].push_back(static_cast<std::int32_t>(i));
+      Reference(i, true);
       return static_cast<std::int32_t>(i);
     }
   }
-  const std::int32_t v = ChooseVictim(first, count, queue);
+  const std::int32_t v = ChooseVictim(range);
   WriteBackCheck(static_cast<std::uint32_t>(v), victimAddress);
   Blocks[v].Address = blockAddress;
   Blocks[v].Dirty = false;
+  Reference(static_cast<std::uint32_t>(v), true);
   return v;
 }
 
-std::int32_t TLiteralCacheModel::PlaceBlock(std::uint32_t address, std::uint8_t &set,
+std::int32_t TLiteralCacheModel::PlaceBlock(std::uint32_t address, std::uint16_t &set,
                                             std::uint32_t &victimAddress) {
   VictimDirty = false;
   victimAddress = 0;
@@ -86,12 +149,11 @@ std::int32_t TLiteralCacheModel::PlaceBlock(std::uint32_t address, std::uint8_t 
   const std::uint32_t blockAddress = blockNumber << BlockBits;
   switch (Settings.Organization) {
   case orAssociative:
-    return FillOrReplace(0, BlockCount, blockAddress, Queue, victimAddress);
+    return FillOrReplace(0, blockAddress, victimAddress);
   case orSetAssociative: {
     const std::uint32_t s = blockNumber % Settings.Sets;
-    set = static_cast<std::uint8_t>(s);
-    const std::uint32_t ways = BlockCount / Settings.Sets;
-    return FillOrReplace(s * ways, ways, blockAddress, SetQueues[s], victimAddress);
+    set = static_cast<std::uint16_t>(s);
+    return FillOrReplace(s, blockAddress, victimAddress);
   }
   case orDirect:
   default: {

@@ -2,14 +2,15 @@
 // A deliberately plain second model of the simulation, for the tests and the benchmark to hold
 // the engine against. Every rule is written the way the program's rules are worded: look-up scans
 // the whole table, filling scans the range for the first empty slot, the fewest-uses choice scans
-// the range, the FIFO queues are plain deques, and a half-step is the next one of its access's
-// case, each case saying what it moves. No index, no tree, nothing shared with the engine but its
+// the range, the FIFO queues are plain deques, LRU keeps a time stamp per slot and scans for the
+// oldest, PLRU keeps its tree bits per range and walks them from the root, SRRIP keeps a value per
+// slot and ages them one step at a time, and a half-step is the next one of its access's case, each
+// case saying what it moves. No index, no tree of minima, nothing shared with the engine but its
 // value types and the one random source.
 
 #include "model/StepResult.h"
 #include "settings/SimSettings.h"
 
-#include <array>
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -42,19 +43,27 @@ public:
   std::int32_t MemAccesses = 0;
   std::int32_t CurBlock = 0;
   std::int32_t TransfersPerBlock = 0;
-  std::uint8_t PrevSet = 0;
-  std::uint8_t CurSet = 0;
+  std::uint16_t PrevSet = 0;
+  std::uint16_t CurSet = 0;
   bool IsHit = false;
   bool IsWrite = false;
   bool VictimDirty = false;
   bool FetchPending = false;
 
   std::vector<TLiteralBlock> Blocks;
-  std::deque<std::int32_t> Queue;                     // FIFO queue of the whole cache
-  std::array<std::deque<std::int32_t>, 16> SetQueues; // FIFO queues of the sets
+  // The ranges a block may take: the whole cache, or the sets; none in the direct organisation.
+  std::uint32_t RangeCount = 0;
+  std::uint32_t SlotsPerRange = 0;
+  std::vector<std::deque<std::int32_t>> Queues; // FIFO, by range: oldest first
+  std::vector<std::int64_t> LastUse;            // LRU, by slot: References at its last reference
+  std::int64_t References = 0;
+  // PLRU, by range: element k the bit of inner node k (node 1 the root, children 2k and 2k + 1);
+  // 0 means the victim lies in the lower half.
+  std::vector<std::vector<std::uint8_t>> TreeBits;
+  std::vector<std::uint8_t> Rrpv; // SRRIP, by slot: 3 until filled
 
   std::int32_t FindBlock(std::uint32_t address);
-  std::int32_t PlaceBlock(std::uint32_t address, std::uint8_t &set, std::uint32_t &victimAddress);
+  std::int32_t PlaceBlock(std::uint32_t address, std::uint16_t &set, std::uint32_t &victimAddress);
   bool NextAddress();
   bool IsWriteAccess();
   TStepResult HalfStep();
@@ -72,10 +81,11 @@ private:
   TStepResult Placement();
   TStepResult Fetch();
 
-  std::int32_t ChooseVictim(std::uint32_t first, std::uint32_t count,
-                            std::deque<std::int32_t> &queue);
-  std::int32_t FillOrReplace(std::uint32_t first, std::uint32_t count, std::uint32_t blockAddress,
-                             std::deque<std::int32_t> &queue, std::uint32_t &victimAddress);
+  std::int32_t ChooseVictim(std::uint32_t range);
+  std::int32_t FillOrReplace(std::uint32_t range, std::uint32_t blockAddress,
+                             std::uint32_t &victimAddress);
+  // A hit (fill false) or a fill of slot, in LRU, PLRU and SRRIP.
+  void Reference(std::uint32_t slot, bool fill);
   void WriteBackCheck(std::uint32_t slot, std::uint32_t &victimAddress);
 
   // The segment's current address before it is wrapped into the memory, so the test that ends a
