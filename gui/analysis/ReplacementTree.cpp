@@ -2,6 +2,8 @@
 
 #include "widgets/GroupedNumber.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <bit>
 
@@ -24,26 +26,24 @@ QString ReplacementTree::Text(const TPolicyState &state) {
   const auto onPath = [&state](std::uint32_t node) {
     return std::ranges::find(state.TreePath, node) != state.TreePath.end();
   };
-  QString text = QStringLiteral("Biti drevesa PLRU po ravneh (0: naslednja žrtev je v spodnji "
-                                "polovici, 1: v zgornji); podčrtana je pot do naslednje žrtve.");
+  QString text = QStringLiteral(
+      "Biti drevesa PLRU po ravneh (0: žrtev je v spodnji "
+      "polovici, 1: v zgornji); podčrtana je pot, po kateri drevo izbere žrtev, ko je "
+      "obseg poln.");
   if (count > WholeTreeSlots) {
-    for (int level = 0; level < levels; ++level) {
-      const std::uint32_t first = 1u << level;
-      const auto found = std::ranges::find_if(
-          state.TreePath, [&](std::uint32_t node) { return LevelOf(node) == level; });
-      if (found == state.TreePath.end()) continue;
-      const std::uint32_t node = *found;
+    // The path alone, its levels one after another, wrapping as the page is wide.
+    QStringList path;
+    for (const std::uint32_t node : state.TreePath) {
+      const int level = LevelOf(node);
       const std::uint32_t span = count >> level;
-      const std::uint32_t from = state.FirstSlot + (node - first) * span;
-      text += QStringLiteral("<br>raven %1: vozlišče %2 od %3 (reže %4 do %5) = %6")
+      const std::uint32_t from = state.FirstSlot + (node - (1u << level)) * span;
+      path << QStringLiteral("raven %1 = %2 (reže %3 do %4)")
                   .arg(level + 1)
-                  .arg(GroupedNumber(node - first + 1))
-                  .arg(GroupedNumber(first))
+                  .arg(BitCell(state, node, true))
                   .arg(GroupedNumber(from))
-                  .arg(GroupedNumber(from + span - 1))
-                  .arg(BitCell(state, node, true));
+                  .arg(GroupedNumber(from + span - 1));
     }
-    return text;
+    return text + QStringLiteral("<br>") + path.join(QStringLiteral(" → "));
   }
   // A table of one column per slot: a node spans the count below it.
   text += QStringLiteral("<table cellspacing=\"0\" cellpadding=\"2\">");
@@ -56,12 +56,18 @@ QString ReplacementTree::Text(const TPolicyState &state) {
                   .arg(BitCell(state, node, onPath(node)));
     text += QStringLiteral("</tr>");
   }
+  // The slot the path ends at: the last node's child that its bit points to.
+  std::uint32_t reached = 0;
+  if (!state.TreePath.empty()) {
+    const std::uint32_t last = state.TreePath.back();
+    reached = 2 * last + (last < state.TreeBits.size() ? state.TreeBits[last] : 0) - count;
+  }
   text += QStringLiteral("<tr><td>reže:&nbsp;</td>");
   for (std::uint32_t slot = 0; slot < count; ++slot) {
     const QString number = GroupedNumber(state.FirstSlot + slot);
-    const bool next = state.NextSlot == static_cast<std::int32_t>(state.FirstSlot + slot);
+    const bool onPath = !state.TreePath.empty() && slot == reached;
     text += QStringLiteral("<td align=\"center\">%1</td>")
-                .arg(next ? QStringLiteral("<b><u>%1</u></b>").arg(number) : number);
+                .arg(onPath ? QStringLiteral("<b><u>%1</u></b>").arg(number) : number);
   }
   return text + QStringLiteral("</tr></table>");
 }

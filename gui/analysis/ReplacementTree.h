@@ -8,7 +8,8 @@
 
 namespace ReplacementTree {
 // A range of this many slots or fewer is drawn whole, every node of every level; a larger one
-// by the path's node of each level, as the levels near the slots would not fit on one line.
+// by the path alone, the node of each level with the slots it divides, as the levels near the
+// slots would not fit on a line and a row per level would leave the table little room.
 inline constexpr std::uint32_t WholeTreeSlots = 16;
 
 // Rich text: the tree of state (TreeBits, TreePath over SlotCount slots from FirstSlot); empty

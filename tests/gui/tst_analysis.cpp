@@ -294,7 +294,7 @@ private slots:
     drawn.setHtml(tree->text());
     const QString plain = drawn.toPlainText();
     for (const char *row : {"raven 1:", "raven 2:", "reže:"})
-      QVERIFY2(plain.contains(QLatin1String(row)), qPrintable(plain));
+      QVERIFY2(plain.contains(QString::fromUtf8(row)), qPrintable(plain));
     const QString marked = tree->text();
     QCOMPARE(marked.count(QStringLiteral("<u>")), 3); // two nodes and the slot
     QVERIFY(marked.contains(QStringLiteral("<td colspan=\"4\" align=\"center\"><b><u>1</u>")));
@@ -303,8 +303,8 @@ private slots:
     QVERIFY(marked.contains(QStringLiteral("<b><u>2</u></b>")));
   }
 
-  // A PLRU range of more than 16 slots: a row per level with the path's node, the slots it
-  // divides and its bit. The second set of 32 slots, its path 1 0 1 1 0 down to slot 54.
+  // A PLRU range of more than 16 slots: the path alone, each level's bit and the slots its node
+  // divides. The second set of 32 slots, its path 1 0 1 1 0 down to slot 54.
   void plruTreeOfALargeRange() {
     TPolicyState state;
     state.FirstSlot = 32;
@@ -316,15 +316,13 @@ private slots:
     state.TreePath = {1, 3, 6, 13, 27};
     QTextDocument drawn;
     drawn.setHtml(ReplacementTree::Text(state));
-    const QStringList rows =
-        drawn.toPlainText().split(QRegularExpression(QStringLiteral("[\n\\x{2028}]"))).mid(1);
-    QCOMPARE(rows, (QStringList{
-                       QString::fromUtf8("raven 1: vozlišče 1 od 1 (reže 32 do 63) = 1"),
-                       QString::fromUtf8("raven 2: vozlišče 2 od 2 (reže 48 do 63) = 0"),
-                       QString::fromUtf8("raven 3: vozlišče 3 od 4 (reže 48 do 55) = 1"),
-                       QString::fromUtf8("raven 4: vozlišče 6 od 8 (reže 52 do 55) = 1"),
-                       QString::fromUtf8("raven 5: vozlišče 12 od 16 (reže 54 do 55) = 0"),
-                   }));
+    const QStringList lines =
+        drawn.toPlainText().split(QRegularExpression(QStringLiteral("[\n\\x{2028}]")));
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[1],
+             QString::fromUtf8("raven 1 = 1 (reže 32 do 63) → raven 2 = 0 (reže 48 do 63) → "
+                               "raven 3 = 1 (reže 48 do 55) → raven 4 = 1 (reže 52 do 55) → "
+                               "raven 5 = 0 (reže 54 do 55)"));
     // A range of one slot has no tree.
     state.SlotCount = 1;
     QVERIFY(ReplacementTree::Text(state).isEmpty());
@@ -559,12 +557,23 @@ private slots:
     QCOMPARE(w.Text("lblObvezne"), QStringLiteral("1"));
   }
 
-  // Readable at its default size and enlarged: every text whole, on every page.
+  // Readable at its default size and enlarged: every text whole, on every page; under PLRU with
+  // the largest tree drawn whole.
+  void nothingClipped_data() {
+    QTest::addColumn<int>("policy");
+    QTest::addColumn<std::uint32_t>("sets");
+    QTest::newRow("FIFO") << int(rpFIFO) << 16u;
+    QTest::newRow("PLRU") << int(rpPLRU) << 8u; // 16 slots a set
+  }
   void nothingClipped() {
+    QFETCH(int, policy);
+    QFETCH(std::uint32_t, sets);
     for (bool enlarged : {false, true}) {
-      TOpenAnalysis w(AnalysisSettings([](TSimSettings &s) {
+      TOpenAnalysis w(AnalysisSettings([&](TSimSettings &s) {
         s.Organization = orSetAssociative;
-        s.Sets = 16;
+        s.Sets = sets;
+        s.CacheSize = 2048;
+        s.Replacement = static_cast<TReplacement>(policy);
       }));
       if (enlarged) w->resize(w->size() * 3 / 2);
       w.Accesses(40);
