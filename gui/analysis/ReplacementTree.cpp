@@ -65,9 +65,9 @@ QString ReplacementTree::Text(const TPolicyState &state) {
   text += QStringLiteral("<tr><td>reže:&nbsp;</td>");
   for (std::uint32_t slot = 0; slot < count; ++slot) {
     const QString number = GroupedNumber(state.FirstSlot + slot);
-    const bool onPath = !state.TreePath.empty() && slot == reached;
+    const bool isReached = !state.TreePath.empty() && slot == reached;
     text += QStringLiteral("<td align=\"center\">%1</td>")
-                .arg(onPath ? QStringLiteral("<b><u>%1</u></b>").arg(number) : number);
+                .arg(isReached ? QStringLiteral("<b><u>%1</u></b>").arg(number) : number);
   }
   return text + QStringLiteral("</tr></table>");
 }
