@@ -52,7 +52,8 @@ TSimSettings Largest(TOrganization organization, TReplacement replacement) {
   return s;
 }
 
-// Milliseconds of each run of each engine case for a million passes, for the literal rows' ratios.
+// Milliseconds of each run of each engine case for a million passes, by row name (prefix and
+// case), for the literal rows' ratios and the policies' ratios to FIFO.
 std::map<std::string, std::vector<double>> &EngineMilliseconds() {
   static std::map<std::string, std::vector<double>> figures;
   return figures;
@@ -89,8 +90,10 @@ double TimeBatchPasses(TCacheModel &model, int passes) {
 // The engine as the windows use it (everything kept), and for comparison with the miss classes
 // alone and with nothing beyond the simulation itself.
 // withResults: through HalfStep, one result per half-step, as the animated run takes them.
+// fifoName: the row of the same organisation under FIFO, run before this one, whose median this
+// row's time is given against (empty for none).
 void EngineLoop(benchmark::State &state, const std::string &name, const TSimSettings &settings,
-                TExplanation explanation, bool withResults) {
+                TExplanation explanation, bool withResults, const std::string &fifoName) {
   for (auto _ : state) {
     state.PauseTiming();
     SetRandomState(0);
@@ -98,7 +101,10 @@ void EngineLoop(benchmark::State &state, const std::string &name, const TSimSett
     state.ResumeTiming();
     const double ms =
         withResults ? TimePasses(*model, EnginePasses) : TimeBatchPasses(*model, EnginePasses);
-    if (explanation == TExplanation::Full && !withResults) EngineMilliseconds()[name].push_back(ms);
+    EngineMilliseconds()[name].push_back(ms);
+    const auto fifo = EngineMilliseconds().find(fifoName);
+    if (fifo != EngineMilliseconds().end() && Median(fifo->second) > 0)
+      state.counters["times_fifo"] = ms / Median(fifo->second);
     state.PauseTiming();
     model.reset();
     state.ResumeTiming();
@@ -140,8 +146,7 @@ std::size_t HeapBytes() {
   return info.uordblks + info.hblkhd;
 }
 
-// Heap bytes held by a model of the largest cache with every slot filled (under FIFO every queue
-// node then exists).
+// Heap bytes held by a model of the largest cache with every slot filled.
 void ModelMemory(benchmark::State &state, TReplacement replacement) {
   TSimSettings s;
   s.Replacement = replacement;
@@ -280,15 +285,24 @@ struct Case {
   const char *name;
   TSimSettings settings;
   int literalPasses;
+  const char *fifoCase = ""; // the case of the same organisation under FIFO, for the ratio
 };
 
+// The fewest-uses rows were named "lru" before true LRU was built.
 const Case Cases[] = {
     {"defaults", Defaults(), EnginePasses},
     {"assoc65536_random", Largest(orAssociative, rpRandom), 2000},
     {"assoc65536_fifo", Largest(orAssociative, rpFIFO), 2000},
-    {"assoc65536_lru", Largest(orAssociative, rpLFU), 2000},
-    {"sets16x4096_lru", Largest(orSetAssociative, rpLFU), 2000},
+    {"assoc65536_lfu", Largest(orAssociative, rpLFU), 2000},
+    {"sets16x4096_lfu", Largest(orSetAssociative, rpLFU), 2000},
     {"direct65536", Largest(orDirect, rpFIFO), 2000},
+    {"assoc65536_lru", Largest(orAssociative, rpLRU), 2000, "assoc65536_fifo"},
+    {"assoc65536_plru", Largest(orAssociative, rpPLRU), 2000, "assoc65536_fifo"},
+    {"assoc65536_srrip", Largest(orAssociative, rpSRRIP), 2000, "assoc65536_fifo"},
+    {"sets16x4096_fifo", Largest(orSetAssociative, rpFIFO), 2000},
+    {"sets16x4096_lru", Largest(orSetAssociative, rpLRU), 2000, "sets16x4096_fifo"},
+    {"sets16x4096_plru", Largest(orSetAssociative, rpPLRU), 2000, "sets16x4096_fifo"},
+    {"sets16x4096_srrip", Largest(orSetAssociative, rpSRRIP), 2000, "sets16x4096_fifo"},
 };
 
 const bool Registered = [] {
@@ -299,28 +313,31 @@ const bool Registered = [] {
   };
   for (const auto &[prefix, explanation] : explanations)
     for (const Case &c : Cases)
-      benchmark::RegisterBenchmark((std::string(prefix) + c.name).c_str(), EngineLoop, c.name,
-                                   c.settings, explanation, false)
+      benchmark::RegisterBenchmark((std::string(prefix) + c.name).c_str(), EngineLoop,
+                                   std::string(prefix) + c.name, c.settings, explanation, false,
+                                   *c.fifoCase ? std::string(prefix) + c.fifoCase : std::string())
           ->Iterations(1)
           ->Repetitions(EngineRepetitions)
           ->ReportAggregatesOnly(true)
           ->Unit(benchmark::kMillisecond);
   for (const Case &c : Cases)
-    benchmark::RegisterBenchmark((std::string("engine_results/") + c.name).c_str(), EngineLoop,
-                                 c.name, c.settings, TExplanation::Full, true)
+    benchmark::RegisterBenchmark(
+        (std::string("engine_results/") + c.name).c_str(), EngineLoop,
+        std::string("engine_results/") + c.name, c.settings, TExplanation::Full, true,
+        *c.fifoCase ? std::string("engine_results/") + c.fifoCase : std::string())
         ->Iterations(1)
         ->Repetitions(EngineRepetitions)
         ->ReportAggregatesOnly(true)
         ->Unit(benchmark::kMillisecond);
   for (const Case &c : Cases)
-    benchmark::RegisterBenchmark((std::string("literal/") + c.name).c_str(), LiteralLoop, c.name,
-                                 c.settings, c.literalPasses)
+    benchmark::RegisterBenchmark((std::string("literal/") + c.name).c_str(), LiteralLoop,
+                                 std::string("engine/") + c.name, c.settings, c.literalPasses)
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("memory/assoc65536_fifo_filled", ModelMemory, rpFIFO)
       ->Iterations(1)
       ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("memory/assoc65536_lru_filled", ModelMemory, rpLFU)
+  benchmark::RegisterBenchmark("memory/assoc65536_lfu_filled", ModelMemory, rpLFU)
       ->Iterations(1)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("Classifier/references65536_1M", ClassifierReferences)

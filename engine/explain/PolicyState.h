@@ -13,8 +13,8 @@ struct TPolicyState {
   std::int32_t Set = -1; // the set, in the set-associative organisation; -1 otherwise
 
   // The slot the next placement into the range takes: its first empty slot while it has one,
-  // the mapped slot in the direct organisation, the FIFO head, or the fewest-uses choice. -1
-  // when the choice is a draw (random replacement of a full range).
+  // the mapped slot in the direct organisation, else the policy's next victim. -1 when the
+  // choice is a draw (random replacement of a full range).
   std::int32_t NextSlot = -1;
   bool NextIsEmpty = false; // NextSlot is an empty slot, filled without replacing anything
   // Random replacement of a full range: the draw picks one of the range's first DrawAmong slots

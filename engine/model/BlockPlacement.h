@@ -77,7 +77,13 @@ std::int32_t TCacheModel::Place(std::uint32_t address, std::uint16_t &set,
     // What the range's next replacement reads, fetched while this one goes on.
     if (PrefetchPays) {
       const std::int32_t next = policy.LikelyVictim(range);
-      if (next >= 0) Index.Prefetch(BlockTable[static_cast<std::uint32_t>(next)].Address);
+      // Victims all over the table: their slot first, its block's index entry at the look-up
+      // before their replacement (PrefetchAhead), as reading the slot now would wait for it.
+      if constexpr (VictimsScatter<typename Shape::Policy>) {
+        if (next >= 0) __builtin_prefetch(&BlockTable[static_cast<std::uint32_t>(next)]);
+      } else {
+        if (next >= 0) Index.Prefetch(BlockTable[static_cast<std::uint32_t>(next)].Address);
+      }
     }
   } else {
     victim = blockNumber & (BlockCount - 1);

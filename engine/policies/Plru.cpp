@@ -4,11 +4,10 @@
 
 void TPlruPolicy::View(const TSlotRange &range, std::uint32_t filledSlots,
                        TPolicyState &state) const {
-  const std::uint8_t *bits = &Bits[range.First];
   state.TreeBits.assign(range.Count, 0);
   for (std::uint32_t node = 1; node < range.Count; ++node)
-    state.TreeBits[node] = bits[node];
-  for (std::uint32_t node = 1; node < range.Count; node = 2 * node + bits[node])
+    state.TreeBits[node] = static_cast<std::uint8_t>(Bit(range, node));
+  for (std::uint32_t node = 1; node < range.Count; node = 2 * node + Bit(range, node))
     state.TreePath.push_back(node);
   if (filledSlots == range.Count)
     state.Sentence = "Biti drevesa od korena navzdol kažejo k reži " +

@@ -20,8 +20,13 @@
 //   chose). They are called in the reverse order of the calls they take back.
 // - NextVictim(r) -> slot, or -1 when a draw decides: the slot Replace would choose now, for a
 //   full range. Changes nothing.
-// - LikelyVictim(r) -> slot, or -1: a cheap guess of it for prefetching (-1 when a guess would
-//   cost as much as the choice itself).
+// - LikelyVictim(r) -> slot, or -1: the victim as far as it is known without a choice of its
+//   own, for prefetching what the replacement will read: asked after each replacement and
+//   before the next. A policy whose choice is a search may keep the answer for its range until
+//   the range changes, and take it for the Replace. A policy whose successive victims lie far
+//   apart in the table even under a stream of misses says so (static constexpr bool
+//   VictimsScatter = true), so that the model fetches the next victim's slot before its index
+//   entry.
 // - View(r, filledSlots, state): its part of TPolicyState: the per-slot fields and Sentence, one
 //   Slovenian sentence that says why NextVictim is the slot it is. filledSlots: r's Valid slots.
 // A write under write-around that misses places nothing and calls nothing: it changes no
@@ -56,6 +61,16 @@ struct TPolicySetup {
 using THitUndo = std::uint32_t;
 // The token a replacement leaves: 8 bits.
 using TReplaceUndo = std::uint8_t;
+
+// Whether P's LikelyVictim is a search (Searches above; false when P does not say).
+template <class P> constexpr bool SearchesForVictim = requires {
+  requires P::Searches;
+};
+
+// Whether P says VictimsScatter (false when it does not say).
+template <class P> constexpr bool VictimsScatter = requires {
+  requires P::VictimsScatter;
+};
 
 template <class P>
 concept ReplacementPolicy = requires(P &policy, const P &constPolicy, const TPolicySetup &setup,

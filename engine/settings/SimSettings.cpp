@@ -71,7 +71,10 @@ std::optional<TSettingsError> CheckSettings(const TSimSettings &s) {
   for (const auto &check : choices)
     if (check) return check;
   for (const TSizeSetting &size : SizeSettings)
-    if (auto check = CheckSize(size.Field, size.Name, s.*size.Value, size.Min, size.Max))
+    // A model takes any number of sets up to its block count (below); the windows keep MaxSets.
+    if (auto check =
+            CheckSize(size.Field, size.Name, s.*size.Value, size.Min,
+                      size.Field == F::Sets ? L::MaxCacheSize / L::MinBlockSize : size.Max))
       return check;
   const std::optional<TSettingsError> numbers[] = {
       CheckNumber(F::WritePercent, "WritePercent", s.WritePercent, L::MinWritePercent,

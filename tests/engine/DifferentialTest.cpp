@@ -60,8 +60,10 @@ TSimSettings RandomSettings(std::mt19937 &rng) {
     s.CacheSize = 1u << (blockLog + blockCountLog);
     s.WordSize = 1u << pick(0, std::min(5, blockLog));
     s.LineWidth = 1u << pick(0, blockLog);
-    s.Sets =
-        pick(0, 4) == 0 ? std::min(16u, std::max(2u, s.CacheSize / s.BlockSize)) : 1u << pick(1, 4);
+    const int setsBand = pick(0, 4);
+    s.Sets = setsBand == 0   ? std::min(16u, std::max(2u, s.CacheSize / s.BlockSize))
+             : setsBand == 1 ? 1u << pick(1, std::max(1, blockCountLog)) // up to one way a set
+                             : 1u << pick(1, 4);
     s.MaxSegSize = 1u << pick(10, 18);
     const int share = pick(0, 9);
     s.WritePercent = share < 2 ? 0 : share < 4 ? 100 : pick(0, 100);
@@ -278,7 +280,7 @@ public:
       const bool drawn = s.Replacement == rpRandom && p.SlotCount > 2;
       if (!p.NextIsEmpty && !drawn &&
           (p.NextSlot < static_cast<std::int64_t>(p.FirstSlot) ||
-           p.NextSlot >= static_cast<std::int64_t>(p.FirstSlot + p.SlotCount)))
+           p.NextSlot >= std::int64_t{p.FirstSlot} + p.SlotCount))
         return "the next victim of range " + std::to_string(r) + " lies outside it";
     }
     return {};

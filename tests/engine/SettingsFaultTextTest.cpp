@@ -63,7 +63,7 @@ const TFaultCase FaultCases[] = {
        s.LineWidth = 32768;
      },
      F::LineWidth, Fault::OutOfRange, "Širina vodila", "32768 b"},
-    {[](auto &s) { s.Sets = 32; }, F::Sets, Fault::OutOfRange, "Število setov", "32"},
+    {[](auto &s) { s.Sets = 131072; }, F::Sets, Fault::OutOfRange, "Število setov", "131072"},
     {[](auto &s) { s.MaxSegSize = 512; }, F::MaxSegSize, Fault::OutOfRange,
      "Maksimalna velikost segmenta", "512 b"},
     {[](auto &s) { s.WritePercent = 101; }, F::WritePercent, Fault::OutOfRange,

@@ -64,7 +64,7 @@ const RefusedCase RefusedCases[] = {
      F::LineWidth, Fault::OutOfRange},
     {"Sets", [](auto &s) { s.Sets = 3; }, F::Sets, Fault::NotPowerOfTwo},
     {"Sets", [](auto &s) { s.Sets = 1; }, F::Sets, Fault::OutOfRange},
-    {"Sets", [](auto &s) { s.Sets = 32; }, F::Sets, Fault::OutOfRange},
+    {"Sets", [](auto &s) { s.Sets = 131072; }, F::Sets, Fault::OutOfRange},
     {"MaxSegSize", [](auto &s) { s.MaxSegSize = 512; }, F::MaxSegSize, Fault::OutOfRange},
     {"MaxSegSize", [](auto &s) { s.MaxSegSize = 524288; }, F::MaxSegSize, Fault::OutOfRange},
     {"WritePercent", [](auto &s) { s.WritePercent = -1; }, F::WritePercent, Fault::OutOfRange},

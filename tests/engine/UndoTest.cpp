@@ -120,59 +120,97 @@ TSimSettings SmallSettings(std::mt19937 &rng) {
   }
 }
 
+// Runs s forward only, then again with random runs back and forth, checking after every half-step
+// that the state and results are those of the forward run, then back to the start.
+void ExpectBackAndForthEqualsForward(const TSimSettings &s, std::uint32_t seed, int halfSteps,
+                                     std::mt19937 &rng) {
+  // The model that only goes forward: its state and result after every half-step.
+  SetRandomState(seed);
+  std::vector<std::uint64_t> digests;
+  std::vector<TStepResult> results;
+  {
+    TCacheModel forward(s);
+    digests.push_back(HashOf(forward));
+    results.emplace_back();
+    for (int i = 0; i < halfSteps; ++i) {
+      results.push_back(forward.HalfStep());
+      digests.push_back(HashOf(forward));
+    }
+  }
+
+  SetRandomState(seed);
+  TCacheModel model(s);
+  std::size_t at = 0; // half-steps done
+  while (at < static_cast<std::size_t>(halfSteps)) {
+    const int forwardBy = std::uniform_int_distribution<int>(1, 200)(rng);
+    for (int i = 0; i < forwardBy && at < static_cast<std::size_t>(halfSteps); ++i) {
+      const TStepResult r = model.HalfStep();
+      ++at;
+      ASSERT_EQ(r, results[at]) << "half-step " << at;
+      ASSERT_EQ(HashOf(model), digests[at]) << "state after half-step " << at;
+    }
+    const int backBy = std::uniform_int_distribution<int>(0, 150)(rng);
+    for (int i = 0; i < backBy && at > 0; ++i) {
+      ASSERT_TRUE(model.UndoHalfStep());
+      --at;
+      ASSERT_EQ(HashOf(model), digests[at]) << "state back at half-step " << at;
+      if (at > 0) {
+        ASSERT_TRUE(model.LastStep().has_value());
+        ASSERT_EQ(*model.LastStep(), results[at]) << "last half-step " << at;
+      }
+    }
+    ASSERT_EQ(model.UndoableHalfSteps(), at);
+  }
+  // All the way back to the start, and nothing more.
+  while (at > 0) {
+    ASSERT_TRUE(model.UndoHalfStep());
+    --at;
+  }
+  EXPECT_EQ(HashOf(model), digests[0]);
+  EXPECT_FALSE(model.LastStep().has_value());
+  EXPECT_FALSE(model.UndoHalfStep());
+}
+
 TEST(Undo, BackAndForthEqualsOnlyForward) {
   std::mt19937 rng(20261222);
   for (int config = 0; config < 40; ++config) {
     const TSimSettings s = SmallSettings(rng);
     SCOPED_TRACE(::testing::Message() << "configuration " << config);
-    const int halfSteps = 2000;
-    const auto seed = static_cast<std::uint32_t>(rng());
+    ExpectBackAndForthEqualsForward(s, static_cast<std::uint32_t>(rng()), 2000, rng);
+    if (HasFatalFailure()) return;
+  }
+}
 
-    // The model that only goes forward: its state and result after every half-step.
-    SetRandomState(seed);
-    std::vector<std::uint64_t> digests;
-    std::vector<TStepResult> results;
-    {
-      TCacheModel forward(s);
-      digests.push_back(HashOf(forward));
-      results.emplace_back();
-      for (int i = 0; i < halfSteps; ++i) {
-        results.push_back(forward.HalfStep());
-        digests.push_back(HashOf(forward));
-      }
-    }
-
-    SetRandomState(seed);
+// More sets than a byte counts: the set indicator before a miss, which an access keeps beside its
+// slot, comes back whole; the results name sets above 255. (The policies over many sets: the
+// differential test.)
+TEST(Undo, ManySetsComeBackWhole) {
+  std::mt19937 rng(512);
+  {
+    TSimSettings s;
+    s.Organization = orSetAssociative;
+    s.Replacement = rpLRU;
+    s.CacheSize = 16384; // 1,024 slots of 16 bytes: 512 sets of two
+    s.BlockSize = 16;
+    s.Sets = 512;
+    s.MemorySize = 262144;
+    s.AddressPattern = apRandom;
+    s.WriteHit = mpWriteBack;
+    s.WritePercent = 30;
+    ExpectBackAndForthEqualsForward(s, 77, 200, rng);
+    if (HasFatalFailure()) return;
+    SetRandomState(77);
     TCacheModel model(s);
-    std::size_t at = 0; // half-steps done
-    while (at < static_cast<std::size_t>(halfSteps)) {
-      const int forwardBy = std::uniform_int_distribution<int>(1, 200)(rng);
-      for (int i = 0; i < forwardBy && at < static_cast<std::size_t>(halfSteps); ++i) {
-        const TStepResult r = model.HalfStep();
-        ++at;
-        ASSERT_EQ(r, results[at]) << "half-step " << at;
-        ASSERT_EQ(HashOf(model), digests[at]) << "state after half-step " << at;
-      }
-      const int backBy = std::uniform_int_distribution<int>(0, 150)(rng);
-      for (int i = 0; i < backBy && at > 0; ++i) {
-        ASSERT_TRUE(model.UndoHalfStep());
-        --at;
-        ASSERT_EQ(HashOf(model), digests[at]) << "state back at half-step " << at;
-        if (at > 0) {
-          ASSERT_TRUE(model.LastStep().has_value());
-          ASSERT_EQ(*model.LastStep(), results[at]) << "last half-step " << at;
+    bool highSet = false;
+    for (int i = 0; i < 400; ++i)
+      for (const TStepResult &r : test::Access(model))
+        if (r.SetMoves) {
+          ASSERT_EQ(r.CurSet, (r.Address >> 4) % 512);
+          highSet = highSet || r.CurSet > 255;
         }
-      }
-      ASSERT_EQ(model.UndoableHalfSteps(), at);
-    }
-    // All the way back to the start, and nothing more.
-    while (at > 0) {
-      ASSERT_TRUE(model.UndoHalfStep());
-      --at;
-    }
-    EXPECT_EQ(HashOf(model), digests[0]);
-    EXPECT_FALSE(model.LastStep().has_value());
-    EXPECT_FALSE(model.UndoHalfStep());
+    EXPECT_TRUE(highSet);
+    EXPECT_EQ(model.AccessRecord(model.AccessRecordCount() - 1).Set,
+              (static_cast<std::uint32_t>(model.CurAddress) >> 4) % 512);
   }
 }
 
