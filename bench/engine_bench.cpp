@@ -299,10 +299,12 @@ const Case Cases[] = {
     {"assoc65536_lru", Largest(orAssociative, rpLRU), 2000, "assoc65536_fifo"},
     {"assoc65536_plru", Largest(orAssociative, rpPLRU), 2000, "assoc65536_fifo"},
     {"assoc65536_srrip", Largest(orAssociative, rpSRRIP), 2000, "assoc65536_fifo"},
+    {"assoc65536_opt", Largest(orAssociative, rpOPT), 0, "assoc65536_fifo"},
     {"sets16x4096_fifo", Largest(orSetAssociative, rpFIFO), 2000},
     {"sets16x4096_lru", Largest(orSetAssociative, rpLRU), 2000, "sets16x4096_fifo"},
     {"sets16x4096_plru", Largest(orSetAssociative, rpPLRU), 2000, "sets16x4096_fifo"},
     {"sets16x4096_srrip", Largest(orSetAssociative, rpSRRIP), 2000, "sets16x4096_fifo"},
+    {"sets16x4096_opt", Largest(orSetAssociative, rpOPT), 0, "sets16x4096_fifo"},
 };
 
 const bool Registered = [] {
@@ -330,10 +332,11 @@ const bool Registered = [] {
         ->ReportAggregatesOnly(true)
         ->Unit(benchmark::kMillisecond);
   for (const Case &c : Cases)
-    benchmark::RegisterBenchmark((std::string("literal/") + c.name).c_str(), LiteralLoop,
-                                 std::string("engine/") + c.name, c.settings, c.literalPasses)
-        ->Iterations(1)
-        ->Unit(benchmark::kMillisecond);
+    if (c.literalPasses > 0) // none for OPT, whose literal look-ahead maps four million accesses
+      benchmark::RegisterBenchmark((std::string("literal/") + c.name).c_str(), LiteralLoop,
+                                   std::string("engine/") + c.name, c.settings, c.literalPasses)
+          ->Iterations(1)
+          ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("memory/assoc65536_fifo_filled", ModelMemory, rpFIFO)
       ->Iterations(1)
       ->Unit(benchmark::kMillisecond);

@@ -35,6 +35,8 @@ constexpr std::size_t MaxSweepCombinations = 100000;
 // The accesses of a trace held at once, 8 MB: the reader may run this far ahead of the slowest
 // configuration, far enough that neither waits for the other's hiccups.
 constexpr std::size_t TraceWindowAccesses = std::size_t{1} << 20;
+// Under OPT, 128 MB: its look-ahead reads the trace a quarter of the window ahead of the run.
+constexpr std::size_t LookAheadWindowAccesses = std::size_t{1} << 24;
 
 // The unfinished configurations a note names one by one; it counts the rest.
 constexpr std::size_t MaxNamedUnfinished = 20;
@@ -161,8 +163,11 @@ std::variant<TRunReport, TFailure> Run(const TCliOptions &options, const std::at
       .MaxAccesses = static_cast<std::size_t>(stream.Accesses)};
   // The configurations run while the trace is read, on the accesses read so far, each worker
   // thread one of the feed's readers.
+  const bool looksAhead = std::ranges::any_of(
+      settingsList, [](const TSimSettings &s) { return s.Replacement == rpOPT; });
   const auto feed =
-      std::make_shared<TTraceFeed>(TraceWindowAccesses, SweepWorkers(settingsList.size()));
+      std::make_shared<TTraceFeed>(looksAhead ? LookAheadWindowAccesses : TraceWindowAccesses,
+                                   SweepWorkers(settingsList.size()));
   stream.Feed = feed;
   TTraceResult read;
   {

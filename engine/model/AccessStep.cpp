@@ -98,6 +98,9 @@ template <bool Report, class Shape> void TCacheModel::Step(TStepResult &result) 
     }
     *CurAccess = TStoredAccess{};
     const TSegmentUndo segmentBefore{SegCursor, RandomState(), SegStart, SegSize};
+    if constexpr (Shape::Associative && Shape::Policy::Replacement == rpOPT)
+      PolicyOf<typename Shape::Policy>().Begin(
+          Addresses, {SegCursor, SegStart, SegSize, CurAddress}, RandomState(), CachedSlotOf());
     const bool newSegment = NextAddress();
     if constexpr (Report) result.NewSegment = newSegment;
     if (newSegment) {

@@ -1,8 +1,9 @@
+#include "model/AddressStream.h"
 #include "base/Random.h"
 #include "model/CacheModel.h"
 
-// Addresses wrap around the end of memory, so none names memory the system lacks. Both sizes are
-// powers of two, so the wrap is a mask.
+// A trace's addresses are reduced as the generator's are: modulo the memory size (a power of two,
+// so a mask) and down to their word.
 bool TCacheModel::NextAddress() {
   const std::uint32_t memoryMask = Settings.MemorySize - 1;
   const std::uint32_t wordMask = ~((1u << WordBits) - 1);
@@ -12,31 +13,14 @@ bool TCacheModel::NextAddress() {
     CurAddress = static_cast<std::int32_t>(access.Address & memoryMask & wordMask);
     return false;
   }
-  switch (Settings.AddressPattern) {
-  case apRandom:
-    CurAddress = static_cast<std::int32_t>(NextRandom(Settings.MemorySize) & wordMask);
-    return false;
-  case apSequential:
-    CurAddress = static_cast<std::int32_t>(
-        (static_cast<std::uint32_t>(CurAddress) + Settings.WordSize) & memoryMask);
-    return false;
-  case apSegment:
-    break;
-  }
-  // The segment goes on while the previous address lies below its end. The test reads the
-  // unwrapped address: a last address equal to MemorySize wraps to 0 but still ends the segment.
-  if (SegCursor < static_cast<std::int64_t>(SegStart) + SegSize) {
-    SegCursor += Settings.WordSize;
-    CurAddress = static_cast<std::int32_t>(static_cast<std::uint32_t>(SegCursor) & memoryMask);
-    return false;
-  }
-  do {
-    SegStart = static_cast<std::int32_t>(NextRandom(Settings.MemorySize) & wordMask);
-    SegSize = static_cast<std::int32_t>(NextRandom(Settings.MaxSegSize) & ~1u);
-  } while (static_cast<std::int64_t>(SegStart) + SegSize >= Settings.MemorySize);
-  SegCursor = SegStart;
-  CurAddress = SegStart;
-  return true;
+  // The generator's rule on the model's position and the thread's random state.
+  TStreamPosition position{SegCursor, SegStart, SegSize, CurAddress};
+  const bool newSegment = NextGeneratedAddress(Settings, position, random_source::State);
+  SegCursor = position.SegCursor;
+  SegStart = position.SegStart;
+  SegSize = position.SegSize;
+  CurAddress = position.Address;
+  return newSegment;
 }
 
 std::uint32_t TCacheModel::LikelyNextAddress(std::uint32_t randomState) const {
@@ -63,5 +47,5 @@ std::uint32_t TCacheModel::LikelyNextAddress(std::uint32_t randomState) const {
 
 bool TCacheModel::IsWriteAccess() {
   if (Trace) return Trace[static_cast<std::size_t>(Addresses) - 1].IsWrite;
-  return static_cast<std::int32_t>(NextRandom(100)) < Settings.WritePercent;
+  return NextGeneratedIsWrite(Settings, random_source::State);
 }

@@ -48,7 +48,7 @@ TCacheModel::TCacheModel(const TSimSettings &settings, TModelOptions options)
     const std::uint32_t ranges =
         Settings.Organization == orSetAssociative ? Settings.Sets : std::uint32_t{1};
     FilledSlots.assign(ranges, 0);
-    const TPolicySetup setup{BlockCount, ranges, BlockTable};
+    const TPolicySetup setup{BlockCount, ranges, BlockTable, &Settings, Trace};
     WithShape([&]<class Shape>() {
       std::get<std::optional<typename Shape::Policy>>(Policies).emplace(setup);
     });

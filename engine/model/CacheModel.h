@@ -196,6 +196,11 @@ private:
   template <class F> decltype(auto) WithPolicy(F &&f) {
     return WithShape([&]<class Shape>() { return f(PolicyOf<typename Shape::Policy>()); });
   }
+  // The slot holding a block number, or -1: what OPT asks of a block whose next use comes into
+  // view.
+  auto CachedSlotOf() const {
+    return [this](std::uint32_t block) { return Index.Find(block << BlockBits); };
+  }
   // Asks the processor to fetch what the look-up of address reads: the mapped slot or the index
   // bucket, and the classifier's entries. Changes nothing. Always inlined, here and in the parts
   // it calls: the compiler takes a function that only prefetches for one without effect, and

@@ -81,6 +81,8 @@ void TCacheModel::UndoLookup() {
   }
   if (IsWrite) --WriteAccesses;
   --Addresses;
+  if (Settings.Replacement == rpOPT && Settings.Organization != orDirect)
+    PolicyOf<TOptPolicy>().UndoBegin(Addresses, CachedSlotOf());
   // Under Full, the only explanation that takes half-steps back, the classifier exists.
   Classifier->Undo(a.Address >> BlockBits, a.ShadowUndo());
   CountMiss(ClassOf(a), -1);

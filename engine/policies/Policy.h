@@ -35,6 +35,7 @@
 #include "explain/PolicyState.h"
 #include "model/CacheBlock.h"
 #include "settings/SimSettings.h"
+#include "trace/ModelTrace.h"
 
 #include <concepts>
 #include <cstdint>
@@ -54,6 +55,9 @@ struct TPolicySetup {
   // The model's block table: the fewest-uses rule counts in its Uses (the policy adds the use
   // that its choice counts; the model counts every fill and hit).
   std::span<TCacheBlock> Blocks;
+  // The stream, for a policy that looks ahead in it (OPT): the settings and the trace, if any.
+  const TSimSettings *Settings = nullptr;
+  TModelTrace Trace = nullptr;
 };
 
 // The token a hit or a fill leaves, kept with its access where a replacement keeps the displaced

@@ -5,6 +5,7 @@
 #include "policies/Fifo.h"
 #include "policies/Lfu.h"
 #include "policies/Lru.h"
+#include "policies/Opt.h"
 #include "policies/Plru.h"
 #include "policies/Random.h"
 #include "policies/Srrip.h"
@@ -18,6 +19,5 @@ template <ReplacementPolicy... P> struct TPolicyList {
   static constexpr bool Has(TReplacement r) { return ((P::Replacement == r) || ...); }
 };
 
-// rpOPT follows rpSRRIP once it is built; until then CheckSettings refuses it.
-using TPolicies =
-    TPolicyList<TRandomPolicy, TFifoPolicy, TLfuPolicy, TLruPolicy, TPlruPolicy, TSrripPolicy>;
+using TPolicies = TPolicyList<TRandomPolicy, TFifoPolicy, TLfuPolicy, TLruPolicy, TPlruPolicy,
+                              TSrripPolicy, TOptPolicy>;

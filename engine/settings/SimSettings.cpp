@@ -61,8 +61,7 @@ std::optional<TSettingsError> CheckSettings(const TSimSettings &s) {
   using F = TSettingsField;
   const std::optional<TSettingsError> choices[] = {
       CheckChoice(F::Organization, "Organization", s.Organization, 3),
-      CheckChoice(F::Replacement, "Replacement", s.Replacement,
-                  ReplacementCount - 1), // not rpOPT yet
+      CheckChoice(F::Replacement, "Replacement", s.Replacement, ReplacementCount),
       CheckChoice(F::WriteHit, "WriteHit", s.WriteHit, 2),
       CheckChoice(F::WriteMiss, "WriteMiss", s.WriteMiss, 2),
       CheckChoice(F::AddressPattern, "AddressPattern", s.AddressPattern, 3),

@@ -34,6 +34,8 @@ public:
   const TTraceAccess &operator[](std::size_t index) const { return (*Feed)[index]; }
   // Precondition: a trace. It is complete, with at most count accesses.
   bool EndsAt(std::size_t count) const { return Feed->EndsAt(count); }
+  // The feed itself, for what reads ahead of the model; null without a trace.
+  const TTraceFeed *Source() const { return Feed.get(); }
 
 private:
   std::shared_ptr<const TTraceFeed> Feed;

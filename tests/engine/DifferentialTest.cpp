@@ -119,6 +119,15 @@ void ComparePolicy(Differences &d, const TCacheModel &e, const TLiteralCacheMode
     case rpFIFO:
       CompareList(d, "FIFO queue", r, p.FifoOrder, o.Queues[r]);
       break;
+    case rpOPT: {
+      std::vector<std::int64_t> uses;
+      for (std::uint32_t i = first; i < first + o.SlotsPerRange && o.Blocks[i].Valid; ++i) {
+        const std::int64_t next = o.NextUseOf(o.Blocks[i].Address);
+        uses.push_back(next < 0 ? TPolicyState::NoNextUse : next + 1);
+      }
+      CompareList(d, "next uses", r, p.NextUse, uses);
+      break;
+    }
     case rpLRU: {
       std::vector<std::int32_t> order;
       for (std::uint32_t i = first; i < first + o.SlotsPerRange; ++i)

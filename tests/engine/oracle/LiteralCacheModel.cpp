@@ -3,7 +3,9 @@
 #include "base/Random.h"
 #include "base/Rounding.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 TLiteralCacheModel::TLiteralCacheModel(const TSimSettings &settings) : Settings(settings) {
   BlockBits = static_cast<std::uint8_t>(RoundHalfEven(std::log2(settings.BlockSize)));
@@ -108,6 +110,19 @@ std::int32_t TLiteralCacheModel::ChooseVictim(std::uint32_t range) {
       for (std::uint32_t i = first; i < first + count; ++i)
         ++Rrpv[i];
     }
+  case rpOPT: {
+    std::uint32_t furthest = first;
+    std::int64_t furthestUse = -1;
+    for (std::uint32_t i = first; i < first + count; ++i) {
+      const std::int64_t next = NextUseOf(Blocks[i].Address);
+      const std::int64_t use = next < 0 ? std::numeric_limits<std::int64_t>::max() : next;
+      if (use > furthestUse) {
+        furthestUse = use;
+        furthest = i;
+      }
+    }
+    return static_cast<std::int32_t>(furthest);
+  }
   case rpFIFO:
   default: {
     std::deque<std::int32_t> &queue = Queues[range];
@@ -247,6 +262,7 @@ TStepResult TLiteralCacheModel::Lookup() {
   result.Kind = skLookup;
   result.PrevAddress = static_cast<std::uint32_t>(CurAddress);
   result.PrevSlot = CurBlock;
+  if (Settings.Replacement == rpOPT && Settings.Organization != orDirect) LookAhead();
   result.NewSegment = NextAddress();
   if (result.NewSegment) {
     // The segment box shows the segment that the address begins.
@@ -350,4 +366,29 @@ std::int64_t TLiteralCacheModel::AverageAccessTime(std::int32_t cacheTime,
   }
   if (2 * remainder > total || (2 * remainder == total && quotient % 2 != 0)) ++quotient;
   return static_cast<std::int64_t>(quotient);
+}
+
+void TLiteralCacheModel::LookAhead() {
+  if (!Twin) {
+    Twin = std::make_shared<TLiteralCacheModel>(*this);
+    TwinRandom = RandomState();
+  }
+  const std::uint32_t own = RandomState();
+  SetRandomState(TwinRandom);
+  for (; Known <= Addresses + OptLookAhead; ++Known) {
+    Twin->NextAddress();
+    Twin->IsWriteAccess();
+    AccessesTo[static_cast<std::uint32_t>(Twin->CurAddress) >> BlockBits << BlockBits].push_back(
+        Known);
+  }
+  TwinRandom = RandomState();
+  SetRandomState(own);
+}
+
+std::int64_t TLiteralCacheModel::NextUseOf(std::uint32_t blockAddress) const {
+  const std::int64_t now = Addresses - 1;
+  const auto found = AccessesTo.find(blockAddress);
+  if (found == AccessesTo.end()) return -1;
+  const auto next = std::upper_bound(found->second.begin(), found->second.end(), now);
+  return next != found->second.end() && *next <= now + OptLookAhead ? *next : -1;
 }

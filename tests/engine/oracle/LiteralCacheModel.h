@@ -13,6 +13,8 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 struct TLiteralBlock {
@@ -61,6 +63,10 @@ public:
   // 0 means the victim lies in the lower half.
   std::vector<std::vector<std::uint8_t>> TreeBits;
   std::vector<std::uint8_t> Rrpv; // SRRIP, by slot: 3 until filled
+  // OPT: the number (from 0) of the next access to the block after the last one begun, within
+  // the next OptLookAhead accesses; -1 when there is none.
+  static constexpr std::int64_t OptLookAhead = std::int64_t{1} << 22;
+  std::int64_t NextUseOf(std::uint32_t blockAddress) const;
 
   std::int32_t FindBlock(std::uint32_t address);
   std::int32_t PlaceBlock(std::uint32_t address, std::uint16_t &set, std::uint32_t &victimAddress);
@@ -92,4 +98,12 @@ private:
   // segment sees how far the segment has really gone.
   std::int64_t SegCursor = 0;
   TDueHalfStep Due = TDueHalfStep::Lookup;
+
+  // OPT: a copy of this model, made before the first access, runs its stream ahead on a random
+  // state of its own; by block address, the numbers of the accesses to it so far known, in order.
+  void LookAhead();
+  std::shared_ptr<TLiteralCacheModel> Twin;
+  std::uint32_t TwinRandom = 0;
+  std::int64_t Known = 0;
+  std::unordered_map<std::uint32_t, std::vector<std::int64_t>> AccessesTo;
 };

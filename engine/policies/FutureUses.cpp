@@ -1,0 +1,115 @@
+#include "policies/FutureUses.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cassert>
+
+namespace {
+
+std::int64_t ViewFor(const TModelTrace &trace) {
+  const TTraceFeed *feed = trace.Source();
+  if (!feed || trace.Whole()) return TFutureUses::LookAheadAccesses;
+  return std::clamp<std::int64_t>(static_cast<std::int64_t>(feed->WindowAccesses() / 4), 1,
+                                  TFutureUses::LookAheadAccesses);
+}
+
+// Room for the view ahead and as far behind, for taking back; a trace loaded whole needs no more
+// than its own length.
+std::size_t RingFor(const TModelTrace &trace, std::int64_t view) {
+  auto accesses = static_cast<std::size_t>(2 * view);
+  if (const TTrace *whole = trace.Whole())
+    accesses = std::min(accesses, std::max<std::size_t>(1, whole->Accesses.size()));
+  return std::bit_ceil(accesses);
+}
+
+} // namespace
+
+TFutureUses::TFutureUses(const TSimSettings &settings, TModelTrace trace)
+    : Settings(settings), Trace(std::move(trace)),
+      BlockBits(static_cast<std::uint32_t>(std::countr_zero(settings.BlockSize))),
+      MemoryMask(settings.MemorySize - 1), View(ViewFor(Trace)), Ring(RingFor(Trace, View)),
+      RingMask(Ring.size() - 1), LastAccess(MemoryBlockCount(settings), 0) {}
+
+std::size_t TFutureUses::MemoryBytes() const {
+  return Ring.size() * sizeof(TKnownAccess) + LastAccess.size() * sizeof(std::uint32_t);
+}
+
+std::optional<TFutureUses::TDue>
+TFutureUses::Begin(std::int64_t access, const TStreamPosition &position, std::uint32_t random) {
+  if (!Started) {
+    assert(access == 0);
+    Started = true;
+    Position = position;
+    Random = random;
+  }
+  // A batch at a time (see LearnUntil), a little further than the view needs yet.
+  if (Known <= access + View) LearnUntil(access + View + LearnBatch);
+  return DueAt(access);
+}
+
+std::optional<TFutureUses::TDue> TFutureUses::DueAt(std::int64_t access) const {
+  const std::int64_t entering = access + View;
+  if (entering >= Known) return std::nullopt;
+  const TKnownAccess &known = Ring[Place(entering)];
+  if (!(known.Link & FirstInView)) return std::nullopt;
+  return TDue{known.Block, entering};
+}
+
+std::optional<std::uint32_t> TFutureUses::NextBlock(std::int64_t access) {
+  if (!Trace) {
+    NextGeneratedAccess(Settings, Position, Random);
+    return static_cast<std::uint32_t>(Position.Address) >> BlockBits;
+  }
+  const auto index = static_cast<std::size_t>(access);
+  if (const TTrace *whole = Trace.Whole()) {
+    if (index >= whole->Accesses.size()) return std::nullopt;
+    return (whole->Accesses[index].Address & MemoryMask) >> BlockBits;
+  }
+  // A trace still being read: wait for the access, or learn that there is none.
+  if (index >= Published) {
+    const std::optional<std::size_t> published = Trace.Source()->Wait(index + 1);
+    if (!published || *published <= index) return std::nullopt;
+    Published = *published;
+  }
+  return (Trace[index].Address & MemoryMask) >> BlockBits;
+}
+
+void TFutureUses::LearnUntil(std::int64_t end) {
+  // In batches, in three passes, so that the reads at random (the last access to each block, and
+  // the ring's entry of it) of a batch overlap rather than wait one after another.
+  std::array<std::uint32_t, LearnBatch> blocks{};
+  std::array<std::uint32_t, LearnBatch> distances{};
+  while (Known < end && !Ended) {
+    int count = 0;
+    for (; count < LearnBatch && Known + count < end; ++count) {
+      const std::optional<std::uint32_t> block = NextBlock(Known + count);
+      if (!block) {
+        Ended = true;
+        break;
+      }
+      blocks[count] = *block;
+      __builtin_prefetch(&LastAccess[*block]);
+    }
+    // The last access to each block, if it lies within the view behind: the 32 bits kept give
+    // its distance modulo 2^32; the ring has still to confirm that it holds the block.
+    for (int i = 0; i < count; ++i) {
+      const std::int64_t access = Known + i;
+      std::uint32_t &last = LastAccess[blocks[i]];
+      const std::uint32_t distance = static_cast<std::uint32_t>(access) - last;
+      last = static_cast<std::uint32_t>(access);
+      const bool near = distance >= 1 && distance <= View && distance <= access;
+      distances[i] = near ? distance : 0;
+      if (near) __builtin_prefetch(&Ring[Place(access - distance)]);
+    }
+    // In order, so that an access confirms one earlier in its batch after it is written.
+    for (int i = 0; i < count; ++i) {
+      const std::int64_t access = Known + i;
+      const std::uint32_t distance = distances[i];
+      const bool linked = distance != 0 && Ring[Place(access - distance)].Block == blocks[i];
+      if (linked) Ring[Place(access - distance)].Link |= distance;
+      Ring[Place(access)] = {blocks[i], linked ? 0 : FirstInView};
+    }
+    Known += count;
+  }
+}
