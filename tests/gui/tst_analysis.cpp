@@ -286,6 +286,17 @@ private slots:
     QVERIFY(!w.Text("lblPolitika").isEmpty());
     if (policy > rpLFU) QVERIFY(!w.Text("lblRazlog").isEmpty()); // the policy's own sentence
 
+    // Once C A B have come again only D E are left: A, B and C are never used again, and OPT
+    // takes the lowest of them.
+    if (policy == rpOPT) {
+      w.Accesses(3);
+      QCOMPARE(Cell(table, 0, TReplacementSlots::colPolicy),
+               QString::fromUtf8("ni več uporabljen — naslednja"));
+      QCOMPARE(Cell(table, 2, TReplacementSlots::colPolicy),
+               QString::fromUtf8("ni več uporabljen"));
+      QCOMPARE(Cell(table, 3, TReplacementSlots::colPolicy), QStringLiteral("dostop 9"));
+    }
+
     // PLRU draws its tree: the root's 1 and the upper pair's 0 on the path, down to slot 2.
     auto *tree = w.Child<QLabel>("lblDrevo");
     QCOMPARE(tree->isVisibleTo(w.operator->()), policy == rpPLRU);
