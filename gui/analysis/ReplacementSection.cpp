@@ -2,6 +2,7 @@
 
 #include "analysis/AnalysisTexts.h"
 #include "analysis/ReplacementSlots.h"
+#include "analysis/ReplacementTree.h"
 #include "analysis/SectionParts.h"
 #include "model/CacheModel.h"
 #include "widgets/GroupedNumber.h"
@@ -37,6 +38,16 @@ TReplacementSection::TReplacementSection(const TCacheModel &model, QWidget *pare
   lblNaslednja->setObjectName(QStringLiteral("lblNaslednja"));
   lblNaslednja->setWordWrap(true);
   SectionParts::MakeBold(lblNaslednja);
+  lblRazlog = new QLabel(this);
+  lblRazlog->setObjectName(QStringLiteral("lblRazlog"));
+  lblRazlog->setWordWrap(true);
+  lblDrevo = new QLabel(this);
+  lblDrevo->setObjectName(QStringLiteral("lblDrevo"));
+  lblDrevo->setAccessibleName(QStringLiteral("Drevo PLRU"));
+  lblDrevo->setTextFormat(Qt::RichText);
+  lblDrevo->setWordWrap(true);
+  lblDrevo->setVisible(model.Settings.Organization != orDirect &&
+                       model.Settings.Replacement == rpPLRU);
 
   tblReze = new QTableView(this);
   tblReze->setObjectName(QStringLiteral("tblReze"));
@@ -55,6 +66,8 @@ TReplacementSection::TReplacementSection(const TCacheModel &model, QWidget *pare
   layout->addWidget(lblPolitika);
   layout->addWidget(lblObseg);
   layout->addWidget(lblNaslednja);
+  layout->addWidget(lblRazlog);
+  layout->addWidget(lblDrevo);
   layout->addWidget(tblReze, 1);
   Refresh();
 }
@@ -68,10 +81,31 @@ QString TReplacementSection::PolicyText(const TCacheModel &model) {
     return QStringLiteral("Zamenjava FIFO: zamenja se blok, ki je v obsegu najdlje, ne glede na "
                           "to, kolikokrat je bil uporabljen. Vrsta je urejena od najstarejšega.");
   case rpLFU:
-    return QStringLiteral("Zamenjava »LRU« v tem programu zamenja blok v reži, ki je bila "
-                          "uporabljena najmanjkrat (ob enakem številu tista, ki je prva po vrsti), "
-                          "in ne tistega, ki najdlje ni bil uporabljen. Vsaka polnitev, zadetek in "
-                          "izbira reže ji doda eno uporabo; števec se nikoli ne zmanjša.");
+    return QStringLiteral(
+        "Zamenjava LFU (po režah): zamenja se blok v reži, ki je bila uporabljena najmanjkrat (ob "
+        "enakem številu tista, ki je prva po vrsti). Števci pripadajo režam, ne blokom: nikoli se "
+        "ne ponastavijo in ostanejo ob zamenjavi, zato nov blok začne s številom uporab žrtve, "
+        "povečanim za ena. Vsaka polnitev, zadetek in izbira reže doda eno uporabo.");
+  case rpLRU:
+    return QStringLiteral("Zamenjava LRU: zamenja se blok, ki najdlje ni bil uporabljen. Vsak "
+                          "zadetek in vsaka polnitev postavi blok na prvo mesto vrstnega reda, "
+                          "zamenja se zadnji.");
+  case rpPLRU:
+    return QStringLiteral(
+        "Zamenjava PLRU (drevo) približa LRU z drevesom bitov nad obsegom, z enim bitom v vsakem "
+        "notranjem vozlišču: 0 pomeni, da je žrtev v spodnji polovici, 1, da je v zgornji. "
+        "Zadetek ali polnitev nastavi vse bite na poti do svoje reže, da kažejo v drugo "
+        "polovico. Na začetku so vsi biti 0.");
+  case rpSRRIP:
+    return QStringLiteral(
+        "Zamenjava SRRIP: vsaka reža ima dvobitno napoved ponovne uporabe (0 kmalu, 3 daleč). "
+        "Polnitev jo nastavi na 2, zadetek na 0. Ko je treba izbrati in nobena reža obsega nima "
+        "3, se vsem prišteje toliko, da najvišja doseže 3; zamenja se prva reža z vrednostjo 3.");
+  case rpOPT:
+    return QStringLiteral(
+        "Zamenjava OPT (Bélády): zamenja se blok, ki bo znova uporabljen najpozneje ali nikoli "
+        "več (ob enakem prva reža po vrsti). Nobena strategija nima manj zgrešitev; ker mora "
+        "poznati prihodnje dostope, jih program bere vnaprej, do 4 194 304 dostopov.");
   case rpRandom:
     return QStringLiteral("Naključna zamenjava: ko je obseg poln, režo izbere žreb; zadnja reža "
                           "obsega pri tem ni nikoli izbrana.");
@@ -119,6 +153,9 @@ void TReplacementSection::Refresh() {
                 .arg(GroupedNumber(last));
   SetText(lblObseg, range);
   SetText(lblNaslednja, NextText());
+  SetText(lblRazlog, QString::fromStdString(state.Sentence));
+  lblRazlog->setVisible(!state.Sentence.empty());
+  if (lblDrevo->isVisibleTo(this)) SetText(lblDrevo, ReplacementTree::Text(state));
   if (state.NextSlot >= 0 && state.NextSlot != ScrolledTo) {
     ScrolledTo = state.NextSlot;
     tblReze->scrollTo(

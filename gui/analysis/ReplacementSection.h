@@ -1,6 +1,7 @@
 #pragma once
 // "Zamenjava": the slots that the current block maps to, in order, with what the replacement
-// policy keeps about each, and where the next placement into them goes.
+// policy keeps about each, and where the next placement into them goes; under PLRU the tree of
+// bits above them.
 
 #include "analysis/AnalysisSection.h"
 
@@ -31,6 +32,8 @@ private:
   QLabel *lblPolitika = nullptr;
   QLabel *lblObseg = nullptr;
   QLabel *lblNaslednja = nullptr;
+  QLabel *lblRazlog = nullptr; // why the next victim is the one it is, where the policy says
+  QLabel *lblDrevo = nullptr;  // PLRU: the tree's bits
   QTableView *tblReze = nullptr;
   int ScrolledTo = -1; // the next slot the table was last scrolled to
 };

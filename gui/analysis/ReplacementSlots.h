@@ -35,9 +35,12 @@ public:
 private:
   QString PolicyText(std::uint32_t slot) const;
 
+  // The path bits of a PLRU slot, from the root down: "0 1".
+  QString TreePathBits(std::uint32_t row) const;
+
   const TCacheModel &Model;
   TPolicyState Policy;
-  // FIFO: the position in the queue of each slot of the range (1 for the oldest), 0 when the
-  // slot is not queued (empty).
-  std::vector<std::uint32_t> QueuePosition;
+  // The position of each slot of the range in the policy's order, 0 when the slot is not in it
+  // (empty): FIFO's queue (1 for the oldest), LRU's recency order (1 for the most recent).
+  std::vector<std::uint32_t> OrderPosition;
 };

@@ -5,6 +5,7 @@
 #include "analysis/SectionParts.h"
 #include "explain/Figures.h"
 #include "model/CacheModel.h"
+#include "settings/ReplacementLabels.h"
 #include "widgets/GroupedNumber.h"
 
 #include <QFormLayout>
@@ -43,6 +44,10 @@ TSummarySection::TSummarySection(const TCacheModel &model, TAccessSeries &series
     form->addRow(label, value);
     return value;
   };
+  row("lblStrategija", "Zamenjalna strategija:")
+      ->setText(model.Settings.Organization == orDirect
+                    ? QStringLiteral("brez izbire (direktni predpomnilnik)")
+                    : ReplacementLabel(model.Settings.Replacement));
   lblObvezne = row("lblObvezne", "Obvezne zgrešitve:");
   lblKapacitetne = row("lblKapacitetne", "Kapacitetne zgrešitve:");
   lblKonfliktne = row("lblKonfliktne", "Konfliktne zgrešitve:");
@@ -68,19 +73,18 @@ TSummarySection::TSummarySection(const TCacheModel &model, TAccessSeries &series
           "<p><b>Obvezna</b> zgrešitev je prvi dostop do bloka, branje ali pisanje: takega "
           "bloka ne bi imel v sebi noben predpomnilnik, še tako velik.</p>"
           "<p><b>Kapacitetna</b> zgrešitev bi se zgodila tudi v polno asociativnem "
-          "predpomnilniku enake velikosti, ki zamenjuje najdlje neuporabljeni blok (pravi LRU): "
+          "predpomnilniku LRU z enakim številom rež, ki zamenjuje najdlje neuporabljeni blok: "
           "predpomnilnik je premajhen za bloke, ki jih je program uporabil od zadnje uporabe "
           "tega bloka. Ta primerjalni predpomnilnik vidi vsak dostop, zadetke pravega "
-          "predpomnilnika prav tako kot zgrešitve: blok, ki ga nima, naloži (ko je poln, "
-          "zamenja najdlje neuporabljenega), blok, ki ga ima, pa označi kot nazadnje "
-          "uporabljenega. Le pisanje pri pisanju naokrog ne naloži ničesar, ne v enem ne v "
-          "drugem predpomnilniku.</p>"
-          "<p><b>Konfliktna</b> zgrešitev je vsaka druga: tak polno asociativni predpomnilnik bi "
-          "blok še imel, izgubil pa ga je ta, ker se preveč blokov preslika v isto režo ali set, "
-          "ali zaradi svoje zamenjalne strategije. V polno asociativnem predpomnilniku so "
-          "konfliktne prav tiste zgrešitve, ki jih je povzročila zamenjalna strategija v "
-          "primerjavi "
-          "s pravim LRU; tudi »LRU« tega programa, ki šteje uporabe, jih ima.</p>"),
+          "predpomnilnika prav tako kot zgrešitve: blok, ki ga nima, naloži, blok, ki ga ima, "
+          "pa označi kot nazadnje uporabljenega. Le pisanje pri pisanju naokrog ne naloži "
+          "ničesar, ne v enem ne v drugem predpomnilniku.</p>"
+          "<p><b>Konfliktna</b> zgrešitev je vsaka druga: tak predpomnilnik LRU bi blok še imel, "
+          "izgubil pa ga je ta, ker se preveč blokov preslika v isto režo ali set, ali zaradi "
+          "svoje zamenjalne strategije. Razredi so pri vsaki strategiji določeni glede na LRU: "
+          "v polno asociativnem predpomnilniku z drugo strategijo so konfliktne tiste "
+          "zgrešitve, ki jih LRU ne bi imel, ker jih je povzročila zamenjalna strategija "
+          "sama.</p>"),
       this);
   help->setObjectName(QStringLiteral("lblPomoc"));
   help->setWordWrap(true);

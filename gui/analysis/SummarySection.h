@@ -1,6 +1,7 @@
 #pragma once
-// "Povzetek": the misses by class, the evictions and write-backs, the hit ratio of reads and of
-// writes, the seed of the run, and what the three classes of misses mean.
+// "Povzetek": the replacement policy as the settings window names it, the misses by class, the
+// evictions and write-backs, the hit ratio of reads and of writes, the seed of the run, and what
+// the three classes of misses mean.
 
 #include "analysis/AnalysisSection.h"
 

@@ -3,6 +3,7 @@
 #include "AppWindows.h"
 #include "about/Vizitka.h"
 #include "compare/Comparison.h"
+#include "settings/ReplacementLabels.h"
 #include "settings/SettingsFaultText.h"
 #include "settings/Ways.h"
 #include "simulation/Simulation.h"
@@ -32,12 +33,17 @@ namespace L = SettingsLimits;
 
 namespace {
 
-// The design: a client area (below the menu bar) of 687 x 526 pixels at an 8-point font. Inside
-// a group box the controls stand in rows 24 pixels apart, all centred on the same line.
-const QSize ClientDesign(687, 526);
+// The design: a client area (below the menu bar) of 687 x 526 pixels at an 8-point font, and
+// the replacement group's four later policies as rows of its own below its first three. Inside a
+// group box the controls stand in rows 24 pixels apart, all centred on the same line.
 constexpr int RowTop(int row) {
   return 24 * row;
 }
+constexpr int FirstReplacementRows = 3;
+// The groups below the replacement group in its column, and the buttons below both columns,
+// stand lower by the rows it has gained.
+constexpr int ReplacementGrowth = RowTop(ReplacementCount - FirstReplacementRows);
+const QSize ClientDesign(687, 526 + ReplacementGrowth);
 QRect RadioRect(int left, int row, int width) {
   return {left, RowTop(row) - 3, width, 20};
 }
@@ -190,7 +196,7 @@ TfrmMain::~TfrmMain() {
 
 void TfrmMain::FormCreate() {
   QRadioButton *const organizations[] = {rbDirect, rbAssociative, rbSetAssociative};
-  QRadioButton *const replacements[] = {rbRP_Random, rbRP_FIFO, rbRP_LRU};
+  const auto replacements = ReplacementRadios();
   QRadioButton *const writeHits[] = {rbMP_WriteThrough, rbMP_WriteBack};
   QRadioButton *const writeMisses[] = {rbMP_WriteAllocate, rbMP_WriteAround};
   QRadioButton *const patterns[] = {rbNakljucno, rbZaporedno, rbDelnoZaporedno};
@@ -272,18 +278,29 @@ void TfrmMain::CreateOrganisationGroup(TFixedLayout &layout) {
 
 void TfrmMain::CreateReplacementGroup(TFixedLayout &layout) {
   grbZamenjava = NewGroupBox("GroupBox2", QStringLiteral("Zamenjalna strategija"), Client);
-  layout.Place(grbZamenjava, {20, 142, 281, 104});
-  rbRP_Random = NewRadio("rbRP_Random", QStringLiteral("naključna"), grbZamenjava);
-  rbRP_FIFO = NewRadio("rbRP_FIFO", QStringLiteral("FIFO (First In First Out)"), grbZamenjava);
-  rbRP_LRU = NewRadio("rbRP_LRU", QStringLiteral("LRU (Least Recently Used)"), grbZamenjava);
-  QRadioButton *const radios[] = {rbRP_Random, rbRP_FIFO, rbRP_LRU};
-  for (int row = 1; row <= 3; ++row)
-    layout.Place(radios[row - 1], RadioRect(20, row, 253));
+  layout.Place(grbZamenjava, {20, 142, 281, 104 + ReplacementGrowth});
+  const auto radio = [this](const char *name, TReplacement replacement) {
+    return NewRadio(name, ReplacementCaption(replacement), grbZamenjava);
+  };
+  rbRP_Random = radio("rbRP_Random", rpRandom);
+  rbRP_FIFO = radio("rbRP_FIFO", rpFIFO);
+  rbRP_LRU = radio("rbRP_LRU", rpLFU);
+  rbRP_TrueLRU = radio("rbRP_TrueLRU", rpLRU);
+  rbRP_PLRU = radio("rbRP_PLRU", rpPLRU);
+  rbRP_SRRIP = radio("rbRP_SRRIP", rpSRRIP);
+  rbRP_OPT = radio("rbRP_OPT", rpOPT);
+  int row = 1;
+  for (QRadioButton *each : ReplacementRadios())
+    layout.Place(each, RadioRect(20, row++, 253));
+}
+
+std::array<QRadioButton *, ReplacementCount> TfrmMain::ReplacementRadios() const {
+  return {rbRP_Random, rbRP_FIFO, rbRP_LRU, rbRP_TrueLRU, rbRP_PLRU, rbRP_SRRIP, rbRP_OPT};
 }
 
 void TfrmMain::CreateWritePolicyGroup(TFixedLayout &layout) {
   grbPisanje = NewGroupBox("GroupBox3", QStringLiteral("Pisalna strategija"), Client);
-  layout.Place(grbPisanje, {20, 256, 281, 97});
+  layout.Place(grbPisanje, {20, 256 + ReplacementGrowth, 281, 97});
   // Two borderless panels, so that each holds a radio group of its own.
   auto *panel1 = new QFrame(grbPisanje);
   panel1->setObjectName(QStringLiteral("Panel1"));
@@ -311,7 +328,7 @@ void TfrmMain::CreateWritePolicyGroup(TFixedLayout &layout) {
 
 void TfrmMain::CreateTimesGroup(TFixedLayout &layout) {
   grbCas = NewGroupBox("GroupBox6", QStringLiteral("Čas"), Client);
-  layout.Place(grbCas, {20, 363, 281, 83});
+  layout.Place(grbCas, {20, 363 + ReplacementGrowth, 281, 83});
   QLabel *label4 = NewLabel("Label4", QStringLiteral("dostopa do pomnilnika:"), grbCas);
   QLabel *label5 = NewLabel("Label5", QStringLiteral("dostopa do predpomnilnika:"), grbCas);
   edtDostopPom = NewEdit("edtDostopPom", QStringLiteral("Čas dostopa do pomnilnika v ns"), grbCas);
@@ -447,13 +464,13 @@ void TfrmMain::CreateButtons(TFixedLayout &layout) {
   btnSimulation->setDefault(true);
   // Alt+S belongs to the menu item of the same caption, which does the same.
   btnSimulation->setShortcut(QKeySequence());
-  layout.Place(btnSimulation, {148, 488, 93, 25});
+  layout.Place(btnSimulation, {148, 488 + ReplacementGrowth, 93, 25});
 
   btnClose = new QPushButton(QStringLiteral("&Konec"), Client);
   btnClose->setObjectName(QStringLiteral("btnClose"));
   btnClose->setIcon(QIcon(QStringLiteral(":/settings/close.svg")));
   btnClose->setIconSize({17, 17});
-  layout.Place(btnClose, {368, 488, 75, 25});
+  layout.Place(btnClose, {368, 488 + ReplacementGrowth, 75, 25});
 }
 
 void TfrmMain::ConnectControls() {
@@ -466,9 +483,11 @@ void TfrmMain::ConnectControls() {
   onSelect(rbDirect, [](TfrmMain *w) { w->rbDirectClick(); });
   onSelect(rbAssociative, [](TfrmMain *w) { w->rbAssociativeClick(); });
   onSelect(rbSetAssociative, [](TfrmMain *w) { w->rbSetAssociativeClick(); });
-  onSelect(rbRP_Random, [](TfrmMain *w) { w->Settings.Replacement = rpRandom; });
-  onSelect(rbRP_FIFO, [](TfrmMain *w) { w->Settings.Replacement = rpFIFO; });
-  onSelect(rbRP_LRU, [](TfrmMain *w) { w->Settings.Replacement = rpLFU; });
+  const auto replacements = ReplacementRadios();
+  for (int replacement = 0; replacement < ReplacementCount; ++replacement)
+    connect(replacements[replacement], &QRadioButton::toggled, this, [this, replacement](bool on) {
+      if (on) Settings.Replacement = static_cast<TReplacement>(replacement);
+    });
   onSelect(rbMP_WriteThrough, [](TfrmMain *w) { w->Settings.WriteHit = mpWriteThrough; });
   onSelect(rbMP_WriteBack, [](TfrmMain *w) { w->Settings.WriteHit = mpWriteBack; });
   onSelect(rbMP_WriteAllocate, [](TfrmMain *w) { w->Settings.WriteMiss = mpWriteAllocate; });
@@ -527,14 +546,15 @@ void TfrmMain::SetTabOrder() {
   // The group boxes in the order of their rows, each from its first row to its last; the trace's
   // choice goes with the other patterns, as Tab visits only the selected one of them.
   QWidget *const order[] = {
-      rbDirect,           rbAssociative,    rbSetAssociative, sbSets1,           sbSets2,
-      rbRP_Random,        rbRP_FIFO,        rbRP_LRU,         rbMP_WriteThrough, rbMP_WriteBack,
-      rbMP_WriteAllocate, rbMP_WriteAround, edtDostopPom,     edtDostopPredP,    sbCacheSize1,
-      sbCacheSize2,       sbMemorySize1,    sbMemorySize2,    sbBlockSize1,      sbBlockSize2,
-      sbWordSize1,        sbWordSize2,      sbLineWidth1,     sbLineWidth2,      rbNakljucno,
-      rbZaporedno,        rbDelnoZaporedno, rbIzSledi,        sbMaxSegSize1,     sbMaxSegSize2,
-      spnWritePercent,    rbKoracno,        rbAvtkoracno,     spnKorak,          rbAvtomatskoAnim,
-      rbAvtomatsko,       spnNaslovov,      btnSimulation,    btnClose,
+      rbDirect,         rbAssociative, rbSetAssociative,  sbSets1,          sbSets2,
+      rbRP_Random,      rbRP_FIFO,     rbRP_LRU,          rbRP_TrueLRU,     rbRP_PLRU,
+      rbRP_SRRIP,       rbRP_OPT,      rbMP_WriteThrough, rbMP_WriteBack,   rbMP_WriteAllocate,
+      rbMP_WriteAround, edtDostopPom,  edtDostopPredP,    sbCacheSize1,     sbCacheSize2,
+      sbMemorySize1,    sbMemorySize2, sbBlockSize1,      sbBlockSize2,     sbWordSize1,
+      sbWordSize2,      sbLineWidth1,  sbLineWidth2,      rbNakljucno,      rbZaporedno,
+      rbDelnoZaporedno, rbIzSledi,     sbMaxSegSize1,     sbMaxSegSize2,    spnWritePercent,
+      rbKoracno,        rbAvtkoracno,  spnKorak,          rbAvtomatskoAnim, rbAvtomatsko,
+      spnNaslovov,      btnSimulation, btnClose,
   };
   for (std::size_t i = 1; i < std::size(order); ++i)
     setTabOrder(order[i - 1], order[i]);
@@ -682,7 +702,8 @@ void TfrmMain::ApplyEnabling() {
   // plays a part in it.
   const bool traced = TraceChosen();
   SetEnabled(enabled.Sets, lblSets_Text, lblSets, sbSets1, sbSets2, lblWays);
-  SetEnabled(enabled.Replacement, rbRP_Random, rbRP_FIFO, rbRP_LRU);
+  for (QRadioButton *radio : ReplacementRadios())
+    radio->setEnabled(enabled.Replacement);
   SetEnabled(enabled.MaxSegSize && !traced, lblMaxSegSize_Text, lblMaxSegSize, sbMaxSegSize1,
              sbMaxSegSize2);
   SetEnabled(!traced, Label14, spnWritePercent, Label15);

@@ -16,6 +16,7 @@
 #include <QDialog>
 #include <QMessageBox>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -242,7 +243,13 @@ private:
   QGroupBox *grbZamenjava = nullptr;
   QRadioButton *rbRP_Random = nullptr;
   QRadioButton *rbRP_FIFO = nullptr;
-  QRadioButton *rbRP_LRU = nullptr;
+  QRadioButton *rbRP_LRU = nullptr; // the fewest-uses policy, rpLFU
+  QRadioButton *rbRP_TrueLRU = nullptr;
+  QRadioButton *rbRP_PLRU = nullptr;
+  QRadioButton *rbRP_SRRIP = nullptr;
+  QRadioButton *rbRP_OPT = nullptr;
+  // The replacement group's buttons in the order of TReplacement, which is also their rows'.
+  std::array<QRadioButton *, ReplacementCount> ReplacementRadios() const;
 
   QGroupBox *grbPisanje = nullptr;
   QRadioButton *rbMP_WriteThrough = nullptr;

@@ -1,8 +1,9 @@
 // Opens the analysis window over a model at the default settings (or a few changed), performs
 // some accesses and saves a picture of each page, for looking at them by eye.
 //
-//   analysis_preview [org=assoc|set|direct] [replacement=fifo|lru|random] [writehit=through|back]
-//                    [accesses=N] [out=PREFIX] [width=PIXELS] [height=PIXELS]
+//   analysis_preview [org=assoc|set|direct] [replacement=fifo|lfu|lru|plru|srrip|opt|random]
+//                    [writehit=through|back] [accesses=N] [out=PREFIX] [width=PIXELS]
+//                    [height=PIXELS] [cache=BYTES] [block=BYTES]
 //
 // Writes PREFIX-naslov.png, PREFIX-zamenjava.png, ... one per page.
 
@@ -15,6 +16,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <map>
 #include <string>
 
 int main(int argc, char **argv) {
@@ -29,7 +31,13 @@ int main(int argc, char **argv) {
                                             : orAssociative;
   settings.Sets = 4;
   const std::string replacement = option("replacement", "fifo");
-  settings.Replacement = replacement == "lru" ? rpLFU : replacement == "random" ? rpRandom : rpFIFO;
+  const std::map<std::string, TReplacement> policies{
+      {"random", rpRandom}, {"fifo", rpFIFO},   {"lfu", rpLFU}, {"lru", rpLRU},
+      {"plru", rpPLRU},     {"srrip", rpSRRIP}, {"opt", rpOPT},
+  };
+  settings.Replacement = policies.contains(replacement) ? policies.at(replacement) : rpFIFO;
+  settings.CacheSize = static_cast<std::uint32_t>(std::stoul(option("cache", "2048")));
+  settings.BlockSize = static_cast<std::uint32_t>(std::stoul(option("block", "16")));
   settings.WriteHit = option("writehit", "through") == "back" ? mpWriteBack : mpWriteThrough;
   SetRandomState(0);
   TCacheModel model(settings);

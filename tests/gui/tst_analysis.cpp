@@ -9,6 +9,8 @@
 #include "analysis/AnalysisColours.h"
 #include "analysis/HistoryModel.h"
 #include "analysis/ReplacementSlots.h"
+#include "analysis/ReplacementTree.h"
+#include "trace/Trace.h"
 #include "widgets/GroupedNumber.h"
 
 #include <QAbstractItemView>
@@ -22,6 +24,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTableView>
+#include <QTextDocument>
 #include <QTimer>
 #include <QtTest>
 
@@ -213,7 +216,8 @@ private slots:
              QStringLiteral("1. v vrsti (najstarejša) — naslednja"));
   }
 
-  // "LRU" counts uses: after eight accesses slot 0 has seven (the fill and six hits), slot 1 one.
+  // LFU counts uses: after eight accesses slot 0 has seven (the fill and six hits), slot 1 one;
+  // the page says that the counts belong to the slots.
   void replacementFewestUses() {
     TOpenAnalysis w(AnalysisSettings([](TSimSettings &s) { s.Replacement = rpLFU; }));
     w.ShowPage(QStringLiteral("Zamenjava"));
@@ -222,6 +226,117 @@ private slots:
     QCOMPARE(Cell(table, 0, TReplacementSlots::colPolicy), QStringLiteral("7 uporab"));
     QCOMPARE(Cell(table, 1, TReplacementSlots::colPolicy), QStringLiteral("1 uporaba"));
     QVERIFY(w.Text("lblPolitika").contains(QStringLiteral("uporabljena najmanjkrat")));
+    QVERIFY(w.Text("lblPolitika").contains(QStringLiteral("Števci pripadajo režam")));
+  }
+
+  // Every policy's state over four slots, worked by hand: blocks A B C D fill slots 0 to 3, then
+  // A is used again. FIFO queues them by their fill, LFU counts A's two uses and the others' one,
+  // LRU orders them A D C B, PLRU's bits (root, lower pair, upper pair) are 1 1 0 and point at C,
+  // SRRIP has A at 0 and the others at 2, and OPT sees the rest of the stream, C A B D E.
+  void replacementPolicyStates_data() {
+    QTest::addColumn<int>("policy");
+    QTest::addColumn<QStringList>("cells"); // the policy's column, slots 0 to 3
+    QTest::addColumn<int>("next");
+    QTest::addColumn<QString>("header");
+    QTest::newRow("FIFO") << int(rpFIFO)
+                          << QStringList{"1. v vrsti (najstarejša)", "2. v vrsti", "3. v vrsti",
+                                         "4. v vrsti"}
+                          << 0 << "Vrsta FIFO";
+    QTest::newRow("LFU") << int(rpLFU)
+                         << QStringList{"2 uporabi", "1 uporaba", "1 uporaba", "1 uporaba"} << 1
+                         << QString::fromUtf8("Število uporab");
+    QTest::newRow("LRU") << int(rpLRU)
+                         << QStringList{"1. (nazadnje uporabljena)", "4. (najdlje neuporabljena)",
+                                        "3.", "2."}
+                         << 1 << "Vrstni red zadnjih uporab";
+    QTest::newRow("PLRU") << int(rpPLRU) << QStringList{"1 1", "1 1", "1 0", "1 0"} << 2
+                          << "Biti drevesa na poti do reže";
+    QTest::newRow("SRRIP") << int(rpSRRIP) << QStringList{"0", "2", "2", "2"} << 1
+                           << "Vrednost SRRIP (0 do 3)";
+    QTest::newRow("OPT") << int(rpOPT)
+                         << QStringList{"dostop 7", "dostop 8", "dostop 6", "dostop 9"} << 3
+                         << "Naslednja uporaba bloka";
+  }
+  void replacementPolicyStates() {
+    QFETCH(int, policy);
+    QFETCH(QStringList, cells);
+    QFETCH(int, next);
+    auto trace = std::make_shared<TTrace>();
+    for (std::uint32_t block : {0, 1, 2, 3, 0, 2, 0, 1, 3, 4}) // A B C D A C A B D E
+      trace->Accesses.push_back({.Address = block * 256, .IsWrite = false});
+    const TSimSettings settings = AnalysisSettings([policy](TSimSettings &s) {
+      s.CacheSize = 1024;
+      s.BlockSize = 256;
+      s.Replacement = static_cast<TReplacement>(policy);
+    });
+    if (CheckSettings(settings)) QSKIP("a policy the engine refuses has no simulation to show");
+    TOpenAnalysis w(settings, {.Trace = trace});
+    w.ShowPage(QStringLiteral("Zamenjava"));
+    w.Accesses(5);
+    auto *table = w.Child<QAbstractItemView>("tblReze");
+    QTEST(table->model()->headerData(TReplacementSlots::colPolicy, Qt::Horizontal).toString(),
+          "header");
+    for (int slot = 0; slot < 4; ++slot)
+      QCOMPARE(Cell(table, slot, TReplacementSlots::colPolicy),
+               cells[slot] + (slot == next ? QStringLiteral(" — naslednja") : QString()));
+    QCOMPARE(w.Text("lblNaslednja"),
+             QStringLiteral("Ob naslednji zgrešitvi bo zamenjan blok $%1 v reži %2.")
+                 .arg(next * 256, 8, 16, QLatin1Char('0'))
+                 .arg(next));
+    QVERIFY(!w.Text("lblPolitika").isEmpty());
+    if (policy > rpLFU) QVERIFY(!w.Text("lblRazlog").isEmpty()); // the policy's own sentence
+
+    // Once C A B have come again only D E are left: A, B and C are never used again, and OPT
+    // takes the lowest of them.
+    if (policy == rpOPT) {
+      w.Accesses(3);
+      QCOMPARE(Cell(table, 0, TReplacementSlots::colPolicy),
+               QString::fromUtf8("ni več uporabljen — naslednja"));
+      QCOMPARE(Cell(table, 2, TReplacementSlots::colPolicy),
+               QString::fromUtf8("ni več uporabljen"));
+      QCOMPARE(Cell(table, 3, TReplacementSlots::colPolicy), QStringLiteral("dostop 9"));
+    }
+
+    // PLRU draws its tree: the root's 1 and the upper pair's 0 on the path, down to slot 2.
+    auto *tree = w.Child<QLabel>("lblDrevo");
+    QCOMPARE(tree->isVisibleTo(w.operator->()), policy == rpPLRU);
+    if (policy != rpPLRU) return;
+    QTextDocument drawn;
+    drawn.setHtml(tree->text());
+    const QString plain = drawn.toPlainText();
+    for (const char *row : {"raven 1:", "raven 2:", "reže:"})
+      QVERIFY2(plain.contains(QString::fromUtf8(row)), qPrintable(plain));
+    const QString marked = tree->text();
+    QCOMPARE(marked.count(QStringLiteral("<u>")), 3); // two nodes and the slot
+    QVERIFY(marked.contains(QStringLiteral("<td colspan=\"4\" align=\"center\"><b><u>1</u>")));
+    QVERIFY(marked.contains(QStringLiteral("<td colspan=\"2\" align=\"center\">1</td><td "
+                                           "colspan=\"2\" align=\"center\"><b><u>0</u>")));
+    QVERIFY(marked.contains(QStringLiteral("<b><u>2</u></b>")));
+  }
+
+  // A PLRU range of more than 16 slots: the path alone, each level's bit and the slots its node
+  // divides. The second set of 32 slots, its path 1 0 1 1 0 down to slot 54.
+  void plruTreeOfALargeRange() {
+    TPolicyState state;
+    state.FirstSlot = 32;
+    state.SlotCount = 32;
+    state.NextSlot = 54;
+    state.TreeBits.assign(32, 0);
+    for (std::uint32_t node : {1, 6, 13, 7, 30})
+      state.TreeBits[node] = 1;
+    state.TreePath = {1, 3, 6, 13, 27};
+    QTextDocument drawn;
+    drawn.setHtml(ReplacementTree::Text(state));
+    const QStringList lines =
+        drawn.toPlainText().split(QRegularExpression(QStringLiteral("[\n\\x{2028}]")));
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[1],
+             QString::fromUtf8("raven 1 = 1 (reže 32 do 63) → raven 2 = 0 (reže 48 do 63) → "
+                               "raven 3 = 1 (reže 48 do 55) → raven 4 = 1 (reže 52 do 55) → "
+                               "raven 5 = 0 (reže 54 do 55)"));
+    // A range of one slot has no tree.
+    state.SlotCount = 1;
+    QVERIFY(ReplacementTree::Text(state).isEmpty());
   }
 
   // Random replacement of a full range of four: a draw among its first three.
@@ -337,6 +452,22 @@ private slots:
     QVERIFY(w.Text("lblPomoc").contains(QStringLiteral("zamenjalna strategija")));
   }
 
+  // The policy as the settings window names it, and the miss classes said to be LRU's under any.
+  void summaryNamesThePolicy() {
+    const std::pair<TSimSettings, const char *> cases[] = {
+        {AnalysisSettings([](TSimSettings &s) { s.Replacement = rpLFU; }), "LFU (po režah)"},
+        {AnalysisSettings(), "FIFO (First In First Out)"},
+        {AnalysisSettings([](TSimSettings &s) { s.Organization = orDirect; }),
+         "brez izbire (direktni predpomnilnik)"},
+    };
+    for (const auto &[settings, name] : cases) {
+      TOpenAnalysis w(settings);
+      w.ShowPage(QStringLiteral("Povzetek"));
+      QCOMPARE(w.Text("lblStrategija"), QString::fromUtf8(name));
+      QVERIFY(w.Text("lblPomoc").contains(QStringLiteral("ki jih LRU ne bi imel")));
+    }
+  }
+
   // Every tab and step button answers to a letter of its own, each button of a page to one that no
   // tab or step button has (G kept for "Izvozi graf ..."), and each letter does what a click does
   // (a button pressed by its letter shows the press a moment before it acts).
@@ -437,12 +568,23 @@ private slots:
     QCOMPARE(w.Text("lblObvezne"), QStringLiteral("1"));
   }
 
-  // Readable at its default size and enlarged: every text whole, on every page.
+  // Readable at its default size and enlarged: every text whole, on every page; under PLRU with
+  // the largest tree drawn whole.
+  void nothingClipped_data() {
+    QTest::addColumn<int>("policy");
+    QTest::addColumn<std::uint32_t>("sets");
+    QTest::newRow("FIFO") << int(rpFIFO) << 16u;
+    QTest::newRow("PLRU") << int(rpPLRU) << 8u; // 16 slots a set
+  }
   void nothingClipped() {
+    QFETCH(int, policy);
+    QFETCH(std::uint32_t, sets);
     for (bool enlarged : {false, true}) {
-      TOpenAnalysis w(AnalysisSettings([](TSimSettings &s) {
+      TOpenAnalysis w(AnalysisSettings([&](TSimSettings &s) {
         s.Organization = orSetAssociative;
-        s.Sets = 16;
+        s.Sets = sets;
+        s.CacheSize = 2048;
+        s.Replacement = static_cast<TReplacement>(policy);
       }));
       if (enlarged) w->resize(w->size() * 3 / 2);
       w.Accesses(40);

@@ -314,7 +314,8 @@ private slots:
     Click("sbSets2");
     Click("rbRP_LRU");
     Click("rbDirect");
-    for (const char *name : {"rbRP_Random", "rbRP_FIFO", "rbRP_LRU", "sbSets1", "lblSets"})
+    for (const char *name :
+         {"rbRP_Random", "rbRP_FIFO", "rbRP_LRU", "rbRP_TrueLRU", "rbRP_OPT", "sbSets1", "lblSets"})
       QVERIFY2(!Child<QWidget>(name)->isEnabled(), name);
     QVERIFY(Child<QRadioButton>("rbRP_LRU")->isChecked());
     Click("sbSets2"); // disabled: no effect
@@ -341,7 +342,8 @@ private slots:
     QTest::addColumn<QString>("enabled");  // controls enabled afterwards
     QTest::addColumn<QString>("disabled"); // controls disabled afterwards
     const QString sets = "lblSets_Text lblSets sbSets1 sbSets2";
-    const QString replacement = "rbRP_Random rbRP_FIFO rbRP_LRU";
+    const QString replacement =
+        "rbRP_Random rbRP_FIFO rbRP_LRU rbRP_TrueLRU rbRP_PLRU rbRP_SRRIP rbRP_OPT";
     const QString segment = "lblMaxSegSize_Text lblMaxSegSize sbMaxSegSize1 sbMaxSegSize2";
     QTest::newRow("direct") << "rbDirect"
                             << "" << sets + " " + replacement;
@@ -380,6 +382,76 @@ private slots:
       QVERIFY2(Child<QWidget>(qPrintable(name))->isEnabled(), qPrintable(name));
     for (const QString &name : disabled.split(' ', Qt::SkipEmptyParts))
       QVERIFY2(!Child<QWidget>(qPrintable(name))->isEnabled(), qPrintable(name));
+  }
+
+  // The replacement group: a row per policy in the order of the enumeration, one below the
+  // other; the accelerator of a later policy selects it as a click does, and FormCreate checks the
+  // row of the record's policy. The fewest-uses policy keeps its control under the name LFU.
+  void replacementRows() {
+    struct TRow {
+      const char *Name;
+      const char *Label;
+      QChar Accelerator; // none for the first three
+      TReplacement Policy;
+    };
+    const TRow rows[] = {
+        {"rbRP_Random", "naključna", {}, rpRandom},
+        {"rbRP_FIFO", "FIFO (First In First Out)", {}, rpFIFO},
+        {"rbRP_LRU", "LFU (po režah)", {}, rpLFU},
+        {"rbRP_TrueLRU", "LRU (Least Recently Used)", 'L', rpLRU},
+        {"rbRP_PLRU", "PLRU (drevo)", 'P', rpPLRU},
+        {"rbRP_SRRIP", "SRRIP", 'R', rpSRRIP},
+        {"rbRP_OPT", "OPT (Bélády)", 'T', rpOPT},
+    };
+    static_assert(std::size(rows) == ReplacementCount);
+    Window->activateWindow(); // the accelerators work in the active window
+    QVERIFY(QTest::qWaitForWindowActive(Window.get()));
+    auto *group = Child<QGroupBox>("GroupBox2");
+    QRect above;
+    for (const TRow &row : rows) {
+      auto *radio = Child<QRadioButton>(row.Name);
+      QCOMPARE(radio->parentWidget(), group);
+      QCOMPARE(radio->text().remove('&'), QString::fromUtf8(row.Label));
+      QCOMPARE(radio->shortcut(), row.Accelerator.isNull()
+                                      ? QKeySequence()
+                                      : QKeySequence(QKeyCombination(
+                                            Qt::AltModifier, Qt::Key(row.Accelerator.unicode()))));
+      if (!above.isNull()) {
+        QCOMPARE(radio->x(), above.x());
+        QCOMPARE(radio->y() - above.y(),
+                 Child<QWidget>("rbRP_FIFO")->y() - Child<QWidget>("rbRP_Random")->y());
+      }
+      above = radio->geometry();
+
+      Window->Settings.Replacement = rpFIFO == row.Policy ? rpRandom : rpFIFO;
+      Window->FormCreate();
+      if (row.Accelerator.isNull())
+        Click(row.Name);
+      else
+        QTest::keyClick(Window->windowHandle(), Qt::Key(row.Accelerator.unicode()),
+                        Qt::AltModifier);
+      QTRY_VERIFY2(radio->isChecked(), row.Name); // an accelerator's click is animated
+      QCOMPARE(Window->Settings.Replacement, row.Policy);
+
+      Window->Settings.Replacement = row.Policy;
+      Window->FormCreate();
+      for (const TRow &other : rows)
+        QCOMPARE(Child<QRadioButton>(other.Name)->isChecked(), &other == &row);
+    }
+    // The arrow keys go through every row, the later ones too.
+    Click("rbRP_Random");
+    for (const TRow &row : rows) {
+      QVERIFY2(Child<QRadioButton>(row.Name)->hasFocus(), row.Name);
+      QCOMPARE(Window->Settings.Replacement, row.Policy);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    }
+    // Tab stops at the selected row alone, a later one as the first three.
+    Click("rbRP_SRRIP");
+    Child<QWidget>("rbAssociative")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), Child<QWidget>("rbRP_SRRIP"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), Child<QWidget>("rbMP_WriteThrough"));
   }
 
   void radioButtonsSetTheirFields() {

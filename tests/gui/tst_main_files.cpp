@@ -5,6 +5,7 @@
 #include "base/Random.h"
 #include "settings/LoadedTrace.h"
 #include "settings/Main.h"
+#include "settings/SettingNames.h"
 #include "settings/SettingsFile.h"
 #include "settings/TraceLoading.h"
 #include "simulation/Simulation.h"
@@ -555,6 +556,27 @@ private slots:
     QCOMPARE(other.Settings, TSimSettings{});
     QVERIFY(!other.Seed);
     QVERIFY(!Child<QAction>("mnuSeme", &other)->isVisible());
+  }
+
+  // Each policy a settings file can name comes back from the file it was saved to, with the row
+  // of its own checked: the window's rows and the file's names keep the same order.
+  void everyPolicyRoundTrips() {
+    const char *const rows[] = {"rbRP_Random", "rbRP_FIFO",  "rbRP_LRU", "rbRP_TrueLRU",
+                                "rbRP_PLRU",   "rbRP_SRRIP", "rbRP_OPT"};
+    static_assert(std::size(rows) == ReplacementCount);
+    const TSettingName &names = *FindSetting("Replacement");
+    const QString path = Dir->filePath("policy.json");
+    for (int policy = 0; policy < ReplacementCount; ++policy) {
+      if (!ChoiceName(names, {.Replacement = static_cast<TReplacement>(policy)})) continue;
+      Window->Settings.Replacement = static_cast<TReplacement>(policy);
+      Window->FormCreate();
+      QVERIFY2(Window->SaveSettings(path), rows[policy]);
+      TfrmMain other;
+      QVERIFY2(other.OpenSettings(path), rows[policy]);
+      QCOMPARE(other.Settings.Replacement, static_cast<TReplacement>(policy));
+      for (const char *row : rows)
+        QCOMPARE(Child<QRadioButton>(row, &other)->isChecked(), row == rows[policy]);
+    }
   }
 
   void badSettingsFilesAreRefused_data() {
