@@ -5,6 +5,7 @@
 #include "compare/ComparisonRun.h"
 #include "compare/ComparisonSession.h"
 #include "compare/ComparisonTable.h"
+#include "policies/FutureUses.h"
 #include "settings/Main.h"
 #include "simulation/Simulation.h"
 #include "widgets/FileDialogs.h"
@@ -478,7 +479,16 @@ void TfrmPrimerjava::ShowProgress() {
     ShowStatus(QStringLiteral("Prekinjeno. Opravljene konfiguracije: ") + count +
                QStringLiteral("; ostanejo v tabeli."));
   else if (Run)
-    ShowStatus(QStringLiteral("Končano. Opravljene konfiguracije: ") + count + QLatin1Char('.'));
+    ShowStatus(QStringLiteral("Končano. Opravljene konfiguracije: ") + count + QLatin1Char('.') +
+               OptNote());
+}
+
+QString TfrmPrimerjava::OptNote() const {
+  for (std::size_t i = 0; i < Results->RowCount(); ++i)
+    if (Results->Row(i).Settings.Replacement == rpOPT)
+      return QStringLiteral(" Dostopi, ki jih OPT vidi naprej: %1; za krajši tok je točen.")
+          .arg(GroupedNumber(TFutureUses::LookAheadAccesses));
+  return {};
 }
 
 void TfrmPrimerjava::ShowChart() {

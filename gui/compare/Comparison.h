@@ -100,6 +100,8 @@ private:
   void RowFinished(std::size_t index, const TRunOutcome &outcome);
   void RunFinished(bool cancelled);
   void SetRunning(bool running);
+  // After a run with OPT among its configurations: how far it sees ahead, so how far it is exact.
+  QString OptNote() const;
   void ShowProgress();
   void ShowChart();
   void ShowStatus(const QString &text);

@@ -214,7 +214,7 @@ private slots:
                        "asociativni"};
     // The settings window's labels; the policies the engine does not run yet are not offered.
     QTest::newRow("policies") << defaults << int(P::Replacement) << -1
-                              << QStringList{"naključna", "FIFO", "LFU (po režah)", "LRU",
+                              << QStringList{"naključna",    "FIFO",  "LFU (po režah)", "LRU",
                                              "PLRU (drevo)", "SRRIP", "OPT (Bélády)"};
   }
   void offeredValues() {
@@ -318,6 +318,23 @@ private slots:
     QCOMPARE(fifo->pen().style(), Qt::SolidLine);
     QCOMPARE(opt->name(), QStringLiteral("OPT (Bélády), referenčna meja"));
     QCOMPARE(opt->pen().style(), Qt::DashLine);
+  }
+
+  // OPT is exact only within what it sees ahead: a finished run with OPT among its
+  // configurations says how far that is; one without says nothing of it.
+  void optRunSaysHowFarItSees() {
+    for (const bool withOpt : {true, false}) {
+      TWindow w(TSimSettings{}, {P::CacheSize,
+                                 {"1 kb", "2 kb"},
+                                 P::Replacement,
+                                 {"FIFO", withOpt ? "OPT (Bélády)" : "LRU"}});
+      QVERIFY(w.RunToEnd());
+      QVERIFY(w.Status().startsWith(QStringLiteral("Končano")));
+      QCOMPARE(
+          w.Status().endsWith(QStringLiteral(
+              "Dostopi, ki jih OPT vidi naprej: 4\u202F194\u202F304; za krajši tok je točen.")),
+          withOpt);
+    }
   }
 
   void refusedCombinationsAreRows() {
