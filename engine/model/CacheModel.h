@@ -79,7 +79,7 @@ public:
   const TModelTrace Trace; // none for the generated stream
 
   std::int32_t CurAddress = 0;
-  TPhase Phase = TPhase::Lookup; // the half-step due (a write-back is a transfer half-step)
+  TPhase Phase = TPhase::Lookup;  // the half-step due (a write-back is a transfer half-step)
   const std::uint32_t BlockCount; // number of slots, 1 .. 65536, a power of two
   const std::uint8_t BlockBits;   // log2 BlockSize: offset bits inside a block
   const std::uint8_t WordBits;    // log2 WordSize

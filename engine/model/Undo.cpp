@@ -16,8 +16,8 @@ TCacheModel::TAccessBefore TCacheModel::AccessBeforeCurrent() const {
 }
 
 // The kind of the last half-step of the access under way, from where its state machine stands:
-// after the look-up the transfer is due; after a write-back FetchPending is set; an access in History
-// ended with the transfer of a hit or of a miss.
+// after the look-up the transfer is due; after a write-back FetchPending is set; an access in
+// History ended with the transfer of a hit or of a miss.
 TStepKind TCacheModel::LastKind(const TStoredAccess &access) const {
   if (Phase == TPhase::Transfer) return FetchPending ? skWriteBack : skLookup;
   return (access.Flags & TStoredAccess::FHit) ? skHitTransfer : skMissTransfer;

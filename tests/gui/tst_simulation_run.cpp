@@ -321,7 +321,8 @@ private slots:
       // next round.
       QCoreApplication::postEvent(w.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_F5, {}));
       QCoreApplication::postEvent(w.get(), new QKeyEvent(QEvent::KeyRelease, Qt::Key_F5, {}));
-      if (w->Model().Addresses < settings.AddressCount || w->Model().Phase != TPhase::Lookup) return;
+      if (w->Model().Addresses < settings.AddressCount || w->Model().Phase != TPhase::Lookup)
+        return;
       ticker.stop();
       QTimer::singleShot(0, w.get(), [&] { timerRan = true; });
       if (closeToo) QCoreApplication::postEvent(w.get(), new QCloseEvent);
