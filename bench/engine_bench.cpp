@@ -159,7 +159,7 @@ void ModelMemory(benchmark::State &state, TReplacement replacement) {
     const std::size_t before = HeapBytes();
     auto model = std::make_unique<TCacheModel>(s);
     // Each access a miss into the next slot (a write also writes its word through to memory).
-    while (model->Addresses < 65536 || model->Phase != 1)
+    while (model->Addresses < 65536 || model->Phase != TPhase::Lookup)
       model->HalfStep();
     const std::size_t after = HeapBytes();
     state.counters["model_bytes"] =

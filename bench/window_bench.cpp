@@ -146,7 +146,7 @@ void BM_EngineMillionAddresses(benchmark::State &state) {
   for (auto _ : state) {
     SetRandomState(0);
     TCacheModel model(settings);
-    while (model.Addresses < settings.AddressCount || model.Phase != 1)
+    while (model.Addresses < settings.AddressCount || model.Phase != TPhase::Lookup)
       model.HalfStep();
     benchmark::DoNotOptimize(model.Addresses);
   }

@@ -35,8 +35,8 @@ template <class Shape> std::int64_t TCacheModel::RunHalfStepsIn(std::int64_t cou
 template <class Shape> std::int64_t TCacheModel::RunAccessesIn(std::int64_t count) {
   TStepResult unused;
   std::int64_t begun = 0;
-  while (!TraceEnded() && (Phase == 2 || begun < count)) {
-    if (Phase == 1) ++begun;
+  while (!TraceEnded() && (AccessUnderWay() || begun < count)) {
+    if (!AccessUnderWay()) ++begun;
     Step<false, Shape>(unused);
   }
   return begun;
@@ -86,7 +86,7 @@ void TCacheModel::WriteWord(TCacheBlock &block) {
 // only the model changes, exactly as with Report.
 template <bool Report, class Shape> void TCacheModel::Step(TStepResult &result) {
   if constexpr (Shape::KeepsHistory) ++UndoableCount;
-  if (Phase == 1) {
+  if (Phase == TPhase::Lookup) {
     if constexpr (Report) {
       result.Kind = skLookup;
       result.PrevAddress = static_cast<std::uint32_t>(CurAddress);
@@ -136,7 +136,7 @@ template <bool Report, class Shape> void TCacheModel::Step(TStepResult &result) 
     }
     CurAccess->Flags |= static_cast<std::uint8_t>((IsWrite ? TStoredAccess::FWrite : 0) |
                                                   (IsHit ? TStoredAccess::FHit : 0));
-    Phase = 2;
+    Phase = TPhase::Transfer;
     if (PrefetchPays) PrefetchAhead<Shape>(!IsHit && allocates);
     if constexpr (Report) Complete(result);
     return;
@@ -148,7 +148,7 @@ template <bool Report, class Shape> void TCacheModel::Step(TStepResult &result) 
       if (block.Dirty) CurAccess->Flags |= TStoredAccess::FOldDirty;
       WriteWord(block);
     }
-    Phase = 1;
+    Phase = TPhase::Lookup;
     FileAccess<Shape>();
     if constexpr (Report) {
       result.Kind = skHitTransfer;
@@ -182,7 +182,7 @@ template <bool Report, class Shape> void TCacheModel::Step(TStepResult &result) 
   ++MemAccesses; // the block fetched, or under write-around the word written to memory
   // A write that allocates is done into the block just placed, or it would be lost with it.
   if (IsWrite && CurBlock >= 0) WriteWord(BlockTable[static_cast<std::uint32_t>(CurBlock)]);
-  Phase = 1;
+  Phase = TPhase::Lookup;
   FileAccess<Shape>();
   if constexpr (Report) {
     result.Kind = skMissTransfer;

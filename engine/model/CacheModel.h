@@ -19,6 +19,7 @@
 #include "explain/PolicyState.h"
 #include "model/BlockIndex.h"
 #include "model/CacheBlock.h"
+#include "model/Phase.h"
 #include "model/StepResult.h"
 #include "model/StepShape.h"
 #include "settings/SimSettings.h"
@@ -78,7 +79,7 @@ public:
   const TModelTrace Trace; // none for the generated stream
 
   std::int32_t CurAddress = 0;
-  std::int32_t Phase = 1;         // half-step due: 1 look-up, 2 transfer (also the write-back)
+  TPhase Phase = TPhase::Lookup;  // the half-step due (a write-back is a transfer half-step)
   const std::uint32_t BlockCount; // number of slots, 1 .. 65536, a power of two
   const std::uint8_t BlockBits;   // log2 BlockSize: offset bits inside a block
   const std::uint8_t WordBits;    // log2 WordSize
@@ -130,8 +131,22 @@ public:
   std::int64_t RunAccesses(std::int64_t count);
   // A trace runs out: every access of it has been completed, so no look-up is left to make.
   bool TraceEnded() const {
-    return Trace && Phase == 1 && Trace.EndsAt(static_cast<std::size_t>(Addresses));
+    return Trace && !AccessUnderWay() && Trace.EndsAt(static_cast<std::size_t>(Addresses));
   }
+
+  // Where the half-steps stand, for a window that steps back or stops a run at an access, so
+  // that it never re-derives the half-step machine.
+  // Whether access number Addresses has made its look-up and its last half-step is still due.
+  bool AccessUnderWay() const { return Phase == TPhase::Transfer; }
+  // The accesses whose last half-step has been taken: the next half-step belongs to access
+  // CompletedAccesses() + 1.
+  std::int64_t CompletedAccesses() const { return AccessUnderWay() ? Addresses - 1 : Addresses; }
+  // How many half-steps back the end of access accessNumber lies (0 for the model's start): the
+  // half-steps taken of the access under way, then those of each completed access after it, three
+  // for one that wrote a block back and two for the others. Nothing when accessNumber is not
+  // completed, or when an access after it is no longer kept to count its half-steps. Whether they
+  // can all be taken back is UndoableHalfSteps()'s to say.
+  std::optional<std::int64_t> HalfStepsBackToAccess(std::int64_t accessNumber) const;
 
   // The replacement policy's view of the slots that the block of address maps to. Changes
   // nothing: no draw, no use counted.

@@ -16,10 +16,10 @@ TCacheModel::TAccessBefore TCacheModel::AccessBeforeCurrent() const {
 }
 
 // The kind of the last half-step of the access under way, from where its state machine stands:
-// after the look-up Phase is 2; after a write-back FetchPending is set; an access in History
-// ended with the transfer of a hit or of a miss.
+// after the look-up the transfer is due; after a write-back FetchPending is set; an access in
+// History ended with the transfer of a hit or of a miss.
 TStepKind TCacheModel::LastKind(const TStoredAccess &access) const {
-  if (Phase == 2) return FetchPending ? skWriteBack : skLookup;
+  if (Phase == TPhase::Transfer) return FetchPending ? skWriteBack : skLookup;
   return (access.Flags & TStoredAccess::FHit) ? skHitTransfer : skMissTransfer;
 }
 
@@ -27,7 +27,7 @@ bool TCacheModel::UndoHalfStep() {
   if (UndoableCount == 0) return false;
   --UndoableCount;
   // After the last half-step of an access the access is in History; it is under way again.
-  if (Phase == 1) CurAccess = &History.PopBack();
+  if (Phase == TPhase::Lookup) CurAccess = &History.PopBack();
   const TStoredAccess &a = *CurAccess;
 
   switch (LastKind(a)) {
@@ -64,7 +64,7 @@ bool TCacheModel::UndoHalfStep() {
     }
     break;
   }
-  Phase = 2;
+  Phase = TPhase::Transfer;
   return true;
 }
 
@@ -105,7 +105,7 @@ void TCacheModel::UndoLookup() {
   CurBlock = before.Slot;
   IsWrite = before.IsWrite;
   IsHit = before.IsHit;
-  Phase = 1;
+  Phase = TPhase::Lookup;
   *CurAccess = TStoredAccess{};
 }
 
@@ -148,8 +148,18 @@ void TCacheModel::UndoPlacement() {
   VictimDirty = (a.Flags & TStoredAccess::FVictimDirtyBefore) != 0;
 }
 
+std::optional<std::int64_t> TCacheModel::HalfStepsBackToAccess(std::int64_t accessNumber) const {
+  const std::int64_t completed = CompletedAccesses();
+  if (accessNumber < 0 || accessNumber > completed) return std::nullopt;
+  if (accessNumber < completed && accessNumber + 1 < FirstAccessNumber()) return std::nullopt;
+  std::int64_t back = !AccessUnderWay() ? 0 : (FetchPending ? 2 : 1);
+  for (std::int64_t n = accessNumber + 1; n <= completed; ++n)
+    back += AccessRecord(static_cast<std::size_t>(n - FirstAccessNumber())).WrittenBack ? 3 : 2;
+  return back;
+}
+
 std::optional<TStepResult> TCacheModel::LastStep() const {
-  const bool underWay = Phase == 2;
+  const bool underWay = AccessUnderWay();
   if (!underWay && History.Size() == 0) return std::nullopt;
   const TStoredAccess &a = underWay ? *CurAccess : History.Back();
   TStepResult result;

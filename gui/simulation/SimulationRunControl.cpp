@@ -249,9 +249,9 @@ void TfrmSimulation::RunBatch() {
     // write-back one with its three half-steps, until the count of addresses is reached or a trace
     // ends. The half-steps of the last access are drawn.
     const std::int64_t end = BatchEnd();
-    while (FModel && (FModel->Phase == 2 || FModel->Addresses < end)) {
-      // The last access is under way (number Addresses), or its look-up is next.
-      if (FModel->Addresses + (FModel->Phase == 1 ? 1 : 0) >= end) StopRun = true;
+    while (FModel && (FModel->AccessUnderWay() || FModel->Addresses < end)) {
+      // The next half-step belongs to the last access: its look-up, or one after it.
+      if (FModel->CompletedAccesses() + 1 >= end) StopRun = true;
       const std::int64_t before = HalfSteps;
       DoStep();
       if (HalfSteps == before) break; // turned away: the batch would never end

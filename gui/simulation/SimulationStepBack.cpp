@@ -13,6 +13,7 @@
 #include "widgets/PictureImage.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 TWindowPicture::TArrow ArrowOf(const TPictureImage &image) {
@@ -39,19 +40,8 @@ bool TfrmSimulation::StepBack() {
 
 bool TfrmSimulation::StepBackToAccess(std::int64_t accessNumber) {
   if (!CanStepBack()) return false;
-  const TCacheModel &model = Model();
-  const std::int64_t completed = model.Phase == 1 ? model.Addresses : model.Addresses - 1;
-  if (accessNumber < 0 || accessNumber > completed) return false;
-  // The accesses after it must still be kept, to count their half-steps.
-  if (accessNumber < completed && accessNumber + 1 < model.FirstAccessNumber()) return false;
-  // The half-steps of the access under way (its look-up, and its write-back once made), then
-  // three for each completed access after it that wrote a block back and two for the others.
-  std::int64_t back = model.Phase == 1 ? 0 : (model.FetchPending ? 2 : 1);
-  for (std::int64_t n = accessNumber + 1; n <= completed; ++n)
-    back += model.AccessRecord(static_cast<std::size_t>(n - model.FirstAccessNumber())).WrittenBack
-                ? 3
-                : 2;
-  return BackTo(HalfSteps - back);
+  const std::optional<std::int64_t> back = Model().HalfStepsBackToAccess(accessNumber);
+  return back && BackTo(HalfSteps - *back);
 }
 
 bool TfrmSimulation::BackTo(std::int64_t halfStep) {
@@ -109,7 +99,7 @@ void TfrmSimulation::DrawUndrawn(const TPictureCheckpoint &from) {
   const std::int64_t start = std::max(floor, target - TPictureJournal::Spacing);
   while (HalfSteps > start && FModel->UndoHalfStep())
     --HalfSteps;
-  while (HalfSteps > floor && FModel->Phase == 2 && FModel->UndoHalfStep())
+  while (HalfSteps > floor && FModel->AccessUnderWay() && FModel->UndoHalfStep())
     --HalfSteps;
   if (HalfSteps == from.HalfStep)
     DrawPicture(from.Picture);

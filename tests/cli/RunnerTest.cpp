@@ -87,7 +87,7 @@ TEST(Runner, GeneratedRunEqualsAModelSteppedWithTheSameSeed) {
     for (std::int64_t i = 0; i < c.Accesses; ++i)
       do
         model.HalfStep();
-      while (model.Phase != 1);
+      while (model.Phase != TPhase::Lookup);
     const auto time = [](const std::string &text) { return text == "$7F" ? 127 : std::stoi(text); };
     const std::vector<std::string> expected{
         std::to_string(model.Addresses),

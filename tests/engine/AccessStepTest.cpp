@@ -63,7 +63,7 @@ TEST(AccessStep, FirstHalfStepIsALookupThatMisses) {
       const TStepResult r = model.HalfStep();
       EXPECT_EQ(r.Kind, skLookup);
       EXPECT_EQ(r.NewSegment, pattern == apSegment);
-      EXPECT_EQ(model.Phase, 2);
+      EXPECT_EQ(model.Phase, TPhase::Transfer);
       EXPECT_EQ(model.Addresses, 1);
       EXPECT_FALSE(model.IsHit);
       EXPECT_EQ(model.CurBlock, -1);
@@ -159,12 +159,12 @@ TEST(AccessStep, DisplacingAModifiedBlock) {
     mem = model.MemAccesses;
     const TStepResult lookup = model.HalfStep();
     EXPECT_EQ(lookup.Kind, skLookup);
-    EXPECT_EQ(model.Phase, 2);
+    EXPECT_EQ(model.Phase, TPhase::Transfer);
     EXPECT_EQ(model.CurBlock, -1);
     const TStepResult second = model.HalfStep();
     if (c.writeHit == mpWriteBack) {
       EXPECT_EQ(Essentials(second), (TStepResult{skWriteBack, false, 16}));
-      EXPECT_EQ(model.Phase, 2);
+      EXPECT_EQ(model.Phase, TPhase::Transfer);
       EXPECT_TRUE(model.FetchPending);
       EXPECT_TRUE(model.VictimDirty);
       EXPECT_EQ(model.MemAccesses, mem + 1);
@@ -178,7 +178,7 @@ TEST(AccessStep, DisplacingAModifiedBlock) {
       EXPECT_FALSE(model.VictimDirty);
       EXPECT_EQ(model.MemAccesses, mem + 2); // the fetch and the word
     }
-    EXPECT_EQ(model.Phase, 1);
+    EXPECT_EQ(model.Phase, TPhase::Lookup);
     EXPECT_EQ(model.CurBlock, 1);
     EXPECT_EQ(model.Blocks()[1].Address, 1040u);
     EXPECT_TRUE(model.Blocks()[1].Dirty) << "the write is done into the block placed";
@@ -491,7 +491,7 @@ TEST(BatchRun, TakesTheHalfStepsOfHalfStep) {
         // Whole accesses: the one under way completed, then each up to the next look-up.
         const std::int64_t before = batch.Addresses;
         const std::int64_t begun = batch.RunAccesses(100);
-        EXPECT_EQ(batch.Phase, 1);
+        EXPECT_EQ(batch.Phase, TPhase::Lookup);
         EXPECT_EQ(batch.Addresses, before + begun);
         EXPECT_EQ(begun, fromTrace ? std::min<std::int64_t>(100, 3000 - before) : 100);
       }

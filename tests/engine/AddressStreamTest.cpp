@@ -253,7 +253,7 @@ TEST(TraceStream, AccessesComeFromTheTraceAndEndWithIt) {
   // Four slots, four blocks at most: no replacement was due, so nothing drew.
   EXPECT_EQ(RandomState(), 77u);
   // Taken back, the last access is due again.
-  while (m.Phase != 1 || m.Addresses == 4)
+  while (m.Phase != TPhase::Lookup || m.Addresses == 4)
     ASSERT_TRUE(m.UndoHalfStep());
   EXPECT_FALSE(m.TraceEnded());
 }

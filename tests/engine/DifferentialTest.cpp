@@ -155,7 +155,7 @@ void ComparePolicy(Differences &d, const TCacheModel &e, const TLiteralCacheMode
 std::string FirstDifference(const TCacheModel &e, const TLiteralCacheModel &o) {
   Differences d;
   d.Check("CurAddress", e.CurAddress, o.CurAddress);
-  d.Check("Phase", e.Phase, o.Phase);
+  d.Check("Phase", static_cast<int>(e.Phase), static_cast<int>(o.Phase));
   d.Check("BlockCount", e.BlockCount, o.BlockCount);
   d.Check("BlockBits", e.BlockBits, o.BlockBits);
   d.Check("WordBits", e.WordBits, o.WordBits);

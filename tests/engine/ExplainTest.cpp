@@ -65,7 +65,7 @@ TEST(AccessRecords, DescribeEveryAccess) {
     for (int access = 1; access <= 3000; ++access) {
       std::vector<TStepResult> steps{model.HalfStep()};
       const std::vector<TCacheBlock> before = model.Blocks();
-      while (model.Phase != 1)
+      while (model.Phase != TPhase::Lookup)
         steps.push_back(model.HalfStep());
       ASSERT_EQ(model.AccessRecordCount(), static_cast<std::size_t>(access));
       const TAccessRecord r = model.AccessRecord(model.AccessRecordCount() - 1);
@@ -241,7 +241,7 @@ TEST(PolicyState, NamesTheSlotTheNextPlacementTakes) {
           valid += blocks[p.FirstSlot + i].Valid;
         EXPECT_EQ(p.FifoOrder.size(), valid);
       }
-      while (model.Phase != 1)
+      while (model.Phase != TPhase::Lookup)
         model.HalfStep();
       const std::int32_t slot = model.CurBlock;
       EXPECT_GE(slot, static_cast<std::int32_t>(p.FirstSlot));

@@ -56,10 +56,10 @@ inline std::uint32_t PeekDraw(std::uint32_t n) {
   return value;
 }
 
-// Runs the half-steps of one access, from a look-up to the half-step that returns to Phase 1.
+// Runs the half-steps of one access, from its look-up to its last half-step.
 template <class Model> std::vector<TStepResult> Access(Model &model) {
   std::vector<TStepResult> steps{model.HalfStep()};
-  while (model.Phase != 1)
+  while (model.Phase != TPhase::Lookup)
     steps.push_back(model.HalfStep());
   return steps;
 }

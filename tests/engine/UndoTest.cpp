@@ -37,7 +37,7 @@ std::string Difference(const std::vector<std::int64_t> &a, const std::vector<std
 void StateInto(std::vector<std::int64_t> &values, const TCacheModel &m, bool withHistory) {
   TDigest d(values);
   for (auto v : {std::int64_t{m.CurAddress},
-                 std::int64_t{m.Phase},
+                 static_cast<std::int64_t>(m.Phase),
                  std::int64_t{m.SegStart},
                  std::int64_t{m.SegSize},
                  std::int64_t{m.Addresses},

@@ -60,7 +60,7 @@ private slots:
     w.PressF5(6);
     emit analysis->StepBackToRequested(2);
     QCOMPARE(w->Model().Addresses, 2);
-    QCOMPARE(w->Model().Phase, 1);
+    QCOMPARE(w->Model().Phase, TPhase::Lookup);
   }
 
   // Opened, the analysis window leaves the simulation window whole in sight where the screen

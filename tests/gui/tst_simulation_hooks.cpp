@@ -11,7 +11,7 @@
 namespace {
 // Half-steps made so far under write-through (two an access, no write-backs).
 std::int64_t HalfStepsOf(const TCacheModel &m) {
-  return 2 * m.Addresses - (m.Phase == 2 ? 1 : 0);
+  return 2 * m.Addresses - (m.Phase == TPhase::Transfer ? 1 : 0);
 }
 } // namespace
 

@@ -18,7 +18,7 @@ namespace {
 // What the counters and the step state are at one moment.
 struct TSnapshot {
   std::int64_t Addresses, WriteAccesses, Hits, MemAccesses;
-  std::int32_t Phase;
+  TPhase Phase;
   bool FetchPending;
   explicit TSnapshot(const TCacheModel &m)
       : Addresses(m.Addresses), WriteAccesses(m.WriteAccesses), Hits(m.Hits),
@@ -45,7 +45,7 @@ std::vector<TSnapshot> StatesOfAccess(const TSimSettings &settings, std::int64_t
   do {
     model.HalfStep();
     states.emplace_back(model);
-  } while (model.Phase != 1);
+  } while (model.Phase != TPhase::Lookup);
   return states;
 }
 
@@ -124,14 +124,14 @@ private slots:
     QVERIFY(ran);
     QVERIFY(!w->IsBusy());
     QCOMPARE(w->Model().Addresses, 2);
-    QCOMPARE(w->Model().Phase, 1);
+    QCOMPARE(w->Model().Phase, TPhase::Lookup);
   }
 
   void stepButtonStepsOnce() {
     TOpenSimulation w(StepSettings());
     QTest::mouseClick(w.Child<QPushButton>("btnNaprej"), Qt::LeftButton);
     QCOMPARE(w->Model().Addresses, 1);
-    QCOMPARE(w->Model().Phase, 2);
+    QCOMPARE(w->Model().Phase, TPhase::Transfer);
   }
 
   void autoStep() {
@@ -200,7 +200,7 @@ private slots:
     w.PressF5();
     QCOMPARE(play->text(), QStringLiteral("&Poženi"));
     QCOMPARE(w->Model().Addresses, 1);
-    QCOMPARE(w->Model().Phase, 2);
+    QCOMPARE(w->Model().Phase, TPhase::Transfer);
   }
 
   // A close request made while a half-step is shown takes effect once it has returned.
@@ -245,7 +245,7 @@ private slots:
     }
     QVERIFY(TSnapshot(w->Model()) == expected);
     QCOMPARE(w->Model().Addresses, 1000);
-    QCOMPARE(w->Model().Phase, 1);
+    QCOMPARE(w->Model().Phase, TPhase::Lookup);
     QCOMPARE(w.Text("lblAddresses"), QStringLiteral("1000"));
     QCOMPARE(w.Child<TColourPanel>("pnlRequestedAddress")->Text(),
              QStringLiteral("$%1").arg(w->Model().CurAddress, 8, 16, QLatin1Char('0')).toUpper());
@@ -280,7 +280,7 @@ private slots:
     TOpenSimulation w(settings);
     w.PressF5(3);
     QCOMPARE(w->Model().Addresses, 2);
-    QCOMPARE(w->Model().Phase, 2);
+    QCOMPARE(w->Model().Phase, TPhase::Transfer);
     QCOMPARE(w.Text("lblAddresses"), QStringLiteral("0"));
     QCOMPARE(w.Child<TColourPanel>("pnlRequestedAddress")->Text(), QString());
     QCOMPARE(w.Arrow("imgCPUCache"), -1);
@@ -321,7 +321,8 @@ private slots:
       // next round.
       QCoreApplication::postEvent(w.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_F5, {}));
       QCoreApplication::postEvent(w.get(), new QKeyEvent(QEvent::KeyRelease, Qt::Key_F5, {}));
-      if (w->Model().Addresses < settings.AddressCount || w->Model().Phase != 1) return;
+      if (w->Model().Addresses < settings.AddressCount || w->Model().Phase != TPhase::Lookup)
+        return;
       ticker.stop();
       QTimer::singleShot(0, w.get(), [&] { timerRan = true; });
       if (closeToo) QCoreApplication::postEvent(w.get(), new QCloseEvent);
@@ -357,7 +358,7 @@ private slots:
       Alt(w, Qt::Key_K);
       QCOMPARE(w->Model().Addresses, 1);
       Alt(w, Qt::Key_P); // the play button is hidden
-      QCOMPARE(w->Model().Phase, 2);
+      QCOMPARE(w->Model().Phase, TPhase::Transfer);
       Alt(w, Qt::Key_Z);
       QVERIFY(frmSimulation.isNull());
     }

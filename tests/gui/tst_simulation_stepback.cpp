@@ -63,7 +63,8 @@ QString FirstDifference(const QStringList &actual, const QStringList &expected) 
 // The model's counters and step state.
 struct TModelState {
   std::int64_t Addresses, WriteAccesses, Hits, MemAccesses;
-  std::int32_t Phase, CurBlock;
+  TPhase Phase;
+  std::int32_t CurBlock;
   bool FetchPending;
   explicit TModelState(const TCacheModel &m)
       : Addresses(m.Addresses), WriteAccesses(m.WriteAccesses), Hits(m.Hits),
@@ -289,9 +290,9 @@ private slots:
                       TSimulationSource{nullptr, {}, 99});
     QList<QStringList> afterAccess{WindowSnapshot(*w)};
     // Sequential words: past the 128th access the blocks written come back out of the cache.
-    while (w->Model().Addresses < 200 || w->Model().Phase != 1) {
+    while (w->Model().Addresses < 200 || w->Model().Phase != TPhase::Lookup) {
       w.PressF5();
-      if (w->Model().Phase == 1) afterAccess.append(WindowSnapshot(*w));
+      if (w->Model().Phase == TPhase::Lookup) afterAccess.append(WindowSnapshot(*w));
     }
     QVERIFY(w->Model().WriteBacks > 3);
     w.PressF5();                        // the look-up of access 201
@@ -300,7 +301,7 @@ private slots:
     for (int access : {200, 181, 180, 150, 129, 77, 7, 7, 0}) {
       QVERIFY2(w->StepBackToAccess(access), qPrintable(QString::number(access)));
       QCOMPARE(w->Model().Addresses, access);
-      QCOMPARE(w->Model().Phase, 1);
+      QCOMPARE(w->Model().Phase, TPhase::Lookup);
       COMPARE_SNAPSHOT(WindowSnapshot(*w), afterAccess[access]);
     }
     QVERIFY(!w->StepBackToAccess(1)); // ahead of the simulation

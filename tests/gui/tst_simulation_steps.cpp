@@ -216,8 +216,9 @@ private slots:
       s.WritePercent = 100;
       s.WriteHit = mpWriteBack;
     }));
-    QVERIFY(w.StepUntil(
-        [](const TCacheModel &m) { return m.Phase == 2 && !m.IsHit && m.CurAddress == 65 * 16; }));
+    QVERIFY(w.StepUntil([](const TCacheModel &m) {
+      return m.Phase == TPhase::Transfer && !m.IsHit && m.CurAddress == 65 * 16;
+    }));
     QCOMPARE(w.Arrow("imgCPUCache"), Picture::RedRight);
     QCOMPARE(w.Arrow("imgCacheMem"), Picture::BlueRight);
     const std::int64_t memAccesses = w->Model().MemAccesses;
@@ -235,7 +236,7 @@ private slots:
 
     w.PressF5(); // the fetch
     QVERIFY(!w->Model().FetchPending);
-    QCOMPARE(w->Model().Phase, 1);
+    QCOMPARE(w->Model().Phase, TPhase::Lookup);
     QCOMPARE(w->Model().MemAccesses, memAccesses + 2);
     QCOMPARE(w.Arrow("imgCPUCache"), Picture::GreenRight);
     QCOMPARE(w.Arrow("imgCacheMem"), Picture::GreenLeft);
@@ -255,11 +256,13 @@ private slots:
     w.PressF5(2); // block 0 into set 0: sb0 turned white, then blue
     QCOMPARE(look(0)->Fill(), Colour::Blue);
     QCOMPARE(look(0)->CaptionColor(), QColor(Qt::white));
-    QVERIFY(w.StepUntil([](const TCacheModel &m) { return m.CurSet == 1 && m.Phase == 1; }));
+    QVERIFY(w.StepUntil(
+        [](const TCacheModel &m) { return m.CurSet == 1 && m.Phase == TPhase::Lookup; }));
     QCOMPARE(look(0)->Fill(), Colour::White);
     QCOMPARE(look(0)->CaptionColor(), w->palette().color(QPalette::WindowText));
     QCOMPARE(look(1)->Fill(), Colour::Blue);
-    QVERIFY(w.StepUntil([](const TCacheModel &m) { return m.CurSet == 2 && m.Phase == 1; }));
+    QVERIFY(w.StepUntil(
+        [](const TCacheModel &m) { return m.CurSet == 2 && m.Phase == TPhase::Lookup; }));
     QCOMPARE(look(1)->Fill(), Colour::White);
     QCOMPARE(look(2)->Fill(), Colour::Blue);
     QCOMPARE(look(3)->Fill(), Colour::White);

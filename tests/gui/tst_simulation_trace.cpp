@@ -110,7 +110,7 @@ private slots:
     play->click();
     QTest::qWait(30); // a timer would have ticked
     QCOMPARE(w->Model().Addresses, 6);
-    QCOMPARE(w->Model().Phase, 1);
+    QCOMPARE(w->Model().Phase, TPhase::Lookup);
     QCOMPARE(w.Text("lblMemAcc"), memAccesses);
     QCOMPARE(RequestText(w), QStringLiteral("Konec sledi"));
 

@@ -211,7 +211,7 @@ private slots:
       s.WriteHit = static_cast<TWriteHitPolicy>(writeHit);
     }));
     w.PressF5(4); // a write miss into slot 0, then a write hit on it
-    QVERIFY(w->Model().IsHit && w->Model().IsWrite && w->Model().Phase == 1);
+    QVERIFY(w->Model().IsHit && w->Model().IsWrite && w->Model().Phase == TPhase::Lookup);
     const QList<int> mark = marked ? QList<int>{0} : QList<int>{};
     const QString name =
         marked ? QStringLiteral("$00000000, trenutni blok") : QStringLiteral("$00000000");

@@ -252,7 +252,7 @@ TStepResult TLiteralCacheModel::HalfStep() {
   result.IsHit = IsHit;
   result.PrevSet = PrevSet;
   result.CurSet = CurSet;
-  Phase = Due == TDueHalfStep::Lookup ? 1 : 2;
+  Phase = Due == TDueHalfStep::Lookup ? TPhase::Lookup : TPhase::Transfer;
   FetchPending = Due == TDueHalfStep::Fetch;
   return result;
 }

@@ -8,6 +8,7 @@
 // case saying what it moves. No index, no tree of minima, nothing shared with the engine but its
 // value types and the one random source.
 
+#include "model/Phase.h"
 #include "model/StepResult.h"
 #include "settings/SimSettings.h"
 
@@ -32,7 +33,7 @@ public:
   const TSimSettings Settings;
 
   std::int32_t CurAddress = 0;
-  std::int32_t Phase = 1;
+  TPhase Phase = TPhase::Lookup;
   std::uint32_t BlockCount = 0;
   std::uint8_t BlockBits = 0;
   std::uint8_t WordBits = 0;
