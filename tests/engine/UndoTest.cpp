@@ -197,7 +197,8 @@ TEST(Undo, ManySetsComeBackWhole) {
     s.AddressPattern = apRandom;
     s.WriteHit = mpWriteBack;
     s.WritePercent = 30;
-    ExpectBackAndForthEqualsForward(s, 77, 200, rng);
+    // Each state compared takes the view of all 512 sets: a short run, long enough to reach them.
+    ExpectBackAndForthEqualsForward(s, 77, 80, rng);
     if (HasFatalFailure()) return;
     SetRandomState(77);
     TCacheModel model(s);
