@@ -14,7 +14,7 @@ namespace plru_tree {
 // The tree is stored in blocks of up to six levels: a block's subtree (up to 63 nodes) lies in
 // one word, so that a walk or a path reads or writes one word per six levels.
 inline constexpr unsigned BlockLevels = 6;
-inline constexpr unsigned MaxBlocks = 4; // 32 levels; THitUndo keeps six bits a block
+inline constexpr unsigned MaxBlocks = 4; // 24 levels; THitUndo keeps six bits a block
 
 // The bit that points a node's walk away from its child node: the lower child (even) sends it
 // to the upper half.
@@ -92,6 +92,8 @@ std::uint32_t WalkTree(const std::uint64_t *bits, std::uint32_t base, TBlockStep
 using TWalk = std::uint32_t (*)(const std::uint64_t *, std::uint32_t, TBlockStep *);
 // The walk for each depth of tree, up to the largest cache's 65536 slots in one range.
 inline constexpr unsigned MaxTreeLevels = 16;
+static_assert(SettingsLimits::MaxCacheSize / SettingsLimits::MinBlockSize <= std::uint32_t{1}
+                                                                                 << MaxTreeLevels);
 inline constexpr auto Walks = []<unsigned... Tree>(std::integer_sequence<unsigned, Tree...>) {
   return std::array<TWalk, sizeof...(Tree)>{&WalkTree<Tree>...};
 }
@@ -113,8 +115,8 @@ public:
 
   explicit TPlruPolicy(const TPolicySetup &setup);
 
-  // The token: the path's bits before, six bits a block from the root's block up, within a block
-  // the one nearest the leaf lowest.
+  // The token: the path's bits before, six bits a block with the root's block lowest, within a
+  // block the one nearest the leaf lowest.
   THitUndo Hit(const TSlotRange &range, std::uint32_t slot) {
     Foreseen[range.Index] = -1;
     THitUndo before = 0;
