@@ -154,7 +154,8 @@ public:
   std::uint32_t Replace(const TSlotRange &range, TReplaceUndo &) {
     const auto victim = static_cast<std::uint32_t>(LikelyVictim(range));
     Foreseen[range.Index] = -1;
-    const plru_tree::TBlockStep *step = &Walked[std::size_t{range.Index} * BlockCount];
+    // data(): a range of one slot has no tree, and its walk keeps no step.
+    const plru_tree::TBlockStep *step = Walked.data() + std::size_t{range.Index} * BlockCount;
     for (unsigned block = 0; block < BlockCount; ++block, ++step)
       Bits[step->At / 64] ^= plru_tree::PathMasks[step->Leaf].Nodes << (step->At % 64);
     return victim;
@@ -173,7 +174,7 @@ public:
   // The walk down, kept with its path until the range changes.
   std::int32_t LikelyVictim(const TSlotRange &range) const {
     std::int32_t &foreseen = Foreseen[range.Index];
-    if (foreseen < 0) foreseen = Walk(range, &Walked[std::size_t{range.Index} * BlockCount]);
+    if (foreseen < 0) foreseen = Walk(range, Walked.data() + std::size_t{range.Index} * BlockCount);
     return foreseen;
   }
 
