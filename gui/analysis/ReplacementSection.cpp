@@ -5,6 +5,7 @@
 #include "analysis/ReplacementTree.h"
 #include "analysis/SectionParts.h"
 #include "model/CacheModel.h"
+#include "policies/FutureUses.h"
 #include "widgets/GroupedNumber.h"
 #include "widgets/HexText.h"
 
@@ -103,14 +104,13 @@ QString TReplacementSection::PolicyText(const TCacheModel &model) {
         "3, se vsem prišteje toliko, da najvišja doseže 3; zamenja se prva reža z vrednostjo 3.");
   case rpOPT:
     return QStringLiteral(
-        "Zamenjava OPT (Bélády): zamenja se blok, ki bo znova uporabljen najpozneje ali nikoli "
-        "več (ob enakem prva reža po vrsti). Nobena strategija nima manj zgrešitev; ker mora "
-        "poznati prihodnje dostope, jih program bere vnaprej, do 4 194 304 dostopov.");
+               "Zamenjava OPT (Bélády): zamenja se blok, ki bo znova uporabljen najpozneje ali "
+               "nikoli več (ob enakem prva reža po vrsti). Nobena strategija nima manj zgrešitev; "
+               "ker mora poznati prihodnje dostope, jih program bere vnaprej, do %1 dostopov.")
+        .arg(GroupedNumber(TFutureUses::LookAheadAccesses));
   case rpRandom:
     return QStringLiteral("Naključna zamenjava: ko je obseg poln, režo izbere žreb; zadnja reža "
                           "obsega pri tem ni nikoli izbrana.");
-  default:
-    break;
   }
   return {};
 }

@@ -98,8 +98,6 @@ QString TReplacementSlots::PolicyText(std::uint32_t slot) const {
       if (Policy.DrawAmong > 1)
         text = row < Policy.DrawAmong ? QStringLiteral("v žrebu") : QStringLiteral("ni v žrebu");
       break;
-    default:
-      break;
     }
   }
   if (Policy.NextSlot != static_cast<std::int32_t>(slot)) return text;
@@ -164,8 +162,6 @@ QVariant TReplacementSlots::headerData(int section, Qt::Orientation orientation,
       return QStringLiteral("Naslednja uporaba bloka");
     case rpRandom:
       return QStringLiteral("Naključna izbira");
-    default:
-      break;
     }
     return {};
   default:
