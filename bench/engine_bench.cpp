@@ -125,7 +125,7 @@ void LiteralLoop(benchmark::State &state, const std::string &name, const TSimSet
     if (passes < EnginePasses) {
       std::uint16_t set = 0;
       std::uint32_t victim = 0;
-      for (std::uint32_t block = 0; block < model->BlockCount; ++block)
+      for (std::uint32_t block = 0; block < model->BlockCount(); ++block)
         model->PlaceBlock(block * settings.BlockSize, set, victim);
     }
     state.ResumeTiming();
@@ -159,7 +159,7 @@ void ModelMemory(benchmark::State &state, TReplacement replacement) {
     const std::size_t before = HeapBytes();
     auto model = std::make_unique<TCacheModel>(s);
     // Each access a miss into the next slot (a write also writes its word through to memory).
-    while (model->Addresses < 65536 || model->Phase != TPhase::Lookup)
+    while (model->Addresses() < 65536 || model->Phase() != TPhase::Lookup)
       model->HalfStep();
     const std::size_t after = HeapBytes();
     state.counters["model_bytes"] =

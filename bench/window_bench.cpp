@@ -125,13 +125,14 @@ void BM_AnimatedRun(benchmark::State &state) {
     std::int64_t atStop = -1;
     QTimer::singleShot(500, window.get(), [&] {
       play->click();
-      atStop = window->Model().Addresses;
+      atStop = window->Model().Addresses();
     });
     const auto start = std::chrono::steady_clock::now();
     play->click();
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    halfSteps += 2.0 * static_cast<double>(window->Model().Addresses);
-    if (window->Model().Addresses != atStop) state.SkipWithError("a half-step ran after the stop");
+    halfSteps += 2.0 * static_cast<double>(window->Model().Addresses());
+    if (window->Model().Addresses() != atStop)
+      state.SkipWithError("a half-step ran after the stop");
   }
   state.counters["half-steps/s"] = halfSteps / seconds;
 }
@@ -146,9 +147,9 @@ void BM_EngineMillionAddresses(benchmark::State &state) {
   for (auto _ : state) {
     SetRandomState(0);
     TCacheModel model(settings);
-    while (model.Addresses < settings.AddressCount || model.Phase != TPhase::Lookup)
+    while (model.Addresses() < settings.AddressCount || model.Phase() != TPhase::Lookup)
       model.HalfStep();
-    benchmark::DoNotOptimize(model.Addresses);
+    benchmark::DoNotOptimize(model.Addresses());
   }
 }
 BENCHMARK(BM_EngineMillionAddresses)->Unit(benchmark::kMillisecond);
@@ -163,7 +164,7 @@ void BM_WindowBatchMillionAddresses(benchmark::State &state) {
     auto *play = window->findChild<QPushButton *>(QStringLiteral("btnPlayPause"));
     state.ResumeTiming();
     play->click();
-    if (window->Model().Addresses != MillionAddresses) state.SkipWithError("wrong count");
+    if (window->Model().Addresses() != MillionAddresses) state.SkipWithError("wrong count");
     state.PauseTiming();
     window.reset();
     state.ResumeTiming();

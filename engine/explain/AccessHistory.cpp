@@ -55,7 +55,7 @@ public:
   void Give(void *chunk) {
     {
       const std::lock_guard lock(Mutex);
-      if (Kept.size() < TAccessHistory::DefaultMaxChunks) {
+      if (Kept.size() < DefaultHistoryChunks) {
         Kept.push_back(chunk);
         return;
       }

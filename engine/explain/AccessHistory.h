@@ -1,6 +1,8 @@
 #pragma once
 // The completed accesses of a simulation, oldest first, each with what taking it back needs.
 
+#include "explain/HistorySize.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -63,14 +65,13 @@ struct TSegmentUndo {
 // Invariant: entries 0 .. Size() - 1 are the newest Size() accesses; Dropped() older ones are gone.
 class TAccessHistory {
 public:
-  static constexpr std::size_t ChunkBits = 17;
-  static constexpr std::size_t ChunkSize = std::size_t{1} << ChunkBits;
-  static constexpr std::size_t DefaultMaxChunks = 16; // 2,097,152 accesses, 32 MiB
+  static constexpr std::size_t ChunkBits = HistoryChunkBits;
+  static constexpr std::size_t ChunkSize = HistoryChunkAccesses;
   // A chunk's memory, huge-page backed where the system has them (HugePages.h): a history fills
   // fresh memory at full speed, and small pages would cost a fault per 4 KiB.
   static constexpr std::size_t ChunkBytes = ChunkSize * sizeof(TStoredAccess);
 
-  explicit TAccessHistory(std::size_t maxChunks = DefaultMaxChunks);
+  explicit TAccessHistory(std::size_t maxChunks = DefaultHistoryChunks);
 
   std::size_t Size() const { return Count; }
   std::int64_t Dropped() const { return DroppedCount; }

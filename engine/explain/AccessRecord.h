@@ -1,7 +1,8 @@
 #pragma once
 // What one completed access did, kept for every access of a simulation.
 
-#include "explain/MissClassifier.h"
+#include "explain/MissClass.h"
+#include "model/Level.h"
 
 #include <cstdint>
 
@@ -17,6 +18,7 @@ struct TAccessRecord {
   bool WrittenBack = false;         // ... and it was modified, so it went to memory (write-back)
   std::uint32_t DisplacedBlock = 0; // block address of the overwritten block, when Evicted
   TMissClass Class = mcNone;        // mcNone for a hit
+  TLevel Level = TLevel::L1;        // the level the slot, set and class are about
 
   bool operator==(const TAccessRecord &) const = default;
 };

@@ -137,7 +137,7 @@ TLevelFigure LevelFigure(const TLevelStatistics &statistics, const TAccessTimes 
 
 TFigureTable::TFigureTable(const TLevelStatistics &statistics, const TAccessTimes &times,
                            std::string_view decimalSeparator)
-    : LevelName(statistics.Level) {
+    : LevelOfTable(statistics.Level) {
   for (std::size_t i = 0; i < FigureIdCount; ++i)
     Figures[i] = LevelFigure(statistics, times, static_cast<TFigureId>(i), decimalSeparator);
 }

@@ -87,7 +87,7 @@ public:
   TFigureTable(const TLevelStatistics &statistics, const TAccessTimes &times,
                std::string_view decimalSeparator);
 
-  std::string_view Level() const { return LevelName; }
+  std::string_view Level() const { return LevelName(LevelOfTable); }
   const TLevelFigure &operator[](TFigureId id) const {
     return Figures[static_cast<std::size_t>(id)];
   }
@@ -95,6 +95,6 @@ public:
   auto end() const { return Figures.end(); }
 
 private:
-  std::string_view LevelName;
+  TLevel LevelOfTable;
   std::array<TLevelFigure, FigureIdCount> Figures;
 };

@@ -26,18 +26,12 @@
 // record Classify returns beside it; others let the classifier keep a journal (Reference).
 
 #include "base/HugePages.h"
+#include "explain/MissClass.h"
 #include "explain/ShadowIndex.h"
 #include "settings/SimSettings.h"
 
 #include <cstdint>
 #include <vector>
-
-enum TMissClass : std::uint8_t {
-  mcNone, // a hit
-  mcCompulsory,
-  mcCapacity,
-  mcConflict,
-};
 
 // What one reference changed in the shadow, for taking it back: 27 bits, from the lowest: the
 // payload (24 bits), the change (2 bits), newly referenced (1 bit). The block referenced is not in

@@ -1,8 +1,8 @@
-#include "model/CacheModel.h"
+#include "model/CacheLevel.h"
 
 #include <string>
 
-TPolicyState TCacheModel::PolicyState(std::uint32_t address) const {
+TPolicyState TCacheLevel::PolicyState(std::uint32_t address) const {
   TPolicyState state;
   const std::uint32_t blockNumber = address >> BlockBits;
   if (Settings.Organization == orDirect) {
@@ -15,7 +15,7 @@ TPolicyState TCacheModel::PolicyState(std::uint32_t address) const {
     return state;
   }
 
-  const TRange range = RangeOfBlock(blockNumber);
+  const TSlotRange range = RangeOfBlock(blockNumber);
   state.SlotCount = range.Count;
   state.FirstSlot = range.First;
   if (Settings.Organization == orSetAssociative) state.Set = static_cast<std::int32_t>(range.Index);

@@ -2,23 +2,19 @@
 // The counters of one cache level, as one record: what the results box, the analysis window's
 // summary, the command line and the comparison window turn into figures (Figures.h).
 //
-//   TCacheModel ──StatisticsOf──> TLevelStatistics ──TFigureTable──> name, value, text per figure
+//   TCacheModel ──Statistics()──> TLevelStatistics ──TFigureTable──> name, value, text per figure
 //
 // The record names its level, so that a hierarchy can report a record per level in this form.
 
+#include "model/Level.h"
+
 #include <cstdint>
-#include <string_view>
-
-class TCacheModel;
-
-// The name of the level that a single cache is.
-inline constexpr std::string_view FirstLevelName = "L1";
 
 // Invariants of a record taken from a model: every count is at least 0; Hits <= Addresses and
 // Writes <= Addresses; CacheAccesses == Hits; the miss classes add up to the misses that were
 // classified, at most Addresses - Hits.
 struct TLevelStatistics {
-  std::string_view Level = FirstLevelName; // a text that lives as long as the program
+  TLevel Level = TLevel::L1;
   std::int64_t Addresses = 0; // accesses begun: the completed ones and the one under way
   std::int64_t Writes = 0;
   std::int64_t Hits = 0;
@@ -34,6 +30,3 @@ struct TLevelStatistics {
   std::int64_t ConflictMisses = 0;
   bool operator==(const TLevelStatistics &) const = default;
 };
-
-// The counters of the model's one level, as they stand after its last half-step.
-TLevelStatistics StatisticsOf(const TCacheModel &model);

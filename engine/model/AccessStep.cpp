@@ -1,4 +1,4 @@
-#include "model/CacheModel.h"
+#include "model/Simulation.h"
 
 #include "base/Random.h"
 #include "model/BlockPlacement.h"
@@ -9,22 +9,22 @@
 static_assert(TStoredAccess::MShadowUndoShift + ReferenceUndoBits <= 32,
               "the classifier's undo record fits above the access's own bits");
 
-TStepResult TCacheModel::HalfStep() {
+TStepResult TSimulation::HalfStep() {
   assert(!TraceEnded());
   TStepResult result;
   WithShape([&]<class Shape>() { Step<true, Shape>(result); });
   return result;
 }
 
-std::int64_t TCacheModel::RunHalfSteps(std::int64_t count) {
+std::int64_t TSimulation::RunHalfSteps(std::int64_t count) {
   return WithShape([&]<class Shape>() { return RunHalfStepsIn<Shape>(count); });
 }
 
-std::int64_t TCacheModel::RunAccesses(std::int64_t count) {
+std::int64_t TSimulation::RunAccesses(std::int64_t count) {
   return WithShape([&]<class Shape>() { return RunAccessesIn<Shape>(count); });
 }
 
-template <class Shape> std::int64_t TCacheModel::RunHalfStepsIn(std::int64_t count) {
+template <class Shape> std::int64_t TSimulation::RunHalfStepsIn(std::int64_t count) {
   TStepResult unused;
   std::int64_t done = 0;
   for (; done < count && !TraceEnded(); ++done)
@@ -32,7 +32,7 @@ template <class Shape> std::int64_t TCacheModel::RunHalfStepsIn(std::int64_t cou
   return done;
 }
 
-template <class Shape> std::int64_t TCacheModel::RunAccessesIn(std::int64_t count) {
+template <class Shape> std::int64_t TSimulation::RunAccessesIn(std::int64_t count) {
   TStepResult unused;
   std::int64_t begun = 0;
   while (!TraceEnded() && (AccessUnderWay() || begun < count)) {
@@ -44,47 +44,29 @@ template <class Shape> std::int64_t TCacheModel::RunAccessesIn(std::int64_t coun
 
 // Inlined into the step: the compiler would take an out-of-line call for one without effect.
 template <class Shape>
-[[gnu::always_inline]] inline void TCacheModel::PrefetchAhead(bool places) const {
+[[gnu::always_inline]] inline void TSimulation::PrefetchAhead(bool places) const {
   std::uint32_t stateAfterAccess = RandomState();
-  if constexpr (Shape::Associative) {
-    const TRange range =
-        RangeOfBlockIn(Shape::Organization, static_cast<std::uint32_t>(CurAddress) >> BlockBits);
-    if (places && FilledSlots[range.Index] == range.Count) {
-      // A replacement: the victim's block leaves the index.
-      std::int32_t victim = -1;
-      if constexpr (Shape::Policy::Draws) {
-        stateAfterAccess = StateAfter(stateAfterAccess);
-        victim =
-            static_cast<std::int32_t>(range.First + DrawnValue(stateAfterAccess, range.Count - 1));
-      } else {
-        victim = PolicyOf<typename Shape::Policy>().LikelyVictim(range);
-      }
-      if (victim >= 0) Index.Prefetch(BlockTable[static_cast<std::uint32_t>(victim)].Address);
-    }
-  }
+  // A replacement: the victim's block leaves the index.
+  if (places)
+    stateAfterAccess =
+        L1.PrefetchVictim<Shape>(static_cast<std::uint32_t>(CurAddress), stateAfterAccess);
   const std::uint32_t next = LikelyNextAddress(stateAfterAccess);
-  Prefetch<Shape>(next);
+  L1.Prefetch<Shape>(next);
   if constexpr (Shape::Policy::Draws && Shape::Associative) {
     // The next access's likely victim, should it miss in a full range: its slot, whose block the
     // index entry to be prefetched at that look-up names. The draws before it: the address (for
     // random addresses), the write and the victim.
-    const TRange range = RangeOfBlockIn(Shape::Organization, next >> BlockBits);
     std::uint32_t state = stateAfterAccess;
     if (!Trace && Settings.AddressPattern == apRandom) state = StateAfter(state);
     if (!Trace) state = StateAfter(state);
     state = StateAfter(state);
-    __builtin_prefetch(&BlockTable[range.First + DrawnValue(state, range.Count - 1)]);
+    L1.PrefetchDrawnSlot<Shape>(next, state);
   }
-}
-
-void TCacheModel::WriteWord(TCacheBlock &block) {
-  block.Dirty = true;                                     // under both policies
-  if (Settings.WriteHit == mpWriteThrough) ++MemAccesses; // the word goes on to memory
 }
 
 // One half-step. With Report the result says what it did; without, result is left as it was and
 // only the model changes, exactly as with Report.
-template <bool Report, class Shape> void TCacheModel::Step(TStepResult &result) {
+template <bool Report, class Shape> void TSimulation::Step(TStepResult &result) {
   if constexpr (Shape::KeepsHistory) ++UndoableCount;
   if (Phase == TPhase::Lookup) {
     if constexpr (Report) {
@@ -98,10 +80,7 @@ template <bool Report, class Shape> void TCacheModel::Step(TStepResult &result) 
     }
     *CurAccess = TStoredAccess{};
     const TSegmentUndo segmentBefore{SegCursor, RandomState(), SegStart, SegSize};
-    if constexpr (Shape::Associative && Shape::Policy::Replacement == rpOPT)
-      PolicyOf<typename Shape::Policy>().Begin(
-          Addresses, {SegCursor, SegStart, SegSize, CurAddress}, RandomState(), CachedSlotOf(),
-          [this](std::uint32_t block) { Index.Prefetch(block << BlockBits); });
+    L1.BeginAccess<Shape>(Addresses(), {SegCursor, SegStart, SegSize, CurAddress}, RandomState());
     const bool newSegment = NextAddress();
     if constexpr (Report) result.NewSegment = newSegment;
     if (newSegment) {
@@ -111,43 +90,30 @@ template <bool Report, class Shape> void TCacheModel::Step(TStepResult &result) 
     // The real cache's look-up and the classifier's are independent: start their memory reads
     // together. The end of the last look-up asked for them already (PrefetchAhead), except where
     // it could not foresee the address: in a trace still being read.
-    if (PrefetchPays && Trace && !Trace.Whole())
-      Prefetch<Shape>(static_cast<std::uint32_t>(CurAddress));
-    ++Addresses;
+    if (L1.PrefetchPays && Trace && !Trace.Whole())
+      L1.Prefetch<Shape>(static_cast<std::uint32_t>(CurAddress));
+    L1.CountAccess();
     IsWrite = IsWriteAccess();
-    WriteAccesses += IsWrite ? 1 : 0; // no branch: reads and writes come in no order to foresee
-    CurBlock = Find<Shape>(static_cast<std::uint32_t>(CurAddress));
+    L1.CountWrite(IsWrite);
+    CurBlock = L1.Find<Shape>(static_cast<std::uint32_t>(CurAddress), CurBlock, *CurAccess);
     IsHit = CurBlock >= 0;
-    if (IsHit) {
-      ++Hits;
-      ++CacheAccesses;
-    }
     CurAccess->Address = static_cast<std::uint32_t>(CurAddress);
     // Every miss places its block, except a write under write-around; the classifier's shadow
     // cache, which sees hits too, follows the same rule. (The setting first: it never changes
     // during a run, so the branch on it is always foreseen.)
     const bool allocates = !(Settings.WriteMiss == mpWriteAround && IsWrite);
-    if constexpr (Shape::Classifies) {
-      const TClassified classified =
-          Classifier->Classify(CurAccess->Address >> BlockBits, IsHit, allocates);
-      CountMiss(classified.Class, +1);
-      SetClass(*CurAccess, classified.Class);
-      CurAccess->SetShadowUndo(classified.Undo);
-    }
+    if constexpr (Shape::Classifies)
+      L1.Classify<Shape>(CurAccess->Address, IsHit, allocates, *CurAccess);
     CurAccess->Flags |= static_cast<std::uint8_t>((IsWrite ? TStoredAccess::FWrite : 0) |
                                                   (IsHit ? TStoredAccess::FHit : 0));
     Phase = TPhase::Transfer;
-    if (PrefetchPays) PrefetchAhead<Shape>(!IsHit && allocates);
+    if (L1.PrefetchPays) PrefetchAhead<Shape>(!IsHit && allocates);
     if constexpr (Report) Complete(result);
     return;
   }
 
   if (IsHit) {
-    if (IsWrite) {
-      TCacheBlock &block = BlockTable[static_cast<std::uint32_t>(CurBlock)];
-      if (block.Dirty) CurAccess->Flags |= TStoredAccess::FOldDirty;
-      WriteWord(block);
-    }
+    if (IsWrite) L1.WriteWord(static_cast<std::uint32_t>(CurBlock), *CurAccess);
     Phase = TPhase::Lookup;
     FileAccess<Shape>();
     if constexpr (Report) {
@@ -167,7 +133,8 @@ template <bool Report, class Shape> void TCacheModel::Step(TStepResult &result) 
       CurBlock = -1;
     } else {
       std::uint32_t victimAddress = 0;
-      CurBlock = Place<Shape>(static_cast<std::uint32_t>(CurAddress), CurSet, victimAddress);
+      CurBlock = L1.Place<Shape>(static_cast<std::uint32_t>(CurAddress), CurSet, victimAddress,
+                                 VictimDirty, *CurAccess);
       if (Settings.WriteHit == mpWriteBack && VictimDirty) {
         FetchPending = true;
         if constexpr (Report) {
@@ -179,9 +146,9 @@ template <bool Report, class Shape> void TCacheModel::Step(TStepResult &result) 
       }
     }
   }
-  ++MemAccesses; // the block fetched, or under write-around the word written to memory
+  L1.CountMemoryAccess(+1); // the block fetched, or under write-around the word written to memory
   // A write that allocates is done into the block just placed, or it would be lost with it.
-  if (IsWrite && CurBlock >= 0) WriteWord(BlockTable[static_cast<std::uint32_t>(CurBlock)]);
+  if (IsWrite && CurBlock >= 0) L1.WriteWord(static_cast<std::uint32_t>(CurBlock), *CurAccess);
   Phase = TPhase::Lookup;
   FileAccess<Shape>();
   if constexpr (Report) {
@@ -192,7 +159,7 @@ template <bool Report, class Shape> void TCacheModel::Step(TStepResult &result) 
 
 // Fills in what the half-step did from its kind and the state it left; HalfStep and LastStep give
 // only what does not follow. In place: the result is not copied through the call.
-void TCacheModel::Complete(TStepResult &result) const {
+void TSimulation::Complete(TStepResult &result) const {
   switch (result.Kind) {
   case skLookup:
     if (result.NewSegment) {
@@ -216,6 +183,7 @@ void TCacheModel::Complete(TStepResult &result) const {
     result.SetMoves = result.Placed && Settings.Organization == orSetAssociative;
     break;
   }
+  result.Level = TLevel::L1;
   result.Address = static_cast<std::uint32_t>(CurAddress);
   result.Slot = CurBlock;
   result.IsWrite = IsWrite;
@@ -224,13 +192,13 @@ void TCacheModel::Complete(TStepResult &result) const {
   result.CurSet = CurSet;
 }
 
-template <class Shape> void TCacheModel::FileAccess() {
+template <class Shape> void TSimulation::FileAccess() {
   if constexpr (!Shape::KeepsHistory) return;
   SetSlot(*CurAccess, CurBlock);
   History.Commit();
 }
 
-void TCacheModel::DropOldestAccesses() {
+void TSimulation::DropOldestAccesses() {
   // The oldest accesses go, and with them the half-steps that took them back.
   const TStoredAccess *dropped = History.OldestChunk();
   for (std::size_t i = 0; i < TAccessHistory::ChunkSize; ++i) {
@@ -241,31 +209,32 @@ void TCacheModel::DropOldestAccesses() {
   BeforeOldest = AccessBefore(dropped[TAccessHistory::ChunkSize - 1]);
 }
 
-TAccessRecord TCacheModel::AccessRecord(std::size_t index) const {
+TAccessRecord TSimulation::AccessRecord(std::size_t index) const {
   const TStoredAccess &a = History[index];
   TAccessRecord r;
   r.Number = FirstAccessNumber() + static_cast<std::int64_t>(index);
   r.Address = a.Address;
-  r.BlockAddress = a.Address >> BlockBits << BlockBits;
+  r.Level = TLevel::L1;
+  r.BlockAddress = a.Address >> L1.BlockBits << L1.BlockBits;
   r.Slot = SlotOf(a);
   if (Settings.Organization == orSetAssociative)
-    r.Set = static_cast<std::uint16_t>(RangeOfBlock(a.Address >> BlockBits).Index);
+    r.Set = static_cast<std::uint16_t>(L1.RangeOfBlock(a.Address >> L1.BlockBits).Index);
   r.IsWrite = (a.Flags & TStoredAccess::FWrite) != 0;
   r.IsHit = (a.Flags & TStoredAccess::FHit) != 0;
   r.Evicted = (a.Flags & TStoredAccess::FEvicted) != 0;
   r.WrittenBack = (a.Flags & TStoredAccess::FWrittenBack) != 0;
   r.DisplacedBlock = r.Evicted ? a.OldSlotAddress : 0;
-  r.Class = ClassOf(a);
+  r.Class = TCacheLevel::ClassOf(a);
   return r;
 }
 
-std::int32_t TCacheModel::SlotOf(const TStoredAccess &access) const {
+std::int32_t TSimulation::SlotOf(const TStoredAccess &access) const {
   if (!access.HasSlot()) return -1;
-  const TRange range = RangeOfBlock(access.Address >> BlockBits);
+  const TSlotRange range = L1.RangeOfBlock(access.Address >> L1.BlockBits);
   return static_cast<std::int32_t>(range.First + (access.SlotBits & WayMask()));
 }
 
-void TCacheModel::SetSlot(TStoredAccess &access, std::int32_t slot) const {
+void TSimulation::SetSlot(TStoredAccess &access, std::int32_t slot) const {
   if (slot < 0) {
     access.More |= TStoredAccess::MNoSlot;
     return;
@@ -273,30 +242,4 @@ void TCacheModel::SetSlot(TStoredAccess &access, std::int32_t slot) const {
   access.More &= ~std::uint32_t{TStoredAccess::MNoSlot};
   access.SlotBits = static_cast<std::uint16_t>((access.SlotBits & ~WayMask()) |
                                                (static_cast<std::uint32_t>(slot) & WayMask()));
-}
-
-TMissClass TCacheModel::ClassOf(const TStoredAccess &access) {
-  return static_cast<TMissClass>((access.More & TStoredAccess::MClassMask) >>
-                                 TStoredAccess::MClassShift);
-}
-
-void TCacheModel::SetClass(TStoredAccess &access, TMissClass missClass) {
-  access.More = (access.More & ~std::uint32_t{TStoredAccess::MClassMask}) |
-                std::uint32_t{missClass} << TStoredAccess::MClassShift;
-}
-
-void TCacheModel::CountMiss(TMissClass missClass, std::int64_t by) {
-  switch (missClass) {
-  case mcCompulsory:
-    CompulsoryMisses += by;
-    break;
-  case mcCapacity:
-    CapacityMisses += by;
-    break;
-  case mcConflict:
-    ConflictMisses += by;
-    break;
-  case mcNone:
-    break;
-  }
 }

@@ -1,15 +1,15 @@
 #include "model/AddressStream.h"
 #include "base/Random.h"
-#include "model/CacheModel.h"
+#include "model/Simulation.h"
 
 // A trace's addresses are reduced as the generator's are: modulo the memory size (a power of two,
 // so a mask) and down to their word.
-bool TCacheModel::NextAddress() {
+bool TSimulation::NextAddress() {
   const std::uint32_t memoryMask = Settings.MemorySize - 1;
   const std::uint32_t wordMask = ~((1u << WordBits) - 1);
   if (Trace) {
     // Addresses counts the accesses begun before this one.
-    const TTraceAccess &access = Trace[static_cast<std::size_t>(Addresses)];
+    const TTraceAccess &access = Trace[static_cast<std::size_t>(Addresses())];
     CurAddress = static_cast<std::int32_t>(access.Address & memoryMask & wordMask);
     return false;
   }
@@ -23,13 +23,13 @@ bool TCacheModel::NextAddress() {
   return newSegment;
 }
 
-std::uint32_t TCacheModel::LikelyNextAddress(std::uint32_t randomState) const {
+std::uint32_t TSimulation::LikelyNextAddress(std::uint32_t randomState) const {
   const std::uint32_t memoryMask = Settings.MemorySize - 1;
   const std::uint32_t wordMask = ~((1u << WordBits) - 1);
   if (Trace) {
     // A trace still being read may not have published the next access yet: no guess then.
     const TTrace *whole = Trace.Whole();
-    const auto next = static_cast<std::size_t>(Addresses);
+    const auto next = static_cast<std::size_t>(Addresses());
     return whole && next < whole->Accesses.size()
                ? whole->Accesses[next].Address & memoryMask & wordMask
                : static_cast<std::uint32_t>(CurAddress);
@@ -45,7 +45,7 @@ std::uint32_t TCacheModel::LikelyNextAddress(std::uint32_t randomState) const {
   return static_cast<std::uint32_t>(SegCursor + Settings.WordSize) & memoryMask;
 }
 
-bool TCacheModel::IsWriteAccess() {
-  if (Trace) return Trace[static_cast<std::size_t>(Addresses) - 1].IsWrite;
+bool TSimulation::IsWriteAccess() {
+  if (Trace) return Trace[static_cast<std::size_t>(Addresses()) - 1].IsWrite;
   return NextGeneratedIsWrite(Settings, random_source::State);
 }

@@ -1,69 +1,132 @@
 #include "model/CacheModel.h"
 
-#include "model/BlockPlacement.h"
-
-#include "base/Random.h"
-#include "base/Rounding.h"
-
-#include <cassert>
-#include <cmath>
-
-namespace {
-
-const TSimSettings &Checked(const TSimSettings &settings) {
-  if (auto error = CheckSettings(settings)) throw TSettingsRejected(std::move(*error));
-  return settings;
-}
-
-std::uint8_t Log2(std::uint32_t powerOfTwo) {
-  return static_cast<std::uint8_t>(RoundHalfEven(std::log2(static_cast<double>(powerOfTwo))));
-}
-
-// The direct organisation finds a block in its mapped slot and keeps no index. The others look
-// a block up on every access: an index an eighth full answers nearly every look-up from its home
-// bucket (4 MiB at the largest cache; see BlockIndex.h).
-TBlockIndex IndexFor(const TSimSettings &settings, std::uint32_t blockCount) {
-  constexpr std::uint32_t bucketsPerSlot = 8;
-  return TBlockIndex(settings.Organization == orDirect ? 1 : blockCount, bucketsPerSlot);
-}
-
-} // namespace
+#include "model/Simulation.h"
 
 TSettingsRejected::TSettingsRejected(TSettingsError error)
     : std::invalid_argument(error.Message), Error(std::move(error)) {}
 
 TCacheModel::TCacheModel(const TSimSettings &settings, TModelOptions options)
-    : Settings(Checked(settings)), Explanation(options.Explanation),
-      Trace(std::move(options.Trace)), BlockCount(CacheBlockCount(Settings)),
-      BlockBits(Log2(Settings.BlockSize)), WordBits(Log2(Settings.WordSize)),
-      TransfersPerBlock(static_cast<std::int32_t>(
-          RoundHalfEven(static_cast<double>(Settings.BlockSize) / Settings.LineWidth))),
-      WayBits(Log2(Settings.Organization == orSetAssociative ? BlockCount / Settings.Sets
-                                                             : BlockCount)),
-      PrefetchPays(BlockCount >= 8192 ||
-                   (Explanation != TExplanation::None && MemoryBlockCount(Settings) >= (1u << 22))),
-      History(std::max<std::size_t>(1, options.HistoryChunks)), BlockTable(BlockCount),
-      Index(IndexFor(Settings, BlockCount)) {
-  if (Settings.Organization != orDirect) {
-    const std::uint32_t ranges =
-        Settings.Organization == orSetAssociative ? Settings.Sets : std::uint32_t{1};
-    FilledSlots.assign(ranges, 0);
-    const TPolicySetup setup{BlockCount, ranges, BlockTable, &Settings, Trace};
-    WithShape([&]<class Shape>() {
-      std::get<std::optional<typename Shape::Policy>>(Policies).emplace(setup);
-    });
-  }
-  if (Explanation != TExplanation::None)
-    Classifier.emplace(BlockCount, MemoryBlockCount(Settings), false); // the history keeps undo
-}
+    : Simulation(std::make_unique<TSimulation>(settings, std::move(options))) {}
 
 TCacheModel::~TCacheModel() = default;
 
-std::int32_t TCacheModel::FindBlock(std::uint32_t address) {
-  return WithShape([&]<class Shape>() { return Find<Shape>(address); });
+const TSimSettings &TCacheModel::Settings() const {
+  return Simulation->Settings;
+}
+TExplanation TCacheModel::Explanation() const {
+  return Simulation->Explanation;
+}
+const TModelTrace &TCacheModel::Trace() const {
+  return Simulation->Trace;
 }
 
+std::uint32_t TCacheModel::BlockCount() const {
+  return Simulation->L1.BlockCount;
+}
+std::uint8_t TCacheModel::BlockBits() const {
+  return Simulation->L1.BlockBits;
+}
+std::uint8_t TCacheModel::WordBits() const {
+  return Simulation->WordBits;
+}
+std::int32_t TCacheModel::TransfersPerBlock() const {
+  return Simulation->L1.Statistics().TransfersPerBlock;
+}
+const std::vector<TCacheBlock> &TCacheModel::Blocks() const {
+  return Simulation->L1.Blocks();
+}
+
+std::int32_t TCacheModel::CurAddress() const {
+  return Simulation->CurAddress;
+}
+TPhase TCacheModel::Phase() const {
+  return Simulation->Phase;
+}
+std::int32_t TCacheModel::CurBlock() const {
+  return Simulation->CurBlock;
+}
+std::uint16_t TCacheModel::PrevSet() const {
+  return Simulation->PrevSet;
+}
+std::uint16_t TCacheModel::CurSet() const {
+  return Simulation->CurSet;
+}
+bool TCacheModel::IsHit() const {
+  return Simulation->IsHit;
+}
+bool TCacheModel::IsWrite() const {
+  return Simulation->IsWrite;
+}
+bool TCacheModel::VictimDirty() const {
+  return Simulation->VictimDirty;
+}
+bool TCacheModel::FetchPending() const {
+  return Simulation->FetchPending;
+}
+std::int32_t TCacheModel::SegStart() const {
+  return Simulation->SegStart;
+}
+std::int32_t TCacheModel::SegSize() const {
+  return Simulation->SegSize;
+}
+
+const TLevelStatistics &TCacheModel::Statistics() const {
+  return Simulation->L1.Statistics();
+}
+
+std::int32_t TCacheModel::FindBlock(std::uint32_t address) {
+  return Simulation->FindBlock(address);
+}
 std::int32_t TCacheModel::PlaceBlock(std::uint32_t address, std::uint16_t &set,
                                      std::uint32_t &victimAddress) {
-  return WithShape([&]<class Shape>() { return Place<Shape>(address, set, victimAddress); });
+  return Simulation->PlaceBlock(address, set, victimAddress);
+}
+bool TCacheModel::NextAddress() {
+  return Simulation->NextAddress();
+}
+bool TCacheModel::IsWriteAccess() {
+  return Simulation->IsWriteAccess();
+}
+
+TStepResult TCacheModel::HalfStep() {
+  return Simulation->HalfStep();
+}
+std::int64_t TCacheModel::RunHalfSteps(std::int64_t count) {
+  return Simulation->RunHalfSteps(count);
+}
+std::int64_t TCacheModel::RunAccesses(std::int64_t count) {
+  return Simulation->RunAccesses(count);
+}
+bool TCacheModel::TraceEnded() const {
+  return Simulation->TraceEnded();
+}
+std::optional<std::int64_t> TCacheModel::HalfStepsBackToAccess(std::int64_t accessNumber) const {
+  return Simulation->HalfStepsBackToAccess(accessNumber);
+}
+
+TPolicyState TCacheModel::PolicyState(std::uint32_t address) const {
+  return Simulation->L1.PolicyState(address);
+}
+
+std::size_t TCacheModel::AccessRecordCount() const {
+  return Simulation->AccessRecordCount();
+}
+std::int64_t TCacheModel::FirstAccessNumber() const {
+  return Simulation->FirstAccessNumber();
+}
+TAccessRecord TCacheModel::AccessRecord(std::size_t index) const {
+  return Simulation->AccessRecord(index);
+}
+
+bool TCacheModel::UndoHalfStep() {
+  return Simulation->UndoHalfStep();
+}
+std::int64_t TCacheModel::UndoableHalfSteps() const {
+  return Simulation->UndoableHalfSteps();
+}
+std::optional<TStepResult> TCacheModel::LastStep() const {
+  return Simulation->LastStep();
+}
+std::size_t TCacheModel::HistoryMemoryBytes() const {
+  return Simulation->HistoryMemoryBytes();
 }

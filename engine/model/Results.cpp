@@ -11,12 +11,12 @@
 #include <limits>
 
 double TCacheModel::HitRatio() const {
-  assert(Addresses >= 1);
-  return static_cast<double>(Hits) / static_cast<double>(Addresses);
+  assert(Addresses() >= 1);
+  return static_cast<double>(Hits()) / static_cast<double>(Addresses());
 }
 
 std::int64_t TCacheModel::AverageAccessTime(std::int32_t cacheTime, std::int32_t memTime) const {
-  return ::AverageAccessTime(StatisticsOf(*this), cacheTime, memTime);
+  return ::AverageAccessTime(Statistics(), cacheTime, memTime);
 }
 
 std::optional<std::int32_t> ParseTimeText(std::string_view text) {

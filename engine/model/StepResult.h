@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/Level.h"
+
 #include <cstdint>
 
 // Which half-step ran.
@@ -42,6 +44,7 @@ struct TStepResult {
   bool SetMoves = false;
   std::uint16_t PrevSet = 0; // sets: up to 32,768
   std::uint16_t CurSet = 0;
+  TLevel Level = TLevel::L1; // the level whose slots and sets the result names
 
   bool operator==(const TStepResult &) const = default;
 };

@@ -5,16 +5,12 @@
 // three per access; everything else (write policies, the address stream) stays a test of the
 // settings, as cheap as it is rare.
 
+#include "model/Explanation.h"
 #include "policies/PolicyList.h"
 #include "settings/SimSettings.h"
 
 #include <cstdint>
 #include <utility>
-
-// How much a model keeps beyond the simulation itself: everything, for the windows (the
-// record of every access, the miss classes and taking half-steps back); the miss classes alone,
-// for runs that only report figures; or nothing.
-enum class TExplanation : std::uint8_t { Full, ClassesOnly, None };
 
 template <TOrganization O, ReplacementPolicy P, TExplanation E> struct TStepShape {
   static constexpr TOrganization Organization = O;

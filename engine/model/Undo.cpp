@@ -1,16 +1,16 @@
 // Taking half-steps back. What a half-step overwrote is kept with its access (TStoredAccess);
 // everything else follows from the state the half-step left and the rules of the step.
 
-#include "model/CacheModel.h"
+#include "model/Simulation.h"
 
 #include "base/Random.h"
 
-TCacheModel::TAccessBefore TCacheModel::AccessBefore(const TStoredAccess &a) const {
+TSimulation::TAccessBefore TSimulation::AccessBefore(const TStoredAccess &a) const {
   return {a.Address, SlotOf(a), (a.Flags & TStoredAccess::FWrite) != 0,
           (a.Flags & TStoredAccess::FHit) != 0};
 }
 
-TCacheModel::TAccessBefore TCacheModel::AccessBeforeCurrent() const {
+TSimulation::TAccessBefore TSimulation::AccessBeforeCurrent() const {
   // With no access kept: the model's start, or the last access dropped from the history.
   return History.Size() == 0 ? BeforeOldest : AccessBefore(History.Back());
 }
@@ -18,12 +18,12 @@ TCacheModel::TAccessBefore TCacheModel::AccessBeforeCurrent() const {
 // The kind of the last half-step of the access under way, from where its state machine stands:
 // after the look-up the transfer is due; after a write-back FetchPending is set; an access in
 // History ended with the transfer of a hit or of a miss.
-TStepKind TCacheModel::LastKind(const TStoredAccess &access) const {
+TStepKind TSimulation::LastKind(const TStoredAccess &access) const {
   if (Phase == TPhase::Transfer) return FetchPending ? skWriteBack : skLookup;
   return (access.Flags & TStoredAccess::FHit) ? skHitTransfer : skMissTransfer;
 }
 
-bool TCacheModel::UndoHalfStep() {
+bool TSimulation::UndoHalfStep() {
   if (UndoableCount == 0) return false;
   --UndoableCount;
   // After the last half-step of an access the access is in History; it is under way again.
@@ -35,25 +35,15 @@ bool TCacheModel::UndoHalfStep() {
     UndoLookup();
     return true;
   case skHitTransfer:
-    if (IsWrite) {
-      BlockTable[static_cast<std::uint32_t>(CurBlock)].Dirty =
-          (a.Flags & TStoredAccess::FOldDirty) != 0;
-      if (Settings.WriteHit == mpWriteThrough) --MemAccesses;
-    }
+    if (IsWrite) L1.UndoWriteWord(static_cast<std::uint32_t>(CurBlock), a);
     break;
   case skWriteBack:
-    UndoPlacement();
-    --MemAccesses; // the write-back
+    UndoPlacement(); // the write-back with it
     FetchPending = false;
     return true;
   case skMissTransfer:
-    --MemAccesses; // the fetch, or the write-around write
-    if (IsWrite && CurBlock >= 0) {
-      // The write into the block placed: before it the block was clean, as every placement
-      // leaves it.
-      BlockTable[static_cast<std::uint32_t>(CurBlock)].Dirty = false;
-      if (Settings.WriteHit == mpWriteThrough) --MemAccesses;
-    }
+    L1.CountMemoryAccess(-1); // the fetch, or the write-around write
+    if (IsWrite && CurBlock >= 0) L1.UndoWriteIntoPlaced(static_cast<std::uint32_t>(CurBlock));
     if (a.Flags & TStoredAccess::FWrittenBack) {
       FetchPending = true; // the placement belongs to the write-back half-step before
     } else if (CurBlock >= 0) {
@@ -68,24 +58,13 @@ bool TCacheModel::UndoHalfStep() {
   return true;
 }
 
-void TCacheModel::UndoLookup() {
+void TSimulation::UndoLookup() {
   const TStoredAccess &a = *CurAccess;
-  if (IsHit) {
-    --Hits;
-    --CacheAccesses;
-    // FindBlock added one use to the slot it found, and told the policy.
-    const auto slot = static_cast<std::uint32_t>(CurBlock);
-    --BlockTable[slot].Uses;
-    if (Settings.Organization != orDirect)
-      WithPolicy([&](auto &policy) { policy.UndoHit(RangeOfSlot(slot), slot, a.OldSlotAddress); });
-  }
-  if (IsWrite) --WriteAccesses;
-  --Addresses;
-  if (Settings.Replacement == rpOPT && Settings.Organization != orDirect)
-    PolicyOf<TOptPolicy>().UndoBegin(Addresses, CachedSlotOf());
+  if (IsHit) L1.UndoFind(static_cast<std::uint32_t>(CurBlock), a);
+  L1.UncountAccess(IsWrite);
+  L1.UndoBeginAccess(Addresses());
   // Under Full, the only explanation that takes half-steps back, the classifier exists.
-  Classifier->Undo(a.Address >> BlockBits, a.ShadowUndo());
-  CountMiss(ClassOf(a), -1);
+  L1.UndoClassify(a);
   // The look-up drew once for read or write, once more for a random address, and for a new
   // segment as often as it took to find one, which the segment journal keeps.
   if (a.Flags & TStoredAccess::FNewSegment) {
@@ -110,45 +89,17 @@ void TCacheModel::UndoLookup() {
 }
 
 // Takes back PlaceBlock and what the transfer did around it: the slot CurBlock gets its old
-// content, the structures kept for speed and the policy follow, and the set indicator and the
-// victim flag are as before.
-void TCacheModel::UndoPlacement() {
+// content, and the set indicator and the victim flag are as before.
+void TSimulation::UndoPlacement() {
   const TStoredAccess &a = *CurAccess;
-  const auto slot = static_cast<std::uint32_t>(CurBlock);
-  TCacheBlock &block = BlockTable[slot];
-  const bool associative = Settings.Organization != orDirect;
-  const bool wasValid = (a.Flags & TStoredAccess::FEvicted) != 0;
-  if (associative) Index.Erase(block.Address);
-  // A use was counted for a fill and for every placement in the direct organisation; a
-  // replacement's is the policy's to take back.
-  if (!wasValid || !associative) --block.Uses;
-  // An empty slot held no block (the access keeps the fill's undo token in its place).
-  block.Address = wasValid || !associative ? a.OldSlotAddress : 0;
-  block.Valid = wasValid;
-  block.Dirty = (a.Flags & TStoredAccess::FOldDirty) != 0;
-  if (wasValid) {
-    if (associative) Index.Insert(block.Address, CurBlock);
-    --Evictions;
-  } else if (associative) {
-    --FilledSlots[RangeOfSlot(slot).Index];
-  }
-  if (a.Flags & TStoredAccess::FWrittenBack) --WriteBacks;
-  if (associative)
-    WithPolicy([&](auto &policy) {
-      const TRange range = RangeOfSlot(slot);
-      if (wasValid)
-        policy.UndoReplace(range, slot, a.ReplaceUndo);
-      else
-        policy.UndoFill(range, slot, a.OldSlotAddress);
-    });
-
+  L1.UndoPlace(static_cast<std::uint32_t>(CurBlock), a);
   CurBlock = -1;
   CurSet = PrevSet;
   PrevSet = PrevSetBeforeOf(a);
   VictimDirty = (a.Flags & TStoredAccess::FVictimDirtyBefore) != 0;
 }
 
-std::optional<std::int64_t> TCacheModel::HalfStepsBackToAccess(std::int64_t accessNumber) const {
+std::optional<std::int64_t> TSimulation::HalfStepsBackToAccess(std::int64_t accessNumber) const {
   const std::int64_t completed = CompletedAccesses();
   if (accessNumber < 0 || accessNumber > completed) return std::nullopt;
   if (accessNumber < completed && accessNumber + 1 < FirstAccessNumber()) return std::nullopt;
@@ -158,7 +109,7 @@ std::optional<std::int64_t> TCacheModel::HalfStepsBackToAccess(std::int64_t acce
   return back;
 }
 
-std::optional<TStepResult> TCacheModel::LastStep() const {
+std::optional<TStepResult> TSimulation::LastStep() const {
   const bool underWay = AccessUnderWay();
   if (!underWay && History.Size() == 0) return std::nullopt;
   const TStoredAccess &a = underWay ? *CurAccess : History.Back();

@@ -22,8 +22,8 @@ bool Cancelled(const std::atomic<bool> *cancel) {
 }
 
 TRunFigures FiguresOf(const TCacheModel &model) {
-  const TLevelStatistics statistics = StatisticsOf(model);
-  return {statistics, AverageAccessTime(statistics, AccessTimesOf(model.Settings))};
+  const TLevelStatistics statistics = model.Statistics();
+  return {statistics, AverageAccessTime(statistics, AccessTimesOf(model.Settings()))};
 }
 
 } // namespace
@@ -40,7 +40,7 @@ TRunOutcome RunConfiguration(const TSimSettings &settings, const TRunStream &str
                     TModelOptions{.Explanation = TExplanation::ClassesOnly, .Trace = stream.Trace});
   const std::int64_t accesses = std::max<std::int64_t>(1, stream.Accesses);
   bool stopped = false;
-  while (model.Addresses < accesses && !model.TraceEnded()) {
+  while (model.Addresses() < accesses && !model.TraceEnded()) {
     if (Cancelled(cancel)) {
       stopped = true;
       break;
@@ -48,8 +48,8 @@ TRunOutcome RunConfiguration(const TSimSettings &settings, const TRunStream &str
     // Whole accesses, each its look-up and every half-step up to the next look-up, up to the
     // next multiple of CancelPollAccesses.
     model.RunAccesses(
-        std::min(accesses, (model.Addresses / CancelPollAccesses + 1) * CancelPollAccesses) -
-        model.Addresses);
+        std::min(accesses, (model.Addresses() / CancelPollAccesses + 1) * CancelPollAccesses) -
+        model.Addresses());
   }
   outcome.Figures = FiguresOf(model);
   outcome.Completed = !stopped;
@@ -117,7 +117,7 @@ void RunShareOnFeed(const std::vector<TSimSettings> &configurations, const TRunS
     end = std::min(end, static_cast<std::int64_t>(*published));
     for (TFeedRun &run : runs) {
       SetRandomState(run.State);
-      run.Model->RunAccesses(end - run.Model->Addresses);
+      run.Model->RunAccesses(end - run.Model->Addresses());
       run.State = RandomState();
     }
     passed = end;
@@ -126,7 +126,7 @@ void RunShareOnFeed(const std::vector<TSimSettings> &configurations, const TRunS
       feed.Release(reader, released);
     }
     std::erase_if(runs, [&](const TFeedRun &run) {
-      if (run.Model->Addresses < accesses && !run.Model->TraceEnded()) return false;
+      if (run.Model->Addresses() < accesses && !run.Model->TraceEnded()) return false;
       report(run.Index, outcomeOf(run, true));
       return true;
     });

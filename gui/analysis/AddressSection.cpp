@@ -34,11 +34,11 @@ QString FieldHex(std::uint32_t value, std::uint8_t bits) {
 using SectionParts::SetText;
 
 TAddressSection::TAddressSection(const TCacheModel &model, QWidget *parent)
-    : TAnalysisSection(parent), Model(model), Fields(AddressFieldsOf(model.Settings)) {
+    : TAnalysisSection(parent), Model(model), Fields(AddressFieldsOf(model.Settings())) {
   setObjectName(QStringLiteral("tabNaslov"));
   setAccessibleName(QStringLiteral("Naslov in njegova polja"));
 
-  const QString names[4] = {QStringLiteral("oznaka"), IndexName(model.Settings.Organization),
+  const QString names[4] = {QStringLiteral("oznaka"), IndexName(model.Settings().Organization),
                             QStringLiteral("beseda v bloku"), QStringLiteral("bajt v besedi")};
   const std::uint8_t widths[4] = {Fields.TagBits, Fields.IndexBits, Fields.WordBits,
                                   Fields.ByteBits};
@@ -137,8 +137,8 @@ QString TAddressSection::PlacementText(TOrganization organization, std::uint32_t
 }
 
 void TAddressSection::Refresh() {
-  const auto address = static_cast<std::uint32_t>(Model.CurAddress);
-  const bool beforeFirst = Model.Addresses == 0;
+  const auto address = static_cast<std::uint32_t>(Model.CurAddress());
+  const bool beforeFirst = Model.Addresses() == 0;
   if (Shown && address == ShownAddress && beforeFirst == ShownBeforeFirst) return;
   Shown = true;
   ShownAddress = address;
@@ -168,6 +168,6 @@ void TAddressSection::Refresh() {
     RangeIndex = split.Index;
     RangeKnown = true;
   }
-  SetText(lblPreslikava, PlacementText(Model.Settings.Organization,
-                                       address >> Model.BlockBits << Model.BlockBits, Range));
+  SetText(lblPreslikava, PlacementText(Model.Settings().Organization,
+                                       address >> Model.BlockBits() << Model.BlockBits(), Range));
 }

@@ -126,7 +126,7 @@ std::optional<std::int64_t> THistoryModel::CellNumber(const TAccessRecord &recor
     if (record.Slot >= 0) return record.Slot;
     return std::nullopt;
   case colSet:
-    if (Model.Settings.Organization == orSetAssociative) return record.Set;
+    if (Model.Settings().Organization == orSetAssociative) return record.Set;
     return std::nullopt;
   default:
     return std::nullopt;

@@ -47,8 +47,8 @@ TReplacementSection::TReplacementSection(const TCacheModel &model, QWidget *pare
   lblDrevo->setAccessibleName(QStringLiteral("Drevo PLRU"));
   lblDrevo->setTextFormat(Qt::RichText);
   lblDrevo->setWordWrap(true);
-  lblDrevo->setVisible(model.Settings.Organization != orDirect &&
-                       model.Settings.Replacement == rpPLRU);
+  lblDrevo->setVisible(model.Settings().Organization != orDirect &&
+                       model.Settings().Replacement == rpPLRU);
 
   tblReze = new QTableView(this);
   tblReze->setObjectName(QStringLiteral("tblReze"));
@@ -74,10 +74,10 @@ TReplacementSection::TReplacementSection(const TCacheModel &model, QWidget *pare
 }
 
 QString TReplacementSection::PolicyText(const TCacheModel &model) {
-  if (model.Settings.Organization == orDirect)
+  if (model.Settings().Organization == orDirect)
     return QStringLiteral("Direktni predpomnilnik: vsak blok ima eno samo režo, zato ob "
                           "zgrešitvi ni kaj izbirati – blok v tej reži se zamenja.");
-  switch (model.Settings.Replacement) {
+  switch (model.Settings().Replacement) {
   case rpFIFO:
     return QStringLiteral("Zamenjava FIFO: zamenja se blok, ki je v obsegu najdlje, ne glede na "
                           "to, kolikokrat je bil uporabljen. Vrsta je urejena od najstarejšega.");
@@ -136,11 +136,11 @@ QString TReplacementSection::NextText() const {
 }
 
 void TReplacementSection::Refresh() {
-  RangeSlots->Show(static_cast<std::uint32_t>(Model.CurAddress));
+  RangeSlots->Show(static_cast<std::uint32_t>(Model.CurAddress()));
   const TPolicyState &state = RangeSlots->State();
   const std::uint32_t last = state.FirstSlot + state.SlotCount - 1;
   QString range;
-  if (Model.Settings.Organization == orDirect)
+  if (Model.Settings().Organization == orDirect)
     range =
         QStringLiteral("Trenutni blok se preslika v režo %1.").arg(GroupedNumber(state.FirstSlot));
   else if (state.Set >= 0)

@@ -64,8 +64,8 @@ QString TReplacementSlots::PolicyText(std::uint32_t slot) const {
   QString text;
   if (!Model.Blocks()[slot].Valid) {
     text = QStringLiteral("prazna");
-  } else if (Model.Settings.Organization != orDirect) {
-    switch (Model.Settings.Replacement) {
+  } else if (Model.Settings().Organization != orDirect) {
+    switch (Model.Settings().Replacement) {
     case rpFIFO:
       if (position)
         text = QStringLiteral("%1. v vrsti").arg(GroupedNumber(position)) +
@@ -146,8 +146,8 @@ QVariant TReplacementSlots::headerData(int section, Qt::Orientation orientation,
   case colBlock:
     return QStringLiteral("Blok");
   case colPolicy:
-    if (Model.Settings.Organization == orDirect) return QStringLiteral("Stanje");
-    switch (Model.Settings.Replacement) {
+    if (Model.Settings().Organization == orDirect) return QStringLiteral("Stanje");
+    switch (Model.Settings().Replacement) {
     case rpFIFO:
       return QStringLiteral("Vrsta FIFO");
     case rpLFU:

@@ -45,9 +45,9 @@ TSummarySection::TSummarySection(const TCacheModel &model, TAccessSeries &series
     return value;
   };
   row("lblStrategija", "Zamenjalna strategija:")
-      ->setText(model.Settings.Organization == orDirect
+      ->setText(model.Settings().Organization == orDirect
                     ? QStringLiteral("brez izbire (direktni predpomnilnik)")
-                    : ReplacementLabel(model.Settings.Replacement));
+                    : ReplacementLabel(model.Settings().Replacement));
   lblObvezne = row("lblObvezne", "Obvezne zgrešitve:");
   lblKapacitetne = row("lblKapacitetne", "Kapacitetne zgrešitve:");
   lblKonfliktne = row("lblKonfliktne", "Konfliktne zgrešitve:");
@@ -100,7 +100,7 @@ TSummarySection::TSummarySection(const TCacheModel &model, TAccessSeries &series
 }
 
 void TSummarySection::Refresh() {
-  const TFigureTable figures(StatisticsOf(Model), AccessTimesOf(Model.Settings),
+  const TFigureTable figures(Model.Statistics(), AccessTimesOf(Model.Settings()),
                              QLocale().decimalPoint().toStdString());
   const auto count = [&](TFigureId id) { return GroupedNumber(figures[id].Part); };
   SetText(lblObvezne, count(TFigureId::CompulsoryMisses));

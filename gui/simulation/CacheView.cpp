@@ -39,8 +39,8 @@ TCacheView::TCacheView(QWidget *window, int left)
           left, SlotLeft(QFontMetrics(window->font())), SlotWidth(QFontMetrics(window->font()))) {}
 
 void TCacheView::CreateRows(const TCacheModel &model) {
-  BlockSize = model.Settings.BlockSize;
-  const int rows = static_cast<int>(std::min<std::uint32_t>(model.BlockCount, 16));
+  BlockSize = model.Settings().BlockSize;
+  const int rows = static_cast<int>(std::min<std::uint32_t>(model.BlockCount(), 16));
   const TRowContainers containers = CreateRowContainers("pnlCacheAddrs", "Naslovi v predpomnilniku",
                                                         "pnlCacheBlocks", "Bloki predpomnilnika");
   for (int i = 0; i < rows; ++i) {
@@ -60,8 +60,8 @@ void TCacheView::ReleaseRows() {
 }
 
 void TCacheView::ShowPage(const TCacheModel &model, std::uint32_t slot, std::int32_t currentSlot) {
-  const std::uint32_t blockSize = model.Settings.BlockSize;
-  const unsigned shift = model.BlockBits + 4u;
+  const std::uint32_t blockSize = model.Settings().BlockSize;
+  const unsigned shift = model.BlockBits() + 4u;
   // Byte offset in the cache of the first slot of the slot's page.
   const std::uint32_t pageBase = ((blockSize * slot) >> shift) << shift;
   Drawn.CacheTop = static_cast<std::int32_t>(pageBase / blockSize);
@@ -93,13 +93,13 @@ void TCacheView::DrawRow(int row) {
 }
 
 void TCacheView::DrawPaging(const TCacheModel &model) {
-  const std::uint32_t blockSize = model.Settings.BlockSize;
+  const std::uint32_t blockSize = model.Settings().BlockSize;
   const auto pageBase = static_cast<std::uint32_t>(Drawn.CacheTop) * blockSize;
   const std::int64_t lastPageBase =
-      static_cast<std::int64_t>(model.Settings.CacheSize) - 16 * std::int64_t{blockSize};
+      static_cast<std::int64_t>(model.Settings().CacheSize) - 16 * std::int64_t{blockSize};
   SetPaging(pageBase > 0, lastPageBase > static_cast<std::int64_t>(pageBase));
   SetPageTitle(static_cast<std::uint32_t>(Drawn.CacheTop) / 16 + 1,
-               model.Settings.CacheSize >> (model.BlockBits + 4u));
+               model.Settings().CacheSize >> (model.BlockBits() + 4u));
 }
 
 void TCacheView::MarkSlot(std::uint32_t slot) {
@@ -122,6 +122,6 @@ void TCacheView::PageUp(const TCacheModel &model, std::int32_t currentSlot) {
 }
 
 void TCacheView::PageDown(const TCacheModel &model, std::int32_t currentSlot) {
-  if (static_cast<std::uint32_t>(Drawn.CacheTop) + 16 >= model.BlockCount) return;
+  if (static_cast<std::uint32_t>(Drawn.CacheTop) + 16 >= model.BlockCount()) return;
   ShowPage(model, static_cast<std::uint32_t>(Drawn.CacheTop + 16), currentSlot);
 }

@@ -137,7 +137,7 @@ void TfrmSimulation::FormClose() {
 
 void TfrmSimulation::closeEvent(QCloseEvent *event) {
   // The animated loop runs until its stop press: a close request meanwhile is dropped.
-  if (LoopRunning && !StopRun && HasModel() && Model().Settings.RunMode == rmAnimated) {
+  if (LoopRunning && !StopRun && HasModel() && Model().Settings().RunMode == rmAnimated) {
     event->ignore();
     return;
   }

@@ -99,7 +99,7 @@ void TfrmSimulation::ShowRequestPanel() {
                                      .arg(Source.TraceName.isEmpty()
                                               ? QString()
                                               : QStringLiteral("»%1«").arg(Source.TraceName))
-                                     .arg(GroupedNumber(Model().Addresses))
+                                     .arg(GroupedNumber(Model().Addresses()))
                                      .simplified());
     return;
   }

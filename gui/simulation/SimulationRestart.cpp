@@ -17,7 +17,7 @@ bool TfrmSimulation::Restart() {
     TFlagHolder guard(Busy);
     // The settings were taken once already, so the model takes them again.
     std::unique_ptr<TCacheModel> old =
-        std::exchange(FModel, std::make_unique<TCacheModel>(FModel->Settings,
+        std::exchange(FModel, std::make_unique<TCacheModel>(FModel->Settings(),
                                                             TModelOptions{.Trace = Source.Trace}));
     SetRandomState(FSeed);
     HalfSteps = 0;

@@ -55,12 +55,12 @@ void TfrmSimulation::ShowResults() {
 
 void TfrmSimulation::WriteResults() {
   const TCacheModel &model = Model();
-  const TAccessTimes times = AccessTimesOf(model.Settings);
+  const TAccessTimes times = AccessTimesOf(model.Settings());
   if (ResultsBox->ShowFigures(
-          TFigureTable(StatisticsOf(model), times, QLocale().decimalPoint().toStdString())))
+          TFigureTable(model.Statistics(), times, QLocale().decimalPoint().toStdString())))
     return;
   const std::optional<TTimeProblem> problem =
-      TimeProblem(model.Settings, !times.CacheNs, !times.MemoryNs);
+      TimeProblem(model.Settings(), !times.CacheNs, !times.MemoryNs);
   assert(problem && "an average without a value has an access time that is no whole number");
   if (problem) ResultsBox->ShowAverageAccessProblem(problem->Short, problem->Full);
 }

@@ -44,9 +44,9 @@ void TfrmSimulation::DoStep() {
       if (FModel->TraceEnded()) StopAtTraceEnd();
       // Said before the window paints, so that the windows that follow it paint the same
       // half-step in the same round; a batch says so once, at its end.
-      if (!(LoopRunning && Model().Settings.RunMode == rmBatch)) emit HalfStepShown();
+      if (!(LoopRunning && Model().Settings().RunMode == rmBatch)) emit HalfStepShown();
       ShowResults();
-      if (PacePerSecond > 0 && LoopRunning && Model().Settings.RunMode == rmAnimated && !StopRun)
+      if (PacePerSecond > 0 && LoopRunning && Model().Settings().RunMode == rmAnimated && !StopRun)
         WaitForPace();
     } else if (FModel->TraceEnded()) {
       StopAtTraceEnd();
@@ -56,7 +56,7 @@ void TfrmSimulation::DoStep() {
 }
 
 bool TfrmSimulation::HalfStepsShown() const {
-  return Model().Settings.RunMode != rmBatch || StopRun;
+  return Model().Settings().RunMode != rmBatch || StopRun;
 }
 
 TStepResult TfrmSimulation::TakeHalfStep(bool shown) {
@@ -75,7 +75,7 @@ void TfrmSimulation::StopAtTraceEnd() {
     tmrStep->stop();
     SetPlayPause(false);
     emit RunningChanged(false);
-  } else if (LoopRunning && Model().Settings.RunMode == rmAnimated) {
+  } else if (LoopRunning && Model().Settings().RunMode == rmAnimated) {
     SetPlayPause(false); // the loop ends after this half-step
   }
   UpdateRunControls();
@@ -180,7 +180,7 @@ void TfrmSimulation::SetPlayPause(bool running) {
 
 void TfrmSimulation::btnPlayPauseClick() {
   if (!FModel || FModel->TraceEnded()) return;
-  switch (FModel->Settings.RunMode) {
+  switch (FModel->Settings().RunMode) {
   case rmAutoStep:
     if (tmrStep->isActive()) {
       SetPlayPause(false);
@@ -231,9 +231,9 @@ void TfrmSimulation::RunAnimated() {
 
 std::int64_t TfrmSimulation::BatchEnd() const {
   const TCacheModel &model = Model();
-  const std::int64_t count = model.Settings.AddressCount;
-  return model.Trace ? std::min(count, static_cast<std::int64_t>(model.Trace->Accesses.size()))
-                     : count;
+  const std::int64_t count = model.Settings().AddressCount;
+  return model.Trace() ? std::min(count, static_cast<std::int64_t>(model.Trace()->Accesses.size()))
+                       : count;
 }
 
 void TfrmSimulation::RunBatch() {
@@ -249,7 +249,7 @@ void TfrmSimulation::RunBatch() {
     // write-back one with its three half-steps, until the count of addresses is reached or a trace
     // ends. The half-steps of the last access are drawn.
     const std::int64_t end = BatchEnd();
-    while (FModel && (FModel->AccessUnderWay() || FModel->Addresses < end)) {
+    while (FModel && (FModel->AccessUnderWay() || FModel->Addresses() < end)) {
       // The next half-step belongs to the last access: its look-up, or one after it.
       if (FModel->CompletedAccesses() + 1 >= end) StopRun = true;
       const std::int64_t before = HalfSteps;

@@ -111,21 +111,21 @@ void TfrmSimulation::DrawUndrawn(const TPictureCheckpoint &from) {
 
 void TfrmSimulation::DrawModel() {
   const TCacheModel &model = Model();
-  const bool accessed = model.Addresses > 0;
-  const auto address = static_cast<std::uint32_t>(model.CurAddress);
-  RequestShown = accessed ? TWindowPicture::TRequest{true, address, model.IsWrite}
+  const bool accessed = model.Addresses() > 0;
+  const auto address = static_cast<std::uint32_t>(model.CurAddress());
+  RequestShown = accessed ? TWindowPicture::TRequest{true, address, model.IsWrite()}
                           : TWindowPicture::TRequest{};
   ShowRequestPanel();
   imgCPUCache->hide();
   imgCacheMem->hide();
-  CacheView->ShowPage(model, static_cast<std::uint32_t>(std::max(model.CurBlock, 0)), -1);
+  CacheView->ShowPage(model, static_cast<std::uint32_t>(std::max(model.CurBlock(), 0)), -1);
   MemoryView->ShowPage(address);
   MemoryView->SetMarked(false);
-  DrawSegment(static_cast<std::uint32_t>(model.SegStart),
-              static_cast<std::uint32_t>(model.SegSize));
-  const bool sets = accessed && model.Settings.Organization == orSetAssociative;
+  DrawSegment(static_cast<std::uint32_t>(model.SegStart()),
+              static_cast<std::uint32_t>(model.SegSize()));
+  const bool sets = accessed && model.Settings().Organization == orSetAssociative;
   for (int n = 0; n < static_cast<int>(SettingsLimits::MaxSets); ++n)
-    DrawSetLabel(n, sets && n == model.CurSet);
+    DrawSetLabel(n, sets && n == model.CurSet());
 }
 
 TWindowPicture TfrmSimulation::CapturePicture() const {

@@ -11,7 +11,7 @@ void TfrmSimulation::CreateCacheView() {
 }
 
 void TfrmSimulation::CreateMemoryView() {
-  MemoryView->CreateRows(Model().Settings, Model().BlockBits);
+  MemoryView->CreateRows(Model().Settings(), Model().BlockBits());
 }
 
 void TfrmSimulation::ShowCachePage(std::uint32_t block, std::int32_t currentSlot) {
@@ -19,7 +19,7 @@ void TfrmSimulation::ShowCachePage(std::uint32_t block, std::int32_t currentSlot
 }
 
 void TfrmSimulation::ShowCachePage(std::uint32_t block) {
-  ShowCachePage(block, Model().CurBlock);
+  ShowCachePage(block, Model().CurBlock());
 }
 
 void TfrmSimulation::MarkCacheBlock(std::uint32_t block) {
@@ -37,17 +37,17 @@ void TfrmSimulation::MarkMemoryBlock(std::uint32_t address) {
 // Paging draws the model's current slot, and its current address while the memory view holds a
 // mark, on the page that shows them.
 void TfrmSimulation::btnCacheUpClick() {
-  if (HasModel()) CacheView->PageUp(Model(), Model().CurBlock);
+  if (HasModel()) CacheView->PageUp(Model(), Model().CurBlock());
 }
 
 void TfrmSimulation::btnCacheDownClick() {
-  if (HasModel()) CacheView->PageDown(Model(), Model().CurBlock);
+  if (HasModel()) CacheView->PageDown(Model(), Model().CurBlock());
 }
 
 void TfrmSimulation::btnMemoryUpClick() {
-  if (HasModel()) MemoryView->PageUp(static_cast<std::uint32_t>(Model().CurAddress));
+  if (HasModel()) MemoryView->PageUp(static_cast<std::uint32_t>(Model().CurAddress()));
 }
 
 void TfrmSimulation::btnMemoryDownClick() {
-  if (HasModel()) MemoryView->PageDown(static_cast<std::uint32_t>(Model().CurAddress));
+  if (HasModel()) MemoryView->PageDown(static_cast<std::uint32_t>(Model().CurAddress()));
 }

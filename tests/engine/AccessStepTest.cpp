@@ -44,8 +44,8 @@ struct Counters {
 };
 
 Counters CountersOf(const TCacheModel &m) {
-  EXPECT_EQ(m.CacheAccesses, m.Hits);
-  return {m.Addresses, m.WriteAccesses, m.Hits, m.MemAccesses};
+  EXPECT_EQ(m.CacheAccesses(), m.Hits());
+  return {m.Addresses(), m.WriteAccesses(), m.Hits(), m.MemAccesses()};
 }
 
 std::ostream &operator<<(std::ostream &os, const Counters &c) {
@@ -63,10 +63,10 @@ TEST(AccessStep, FirstHalfStepIsALookupThatMisses) {
       const TStepResult r = model.HalfStep();
       EXPECT_EQ(r.Kind, skLookup);
       EXPECT_EQ(r.NewSegment, pattern == apSegment);
-      EXPECT_EQ(model.Phase, TPhase::Transfer);
-      EXPECT_EQ(model.Addresses, 1);
-      EXPECT_FALSE(model.IsHit);
-      EXPECT_EQ(model.CurBlock, -1);
+      EXPECT_EQ(model.Phase(), TPhase::Transfer);
+      EXPECT_EQ(model.Addresses(), 1);
+      EXPECT_FALSE(model.IsHit());
+      EXPECT_EQ(model.CurBlock(), -1);
       EXPECT_EQ(model.AverageAccessTime(10, 100), 0);
     }
 }
@@ -89,10 +89,10 @@ TEST(AccessStep, DefaultSimulationFromTheStartState) {
     SCOPED_TRACE(::testing::Message() << "access " << i + 1);
     const auto steps = Access(model);
     EXPECT_EQ(Kinds(steps), first[i].hit ? HitAccess : MissAccess);
-    EXPECT_EQ(model.CurAddress, first[i].address);
-    EXPECT_EQ(model.IsWrite, first[i].write);
-    EXPECT_EQ(model.IsHit, first[i].hit);
-    EXPECT_EQ(model.CurBlock, first[i].slot);
+    EXPECT_EQ(model.CurAddress(), first[i].address);
+    EXPECT_EQ(model.IsWrite(), first[i].write);
+    EXPECT_EQ(model.IsHit(), first[i].hit);
+    EXPECT_EQ(model.CurBlock(), first[i].slot);
   }
   // Access 1, a write miss, counts the fetch and the word written through.
   EXPECT_EQ(CountersOf(model), (Counters{10, 2, 8, 4}));
@@ -145,44 +145,44 @@ TEST(AccessStep, DisplacingAModifiedBlock) {
 
     // Under write-back the block goes to memory before the fetch; under write-through the word
     // of each write already went, now with the fetch.
-    std::int64_t mem = model.MemAccesses;
+    std::int64_t mem = model.MemAccesses();
     EXPECT_EQ(Kinds(Access(model)), c.displacingAccess);
-    EXPECT_EQ(model.CurAddress, 1024);
-    EXPECT_EQ(model.MemAccesses, mem + 2);
-    EXPECT_EQ(model.VictimDirty, c.writeHit == mpWriteBack);
-    mem = model.MemAccesses;
+    EXPECT_EQ(model.CurAddress(), 1024);
+    EXPECT_EQ(model.MemAccesses(), mem + 2);
+    EXPECT_EQ(model.VictimDirty(), c.writeHit == mpWriteBack);
+    mem = model.MemAccesses();
     EXPECT_EQ(Kinds(Access(model)), HitAccess); // 1032 marks slot 0
-    EXPECT_EQ(model.MemAccesses, mem + c.memForWriteHit);
+    EXPECT_EQ(model.MemAccesses(), mem + c.memForWriteHit);
     EXPECT_TRUE(model.Blocks()[0].Dirty);
 
     // Access 130, address 1040, displaces block 16 from slot 1.
-    mem = model.MemAccesses;
+    mem = model.MemAccesses();
     const TStepResult lookup = model.HalfStep();
     EXPECT_EQ(lookup.Kind, skLookup);
-    EXPECT_EQ(model.Phase, TPhase::Transfer);
-    EXPECT_EQ(model.CurBlock, -1);
+    EXPECT_EQ(model.Phase(), TPhase::Transfer);
+    EXPECT_EQ(model.CurBlock(), -1);
     const TStepResult second = model.HalfStep();
     if (c.writeHit == mpWriteBack) {
       EXPECT_EQ(Essentials(second), (TStepResult{skWriteBack, false, 16}));
-      EXPECT_EQ(model.Phase, TPhase::Transfer);
-      EXPECT_TRUE(model.FetchPending);
-      EXPECT_TRUE(model.VictimDirty);
-      EXPECT_EQ(model.MemAccesses, mem + 1);
-      EXPECT_EQ(model.CurBlock, 1);
+      EXPECT_EQ(model.Phase(), TPhase::Transfer);
+      EXPECT_TRUE(model.FetchPending());
+      EXPECT_TRUE(model.VictimDirty());
+      EXPECT_EQ(model.MemAccesses(), mem + 1);
+      EXPECT_EQ(model.CurBlock(), 1);
       const TStepResult fetch = model.HalfStep();
       EXPECT_EQ(Essentials(fetch), (TStepResult{skMissTransfer, false, 0}));
-      EXPECT_FALSE(model.FetchPending);
-      EXPECT_EQ(model.MemAccesses, mem + 2);
+      EXPECT_FALSE(model.FetchPending());
+      EXPECT_EQ(model.MemAccesses(), mem + 2);
     } else {
       EXPECT_EQ(Essentials(second), (TStepResult{skMissTransfer, false, 0}));
-      EXPECT_FALSE(model.VictimDirty);
-      EXPECT_EQ(model.MemAccesses, mem + 2); // the fetch and the word
+      EXPECT_FALSE(model.VictimDirty());
+      EXPECT_EQ(model.MemAccesses(), mem + 2); // the fetch and the word
     }
-    EXPECT_EQ(model.Phase, TPhase::Lookup);
-    EXPECT_EQ(model.CurBlock, 1);
+    EXPECT_EQ(model.Phase(), TPhase::Lookup);
+    EXPECT_EQ(model.CurBlock(), 1);
     EXPECT_EQ(model.Blocks()[1].Address, 1040u);
     EXPECT_TRUE(model.Blocks()[1].Dirty) << "the write is done into the block placed";
-    EXPECT_EQ(model.Addresses, 130);
+    EXPECT_EQ(model.Addresses(), 130);
   }
 }
 
@@ -199,24 +199,24 @@ TEST(AccessStep, WriteMissUnderWriteAroundPlacesNothing) {
 
   test::SetNextDraw(99, 100); // a read
   EXPECT_EQ(Kinds(Access(model)), MissAccess);
-  EXPECT_EQ(model.CurBlock, 16); // address 16, block number 1: the first slot of set 1
-  EXPECT_EQ(model.CurSet, 1);
-  EXPECT_EQ(model.PrevSet, 0);
+  EXPECT_EQ(model.CurBlock(), 16); // address 16, block number 1: the first slot of set 1
+  EXPECT_EQ(model.CurSet(), 1);
+  EXPECT_EQ(model.PrevSet(), 0);
 
   test::SetNextDraw(0, 100); // a write
   std::vector<std::pair<std::uint32_t, bool>> before;
   for (const TCacheBlock &b : model.Blocks())
     before.emplace_back(b.Uses, b.Valid);
-  const std::int64_t mem = model.MemAccesses;
+  const std::int64_t mem = model.MemAccesses();
   const auto steps = Access(model);
   EXPECT_EQ(Essentials(steps),
             (std::vector<TStepResult>{{skLookup, false, 0}, {skMissTransfer, false, 0}}));
-  EXPECT_TRUE(model.IsWrite);
-  EXPECT_EQ(model.CurAddress, 32);
-  EXPECT_EQ(model.CurBlock, -1);
-  EXPECT_EQ(model.PrevSet, 1);
-  EXPECT_EQ(model.CurSet, 1) << "set 2 of address 32 is not delivered: nothing was placed";
-  EXPECT_EQ(model.MemAccesses, mem + 1);
+  EXPECT_TRUE(model.IsWrite());
+  EXPECT_EQ(model.CurAddress(), 32);
+  EXPECT_EQ(model.CurBlock(), -1);
+  EXPECT_EQ(model.PrevSet(), 1);
+  EXPECT_EQ(model.CurSet(), 1) << "set 2 of address 32 is not delivered: nothing was placed";
+  EXPECT_EQ(model.MemAccesses(), mem + 1);
   std::vector<std::pair<std::uint32_t, bool>> after;
   for (const TCacheBlock &b : model.Blocks())
     after.emplace_back(b.Uses, b.Valid);
@@ -309,9 +309,9 @@ TEST(AccessStep, BlockWrittenByAMissIsWrittenBack) {
     }
     Access(model);
     EXPECT_TRUE(model.TraceEnded());
-    EXPECT_EQ(model.WriteBacks, c.writeBacks);
-    EXPECT_EQ(model.MemAccesses, c.memAccesses);
-    EXPECT_EQ(model.Evictions, c.evictions);
+    EXPECT_EQ(model.WriteBacks(), c.writeBacks);
+    EXPECT_EQ(model.MemAccesses(), c.memAccesses);
+    EXPECT_EQ(model.Evictions(), c.evictions);
     EXPECT_FALSE(model.Blocks()[0].Dirty);
   }
 }
@@ -326,19 +326,19 @@ TEST(AccessStep, TakingBackAWriteMissAfterItsWriteBack) {
   Access(model);
   EXPECT_EQ(Kinds(Access(model)), WriteBackAccess);
   EXPECT_TRUE(model.Blocks()[0].Dirty);
-  EXPECT_EQ(model.MemAccesses, 3);
+  EXPECT_EQ(model.MemAccesses(), 3);
   ASSERT_TRUE(model.UndoHalfStep());
-  EXPECT_TRUE(model.FetchPending);
+  EXPECT_TRUE(model.FetchPending());
   EXPECT_EQ(model.Blocks()[0].Address, 0x800u);
   EXPECT_FALSE(model.Blocks()[0].Dirty);
-  EXPECT_EQ(model.MemAccesses, 2);
+  EXPECT_EQ(model.MemAccesses(), 2);
   ASSERT_TRUE(model.UndoHalfStep());
   EXPECT_EQ(model.Blocks()[0].Address, 0u);
   EXPECT_TRUE(model.Blocks()[0].Dirty);
-  EXPECT_EQ(model.MemAccesses, 1);
+  EXPECT_EQ(model.MemAccesses(), 1);
   EXPECT_EQ(Kinds(Access(model)), (std::vector<TStepKind>{skWriteBack, skMissTransfer}));
   EXPECT_TRUE(model.Blocks()[0].Dirty);
-  EXPECT_EQ(model.MemAccesses, 3);
+  EXPECT_EQ(model.MemAccesses(), 3);
 }
 
 // Every slot of the largest cache filled under FIFO: the queue holds all 65536 slots in order,
@@ -349,8 +349,8 @@ TEST(AccessStep, LargestFifoCacheFillsEverySlot) {
   s.WordSize = 16;
   TCacheModel model(s);
   Accesses(model, 65536);
-  EXPECT_EQ(model.MemAccesses, 65536 + model.WriteAccesses); // each write's word goes through
-  EXPECT_EQ(model.CurBlock, 65535);
+  EXPECT_EQ(model.MemAccesses(), 65536 + model.WriteAccesses()); // each write's word goes through
+  EXPECT_EQ(model.CurBlock(), 65535);
   std::int32_t expected = 0;
   bool inOrder = true;
   for (const std::int32_t slot : model.PolicyState(0).FifoOrder)
@@ -358,7 +358,7 @@ TEST(AccessStep, LargestFifoCacheFillsEverySlot) {
   EXPECT_TRUE(inOrder);
   EXPECT_EQ(expected, 65536);
   Access(model);
-  EXPECT_EQ(model.CurBlock, 0);
+  EXPECT_EQ(model.CurBlock(), 0);
   EXPECT_EQ(model.Blocks()[0].Address, 65537u * 16);
 }
 
@@ -385,22 +385,23 @@ TEST(AccessStep, ResultReportsWhatTheHalfStepDid) {
         TCacheModel model(s);
         int kinds[4] = {};
         for (int i = 0; i < 4000; ++i) {
-          const auto prevAddress = static_cast<std::uint32_t>(model.CurAddress);
-          const std::int32_t prevSlot = model.CurBlock;
-          const std::int64_t memAccesses = model.MemAccesses;
+          const auto prevAddress = static_cast<std::uint32_t>(model.CurAddress());
+          const std::int32_t prevSlot = model.CurBlock();
+          const std::int64_t memAccesses = model.MemAccesses();
           const TStepResult r = model.HalfStep();
           ++kinds[r.Kind];
-          EXPECT_EQ(r.Address, static_cast<std::uint32_t>(model.CurAddress));
-          EXPECT_EQ(r.Slot, model.CurBlock);
-          EXPECT_EQ(r.IsWrite, model.IsWrite);
-          EXPECT_EQ(r.IsHit, model.IsHit);
-          EXPECT_EQ(r.PrevSet, model.PrevSet);
-          EXPECT_EQ(r.CurSet, model.CurSet);
+          EXPECT_EQ(r.Address, static_cast<std::uint32_t>(model.CurAddress()));
+          EXPECT_EQ(r.Slot, model.CurBlock());
+          EXPECT_EQ(r.IsWrite, model.IsWrite());
+          EXPECT_EQ(r.IsHit, model.IsHit());
+          EXPECT_EQ(r.PrevSet, model.PrevSet());
+          EXPECT_EQ(r.CurSet, model.CurSet());
           const bool lookup = r.Kind == skLookup;
           EXPECT_EQ(r.PrevAddress, lookup ? prevAddress : 0u);
           EXPECT_EQ(r.PrevSlot, lookup ? prevSlot : -1);
-          EXPECT_EQ(r.SegmentStart, r.NewSegment ? static_cast<std::uint32_t>(model.SegStart) : 0u);
-          EXPECT_EQ(r.SegmentSize, r.NewSegment ? static_cast<std::uint32_t>(model.SegSize) : 0u);
+          EXPECT_EQ(r.SegmentStart,
+                    r.NewSegment ? static_cast<std::uint32_t>(model.SegStart()) : 0u);
+          EXPECT_EQ(r.SegmentSize, r.NewSegment ? static_cast<std::uint32_t>(model.SegSize()) : 0u);
           const bool writeAround = r.IsWrite && writeMiss == mpWriteAround;
           const bool placed = r.Kind == skWriteBack || (r.Kind == skMissTransfer && !writeAround);
           EXPECT_EQ(r.Placed, placed);
@@ -419,7 +420,7 @@ TEST(AccessStep, ResultReportsWhatTheHalfStepDid) {
                       r.Address & ~(s.BlockSize - 1));
           }
           // Every transfer to or from memory that the result names is counted, and no other.
-          EXPECT_EQ(model.MemAccesses - memAccesses,
+          EXPECT_EQ(model.MemAccesses() - memAccesses,
                     int(r.WordToMemory) + int(r.BlockToMemory) + int(r.BlockFromMemory));
         }
         // Each kind of half-step that these policies allow has been seen.
@@ -433,14 +434,9 @@ namespace {
 
 // Everything a half-step changes that the model shows.
 void ExpectSameState(const TCacheModel &a, const TCacheModel &b) {
-  using Counter = std::int64_t TCacheModel::*;
-  for (const Counter counter :
-       {&TCacheModel::Addresses, &TCacheModel::WriteAccesses, &TCacheModel::Hits,
-        &TCacheModel::MemAccesses, &TCacheModel::Evictions, &TCacheModel::WriteBacks,
-        &TCacheModel::CompulsoryMisses, &TCacheModel::CapacityMisses, &TCacheModel::ConflictMisses})
-    EXPECT_EQ(a.*counter, b.*counter);
-  EXPECT_EQ(std::tuple(a.Phase, a.CurAddress, a.CurBlock, a.FetchPending),
-            std::tuple(b.Phase, b.CurAddress, b.CurBlock, b.FetchPending));
+  EXPECT_EQ(a.Statistics(), b.Statistics());
+  EXPECT_EQ(std::tuple(a.Phase(), a.CurAddress(), a.CurBlock(), a.FetchPending()),
+            std::tuple(b.Phase(), b.CurAddress(), b.CurBlock(), b.FetchPending()));
   EXPECT_EQ(a.UndoableHalfSteps(), b.UndoableHalfSteps());
   EXPECT_EQ(a.LastStep(), b.LastStep());
   ASSERT_EQ(a.AccessRecordCount(), b.AccessRecordCount());
@@ -489,10 +485,10 @@ TEST(BatchRun, TakesTheHalfStepsOfHalfStep) {
         }
         ExpectSameState(stepped, batch);
         // Whole accesses: the one under way completed, then each up to the next look-up.
-        const std::int64_t before = batch.Addresses;
+        const std::int64_t before = batch.Addresses();
         const std::int64_t begun = batch.RunAccesses(100);
-        EXPECT_EQ(batch.Phase, TPhase::Lookup);
-        EXPECT_EQ(batch.Addresses, before + begun);
+        EXPECT_EQ(batch.Phase(), TPhase::Lookup);
+        EXPECT_EQ(batch.Addresses(), before + begun);
         EXPECT_EQ(begun, fromTrace ? std::min<std::int64_t>(100, 3000 - before) : 100);
       }
 }

@@ -96,14 +96,14 @@ TEST(AddressFields, FieldsAgreeWithThePlacementOfTheModel) {
     const TSimSettings s = SettingsOf(c);
     const TAddressFields f = AddressFieldsOf(s);
     TCacheModel model(s);
-    const std::uint32_t ways = s.Organization == orSetAssociative ? model.BlockCount / s.Sets : 0;
+    const std::uint32_t ways = s.Organization == orSetAssociative ? model.BlockCount() / s.Sets : 0;
     for (int i = 0; i < 2000; ++i) {
       const std::uint32_t address = i == 0   ? 0
                                     : i == 1 ? s.MemorySize - 1
                                              : static_cast<std::uint32_t>(random() % s.MemorySize);
       SCOPED_TRACE(::testing::Message() << "address " << std::hex << address);
       const TAddressSplit split = Split(f, address);
-      const std::uint32_t blockNumber = address >> model.BlockBits;
+      const std::uint32_t blockNumber = address >> model.BlockBits();
       EXPECT_EQ((split.Tag << f.IndexBits) | split.Index, blockNumber);
       EXPECT_EQ((split.Word << f.ByteBits) | split.Byte, address & (s.BlockSize - 1));
       EXPECT_EQ(split.Byte, address % s.WordSize);

@@ -36,7 +36,7 @@ TEST(AddressStream, SequentialStartsOneWordInAndAdvancesByAWord) {
     TCacheModel model(Pattern(apSequential, wordSize));
     for (std::int32_t k = 1; k <= 3; ++k) {
       EXPECT_FALSE(model.NextAddress());
-      EXPECT_EQ(model.CurAddress, k * std::int32_t(wordSize));
+      EXPECT_EQ(model.CurAddress(), k * std::int32_t(wordSize));
     }
     EXPECT_EQ(RandomState(), 99u) << "the sequential stream draws nothing";
   }
@@ -47,11 +47,11 @@ TEST(AddressStream, SequentialWrapsToZeroAtTheEndOfMemory) {
   for (int access = 1; access < 8191; ++access)
     model.NextAddress();
   model.NextAddress();
-  EXPECT_EQ(model.CurAddress, 262112); // access 8191: the last word of the memory
+  EXPECT_EQ(model.CurAddress(), 262112); // access 8191: the last word of the memory
   model.NextAddress();
-  EXPECT_EQ(model.CurAddress, 0); // access 8192
+  EXPECT_EQ(model.CurAddress(), 0); // access 8192
   model.NextAddress();
-  EXPECT_EQ(model.CurAddress, 32);
+  EXPECT_EQ(model.CurAddress(), 32);
 }
 
 TEST(AddressStream, RandomAddressesAreDrawnWordsOfTheMemory) {
@@ -68,7 +68,7 @@ TEST(AddressStream, RandomAddressesAreDrawnWordsOfTheMemory) {
     test::SetNextDraw(c.draw, 16777216);
     const std::uint32_t stateAfter = Advance(RandomState(), 1);
     EXPECT_FALSE(model.NextAddress());
-    EXPECT_EQ(model.CurAddress, c.address);
+    EXPECT_EQ(model.CurAddress(), c.address);
     EXPECT_EQ(RandomState(), stateAfter);
   }
 }
@@ -124,18 +124,18 @@ TEST(AddressStream, SegmentsRunFromTheirStartToTheFirstAddressNotBelowTheirEnd) 
 
     // The model starts with an empty segment at 0, so the first access begins a segment.
     EXPECT_TRUE(model.NextAddress());
-    EXPECT_EQ(model.SegStart, c.segStart);
-    EXPECT_EQ(model.SegSize, c.segSize);
+    EXPECT_EQ(model.SegStart(), c.segStart);
+    EXPECT_EQ(model.SegSize(), c.segSize);
     EXPECT_EQ(RandomState(), Advance(*state, 2));
-    std::vector<std::int32_t> addresses{model.CurAddress};
+    std::vector<std::int32_t> addresses{model.CurAddress()};
     for (std::size_t i = 1; i < c.addresses.size(); ++i) {
       EXPECT_FALSE(model.NextAddress()) << "address " << i;
-      addresses.push_back(model.CurAddress);
+      addresses.push_back(model.CurAddress());
     }
     EXPECT_EQ(addresses, c.addresses);
     EXPECT_EQ(RandomState(), Advance(*state, 2)) << "a running segment draws nothing";
     EXPECT_TRUE(model.NextAddress()) << "the next access begins a new segment";
-    EXPECT_EQ(model.CurAddress, model.SegStart);
+    EXPECT_EQ(model.CurAddress(), model.SegStart());
   }
 }
 
@@ -166,9 +166,9 @@ TEST(AddressStream, SegmentThatDoesNotFitIsDrawnAgain) {
     SetRandomState(*state);
     TCacheModel model(s);
     EXPECT_TRUE(model.NextAddress());
-    EXPECT_EQ(model.SegStart, std::int32_t(start2));
-    EXPECT_EQ(model.SegSize, std::int32_t(size2));
-    EXPECT_EQ(model.CurAddress, model.SegStart);
+    EXPECT_EQ(model.SegStart(), std::int32_t(start2));
+    EXPECT_EQ(model.SegSize(), std::int32_t(size2));
+    EXPECT_EQ(model.CurAddress(), model.SegStart());
     EXPECT_EQ(RandomState(), Advance(*state, 4));
   }
 }
@@ -243,17 +243,17 @@ TEST(TraceStream, AccessesComeFromTheTraceAndEndWithIt) {
   for (const TExpected &e : expected) {
     ASSERT_FALSE(m.TraceEnded());
     test::Access(m);
-    EXPECT_EQ(m.CurAddress, e.Address);
-    EXPECT_EQ(m.IsWrite, e.IsWrite);
-    EXPECT_EQ(m.IsHit, e.IsHit);
+    EXPECT_EQ(m.CurAddress(), e.Address);
+    EXPECT_EQ(m.IsWrite(), e.IsWrite);
+    EXPECT_EQ(m.IsHit(), e.IsHit);
   }
   EXPECT_TRUE(m.TraceEnded());
-  EXPECT_EQ(m.Addresses, 4);
-  EXPECT_EQ(m.WriteAccesses, 2);
+  EXPECT_EQ(m.Addresses(), 4);
+  EXPECT_EQ(m.WriteAccesses(), 2);
   // Four slots, four blocks at most: no replacement was due, so nothing drew.
   EXPECT_EQ(RandomState(), 77u);
   // Taken back, the last access is due again.
-  while (m.Phase != TPhase::Lookup || m.Addresses == 4)
+  while (m.Phase() != TPhase::Lookup || m.Addresses() == 4)
     ASSERT_TRUE(m.UndoHalfStep());
   EXPECT_FALSE(m.TraceEnded());
 }

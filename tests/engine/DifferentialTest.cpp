@@ -113,9 +113,9 @@ void CompareList(Differences &d, const char *name, std::uint32_t range, const A 
 // What each policy keeps, range by range.
 void ComparePolicy(Differences &d, const TCacheModel &e, const TLiteralCacheModel &o) {
   for (std::uint32_t r = 0; r < o.RangeCount && !d.Any(); ++r) {
-    const TPolicyState p = e.PolicyState(r << e.BlockBits); // block r lies in range r
+    const TPolicyState p = e.PolicyState(r << e.BlockBits()); // block r lies in range r
     const std::uint32_t first = r * o.SlotsPerRange;
-    switch (e.Settings.Replacement) {
+    switch (e.Settings().Replacement) {
     case rpFIFO:
       CompareList(d, "FIFO queue", r, p.FifoOrder, o.Queues[r]);
       break;
@@ -154,30 +154,30 @@ void ComparePolicy(Differences &d, const TCacheModel &e, const TLiteralCacheMode
 
 std::string FirstDifference(const TCacheModel &e, const TLiteralCacheModel &o) {
   Differences d;
-  d.Check("CurAddress", e.CurAddress, o.CurAddress);
-  d.Check("Phase", static_cast<int>(e.Phase), static_cast<int>(o.Phase));
-  d.Check("BlockCount", e.BlockCount, o.BlockCount);
-  d.Check("BlockBits", e.BlockBits, o.BlockBits);
-  d.Check("WordBits", e.WordBits, o.WordBits);
-  d.Check("SegStart", e.SegStart, o.SegStart);
-  d.Check("SegSize", e.SegSize, o.SegSize);
-  d.Check("Addresses", e.Addresses, o.Addresses);
-  d.Check("WriteAccesses", e.WriteAccesses, o.WriteAccesses);
-  d.Check("Hits", e.Hits, o.Hits);
-  d.Check("CacheAccesses", e.CacheAccesses, o.CacheAccesses);
-  d.Check("MemAccesses", e.MemAccesses, o.MemAccesses);
-  d.Check("CurBlock", e.CurBlock, o.CurBlock);
-  d.Check("TransfersPerBlock", e.TransfersPerBlock, o.TransfersPerBlock);
-  d.Check("PrevSet", e.PrevSet, o.PrevSet);
-  d.Check("CurSet", e.CurSet, o.CurSet);
-  d.Check("IsHit", e.IsHit, o.IsHit);
-  d.Check("IsWrite", e.IsWrite, o.IsWrite);
-  d.Check("VictimDirty", e.VictimDirty, o.VictimDirty);
-  d.Check("FetchPending", e.FetchPending, o.FetchPending);
+  d.Check("CurAddress", e.CurAddress(), o.CurAddress);
+  d.Check("Phase", static_cast<int>(e.Phase()), static_cast<int>(o.Phase));
+  d.Check("BlockCount", e.BlockCount(), o.BlockCount);
+  d.Check("BlockBits", e.BlockBits(), o.BlockBits);
+  d.Check("WordBits", e.WordBits(), o.WordBits);
+  d.Check("SegStart", e.SegStart(), o.SegStart);
+  d.Check("SegSize", e.SegSize(), o.SegSize);
+  d.Check("Addresses", e.Addresses(), o.Addresses);
+  d.Check("WriteAccesses", e.WriteAccesses(), o.WriteAccesses);
+  d.Check("Hits", e.Hits(), o.Hits);
+  d.Check("CacheAccesses", e.CacheAccesses(), o.CacheAccesses);
+  d.Check("MemAccesses", e.MemAccesses(), o.MemAccesses);
+  d.Check("CurBlock", e.CurBlock(), o.CurBlock);
+  d.Check("TransfersPerBlock", e.TransfersPerBlock(), o.TransfersPerBlock);
+  d.Check("PrevSet", e.PrevSet(), o.PrevSet);
+  d.Check("CurSet", e.CurSet(), o.CurSet);
+  d.Check("IsHit", e.IsHit(), o.IsHit);
+  d.Check("IsWrite", e.IsWrite(), o.IsWrite);
+  d.Check("VictimDirty", e.VictimDirty(), o.VictimDirty);
+  d.Check("FetchPending", e.FetchPending(), o.FetchPending);
   d.Check("AverageAccessTime(10, 100)", e.AverageAccessTime(10, 100), o.AverageAccessTime(10, 100));
   d.Check("AverageAccessTime(-7, 2147483647)", e.AverageAccessTime(-7, 2147483647),
           o.AverageAccessTime(-7, 2147483647));
-  if (e.Addresses > 0) d.Check("HitRatio", e.HitRatio(), o.HitRatio());
+  if (e.Addresses() > 0) d.Check("HitRatio", e.HitRatio(), o.HitRatio());
 
   const std::vector<TCacheBlock> &blocks = e.Blocks();
   d.Check("number of slots", blocks.size(), o.Blocks.size());
@@ -240,22 +240,22 @@ void CompareResults(Differences &d, const TStepResult &e, const TStepResult &o) 
 class InvariantChecker {
 public:
   std::string Broken(const TCacheModel &m) {
-    if (m.CacheAccesses != m.Hits) return "CacheAccesses differs from Hits";
+    if (m.CacheAccesses() != m.Hits()) return "CacheAccesses differs from Hits";
     const std::vector<TCacheBlock> &blocks = m.Blocks();
-    const TSimSettings &s = m.Settings;
-    const std::uint32_t ways = s.Organization == orSetAssociative ? m.BlockCount / s.Sets : 1;
+    const TSimSettings &s = m.Settings();
+    const std::uint32_t ways = s.Organization == orSetAssociative ? m.BlockCount() / s.Sets : 1;
     ValidAddresses.clear();
-    for (std::uint32_t i = 0; i < m.BlockCount; ++i) {
+    for (std::uint32_t i = 0; i < m.BlockCount(); ++i) {
       const TCacheBlock &b = blocks[i];
       if (!b.Valid) {
         if (b.Dirty) return "slot " + std::to_string(i) + " is dirty but not valid";
         continue;
       }
       ValidAddresses.push_back(b.Address);
-      const std::uint32_t blockNumber = b.Address >> m.BlockBits;
-      if (blockNumber << m.BlockBits != b.Address)
+      const std::uint32_t blockNumber = b.Address >> m.BlockBits();
+      if (blockNumber << m.BlockBits() != b.Address)
         return "slot " + std::to_string(i) + " holds an address with offset bits";
-      if (s.Organization == orDirect && blockNumber % m.BlockCount != i)
+      if (s.Organization == orDirect && blockNumber % m.BlockCount() != i)
         return "slot " + std::to_string(i) + " holds a block mapped elsewhere";
       if (s.Organization == orSetAssociative && blockNumber % s.Sets != i / ways)
         return "slot " + std::to_string(i) + " holds a block of another set";
@@ -266,7 +266,7 @@ public:
     // victim of a full range lies in it.
     const std::uint32_t rangeCount = s.Organization == orSetAssociative ? s.Sets : 1;
     for (std::uint32_t r = 0; r < rangeCount && s.Organization != orDirect; ++r) {
-      const TPolicyState p = m.PolicyState(r << m.BlockBits);
+      const TPolicyState p = m.PolicyState(r << m.BlockBits());
       const std::vector<std::int32_t> &order =
           s.Replacement == rpFIFO ? p.FifoOrder : p.RecencyOrder;
       if (s.Replacement == rpFIFO || s.Replacement == rpLRU) {

@@ -65,16 +65,16 @@ TEST(AccessRecords, DescribeEveryAccess) {
     for (int access = 1; access <= 3000; ++access) {
       std::vector<TStepResult> steps{model.HalfStep()};
       const std::vector<TCacheBlock> before = model.Blocks();
-      while (model.Phase != TPhase::Lookup)
+      while (model.Phase() != TPhase::Lookup)
         steps.push_back(model.HalfStep());
       ASSERT_EQ(model.AccessRecordCount(), static_cast<std::size_t>(access));
       const TAccessRecord r = model.AccessRecord(model.AccessRecordCount() - 1);
-      EXPECT_EQ(r.Number, model.Addresses);
-      EXPECT_EQ(r.Address, static_cast<std::uint32_t>(model.CurAddress));
+      EXPECT_EQ(r.Number, model.Addresses());
+      EXPECT_EQ(r.Address, static_cast<std::uint32_t>(model.CurAddress()));
       EXPECT_EQ(r.BlockAddress, r.Address & ~(s.BlockSize - 1));
-      EXPECT_EQ(r.IsWrite, model.IsWrite);
-      EXPECT_EQ(r.IsHit, model.IsHit);
-      EXPECT_EQ(r.Slot, model.CurBlock);
+      EXPECT_EQ(r.IsWrite, model.IsWrite());
+      EXPECT_EQ(r.IsHit, model.IsHit());
+      EXPECT_EQ(r.Slot, model.CurBlock());
       EXPECT_EQ(r.Set, c.organization == orSetAssociative ? (r.Address / s.BlockSize) % 2 : 0u);
       const bool placed = !r.IsHit && r.Slot >= 0;
       const bool overwrote = placed && before[static_cast<std::size_t>(r.Slot)].Valid;
@@ -88,8 +88,8 @@ TEST(AccessRecords, DescribeEveryAccess) {
       evictions += r.Evicted;
       writeBacks += r.WrittenBack;
     }
-    EXPECT_EQ(model.Evictions, evictions);
-    EXPECT_EQ(model.WriteBacks, writeBacks);
+    EXPECT_EQ(model.Evictions(), evictions);
+    EXPECT_EQ(model.WriteBacks(), writeBacks);
     EXPECT_GT(evictions, 0);
   }
 }
@@ -120,7 +120,7 @@ TEST(AccessRecords, MissClassesByTheirDefinitions) {
       const TSimSettings s = SmallCache(c);
       SetRandomState(2026);
       TCacheModel model(s, {.Trace = fromTrace ? LocalTrace(s.BlockSize, random) : nullptr});
-      test::TBruteMissClassifier brute(model.BlockCount);
+      test::TBruteMissClassifier brute(model.BlockCount());
       std::int64_t byClass[4] = {};
       for (int access = 0; access < 3000; ++access) {
         test::Access(model);
@@ -132,11 +132,11 @@ TEST(AccessRecords, MissClassesByTheirDefinitions) {
             << "access " << r.Number;
         ++byClass[r.Class];
       }
-      EXPECT_EQ(model.CompulsoryMisses, byClass[mcCompulsory]);
-      EXPECT_EQ(model.CapacityMisses, byClass[mcCapacity]);
-      EXPECT_EQ(model.ConflictMisses, byClass[mcConflict]);
+      EXPECT_EQ(model.CompulsoryMisses(), byClass[mcCompulsory]);
+      EXPECT_EQ(model.CapacityMisses(), byClass[mcCapacity]);
+      EXPECT_EQ(model.ConflictMisses(), byClass[mcConflict]);
       EXPECT_EQ(byClass[mcCompulsory] + byClass[mcCapacity] + byClass[mcConflict],
-                model.Addresses - model.Hits);
+                model.Addresses() - model.Hits());
       EXPECT_GT(byClass[mcCapacity], 0);
     }
   // The traces' hits bring blocks back into the shadow, so that part of the definition is held
@@ -161,9 +161,9 @@ TEST(AccessRecords, SweepLargerThanTheCacheMissesOnCapacity) {
     s.WritePercent = 0;
     TCacheModel model(s);
     test::Accesses(model, 16384 + 100);
-    EXPECT_EQ(model.CompulsoryMisses, 16384);
-    EXPECT_EQ(model.CapacityMisses, 100);
-    EXPECT_EQ(model.ConflictMisses, 0);
+    EXPECT_EQ(model.CompulsoryMisses(), 16384);
+    EXPECT_EQ(model.CapacityMisses(), 100);
+    EXPECT_EQ(model.ConflictMisses(), 0);
     EXPECT_EQ(model.AccessRecord(16384).Class, mcCapacity);
     EXPECT_EQ(model.AccessRecord(0).Class, mcCompulsory);
   }
@@ -194,17 +194,17 @@ TEST(AccessRecords, AHitOnABlockTheShadowDroppedBringsItBack) {
   };
   test::Accesses(model, 7);
   EXPECT_EQ(classes(), expected);
-  EXPECT_EQ(model.CapacityMisses, 1);
-  EXPECT_EQ(model.ConflictMisses, 0);
+  EXPECT_EQ(model.CapacityMisses(), 1);
+  EXPECT_EQ(model.ConflictMisses(), 0);
 
   // Back over the miss (two half-steps) and the hit (two), then forward again.
   for (int i = 0; i < 4; ++i)
     ASSERT_TRUE(model.UndoHalfStep());
-  EXPECT_EQ(model.CapacityMisses, 0);
+  EXPECT_EQ(model.CapacityMisses(), 0);
   test::Accesses(model, 2);
   EXPECT_EQ(classes(), expected);
-  EXPECT_EQ(model.CapacityMisses, 1);
-  EXPECT_EQ(model.ConflictMisses, 0);
+  EXPECT_EQ(model.CapacityMisses(), 1);
+  EXPECT_EQ(model.ConflictMisses(), 0);
 }
 
 // What the policy view names as the next slot is where the next placement goes, and asking
@@ -218,11 +218,11 @@ TEST(PolicyState, NamesTheSlotTheNextPlacementTakes) {
     int replacements = 0;
     for (int access = 0; access < 2000; ++access) {
       model.HalfStep();
-      if (model.IsHit) {
+      if (model.IsHit()) {
         model.HalfStep();
         continue;
       }
-      const auto address = static_cast<std::uint32_t>(model.CurAddress);
+      const auto address = static_cast<std::uint32_t>(model.CurAddress());
       const std::uint32_t stateBefore = RandomState();
       const std::vector<TCacheBlock> blocks = model.Blocks();
       const TPolicyState p = model.PolicyState(address);
@@ -241,9 +241,9 @@ TEST(PolicyState, NamesTheSlotTheNextPlacementTakes) {
           valid += blocks[p.FirstSlot + i].Valid;
         EXPECT_EQ(p.FifoOrder.size(), valid);
       }
-      while (model.Phase != TPhase::Lookup)
+      while (model.Phase() != TPhase::Lookup)
         model.HalfStep();
-      const std::int32_t slot = model.CurBlock;
+      const std::int32_t slot = model.CurBlock();
       EXPECT_GE(slot, static_cast<std::int32_t>(p.FirstSlot));
       EXPECT_LT(slot, static_cast<std::int32_t>(p.FirstSlot + p.SlotCount));
       EXPECT_EQ(p.NextIsEmpty, !blocks[static_cast<std::size_t>(slot)].Valid);
@@ -275,9 +275,15 @@ TEST(Explanation, TheSimulationIsTheSameWhateverIsKept) {
     TRun r;
     for (int i = 0; i < 3000; ++i)
       r.Results.push_back(model.HalfStep());
-    r.Counts = {model.Addresses,        model.WriteAccesses,  model.Hits,
-                model.MemAccesses,      model.Evictions,      model.WriteBacks,
-                model.CompulsoryMisses, model.CapacityMisses, model.ConflictMisses,
+    r.Counts = {model.Addresses(),
+                model.WriteAccesses(),
+                model.Hits(),
+                model.MemAccesses(),
+                model.Evictions(),
+                model.WriteBacks(),
+                model.CompulsoryMisses(),
+                model.CapacityMisses(),
+                model.ConflictMisses(),
                 RandomState()};
     r.Records = model.AccessRecordCount();
     r.Undoes = model.UndoHalfStep();

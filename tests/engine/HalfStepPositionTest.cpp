@@ -81,7 +81,7 @@ TEST(HalfStepPosition, TakingTheCountBackEndsAtTheAccess) {
       ASSERT_TRUE(back.has_value()) << "access " << n;
       for (std::int64_t i = 0; i < *back; ++i)
         ASSERT_TRUE(model.UndoHalfStep());
-      EXPECT_EQ(model.Addresses, n);
+      EXPECT_EQ(model.Addresses(), n);
       EXPECT_FALSE(model.AccessUnderWay());
       EXPECT_EQ(model.HalfStepsBackToAccess(n), 0);
     }
@@ -92,7 +92,7 @@ TEST(HalfStepPosition, TakingTheCountBackEndsAtTheAccess) {
 // access whose successors are all kept.
 TEST(HalfStepPosition, NothingToCountPastTheAccessesKept) {
   SetRandomState(3);
-  constexpr auto chunk = static_cast<std::int64_t>(TAccessHistory::ChunkSize);
+  constexpr auto chunk = static_cast<std::int64_t>(HistoryChunkAccesses);
   TCacheModel model(test::FourSlots(orAssociative, rpFIFO), {.HistoryChunks = 2});
   model.RunAccesses(2 * chunk + 10);
   model.HalfStep(); // the next look-up: an access under way
@@ -103,7 +103,7 @@ TEST(HalfStepPosition, NothingToCountPastTheAccessesKept) {
   ASSERT_LE(*back, model.UndoableHalfSteps());
   for (std::int64_t i = 0; i < *back; ++i)
     ASSERT_TRUE(model.UndoHalfStep());
-  EXPECT_EQ(model.Addresses, chunk);
+  EXPECT_EQ(model.Addresses(), chunk);
   EXPECT_FALSE(model.AccessUnderWay());
 }
 

@@ -46,7 +46,7 @@ TEST(OptFutureUses, GeneratorCopyMakesTheModelsStream) {
     future.Begin(0, TStreamPosition{}, RandomState());
     for (std::int64_t access = 0; access < 20000; ++access) {
       model.RunAccesses(1);
-      const auto block = static_cast<std::uint32_t>(model.CurAddress) / settings.BlockSize;
+      const auto block = static_cast<std::uint32_t>(model.CurAddress()) / settings.BlockSize;
       ASSERT_EQ(future.BlockOf(access), block) << "access " << access;
     }
   }

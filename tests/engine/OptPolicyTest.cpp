@@ -158,7 +158,7 @@ std::string Describe(const TSimSettings &s) {
 
 // The policy's view of every range: each slot's next use and the next victim.
 std::vector<std::vector<std::int64_t>> Views(const TCacheModel &model) {
-  const TSimSettings &s = model.Settings;
+  const TSimSettings &s = model.Settings();
   const std::uint32_t ranges = s.Organization == orSetAssociative ? s.Sets : 1;
   std::vector<std::vector<std::int64_t>> views;
   for (std::uint32_t range = 0; range < ranges; ++range) {
@@ -255,7 +255,7 @@ TEST(OptPolicy, MissesNoMoreThanAnyOtherPolicy) {
         SetRandomState(99u);
         TCacheModel model(t, {.Explanation = TExplanation::None, .Trace = trace});
         model.RunAccesses(accesses);
-        return model.Addresses - model.Hits;
+        return model.Addresses() - model.Hits();
       };
       const std::int64_t opt = misses(rpOPT);
       for (int r = 0; r < ReplacementCount; ++r) {
@@ -284,7 +284,7 @@ TEST(OptPolicy, StepsBackExactly) {
     TCacheModel model(s);
     ExpectStepsBackExactly(model, 3000);
     if (s.Organization != orDirect) {
-      EXPECT_GT(model.Evictions, 10) << "replaces";
+      EXPECT_GT(model.Evictions(), 10) << "replaces";
     }
   }
 }

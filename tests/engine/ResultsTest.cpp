@@ -1,6 +1,8 @@
 #include "model/Results.h"
 #include "base/Rounding.h"
+#include "explain/Figures.h"
 #include "model/CacheModel.h"
+#include "trace/Trace.h"
 
 #include <gtest/gtest.h>
 
@@ -74,10 +76,11 @@ TEST(Results, AverageAccessTime) {
       s.BlockSize = 16384;
       s.LineWidth = 1;
     }
-    TCacheModel model(s);
-    model.CacheAccesses = model.Hits = c.cacheAccesses;
-    model.MemAccesses = c.memAccesses;
-    EXPECT_EQ(model.AverageAccessTime(c.cacheTime, c.memTime), c.expected);
+    // The counters of a model of the settings, as they would stand after a run.
+    TLevelStatistics counted = TCacheModel(s).Statistics();
+    counted.CacheAccesses = counted.Hits = c.cacheAccesses;
+    counted.MemoryAccesses = c.memAccesses;
+    EXPECT_EQ(AverageAccessTime(counted, c.cacheTime, c.memTime), c.expected);
   }
 }
 
@@ -151,7 +154,8 @@ TEST(Results, AverageAccessTimeAroundHalvesBeyond64Bits) {
   TSimSettings s;
   s.CacheSize = s.BlockSize = 16384;
   s.LineWidth = 1; // 16384 transfers per block
-  TCacheModel model(s);
+  TLevelStatistics counted = TCacheModel(s).Statistics();
+  ASSERT_EQ(counted.TransfersPerBlock, 16384);
   struct Half {
     std::int32_t accesses, cacheTime, memTime; // as many cache as memory accesses
   };
@@ -163,27 +167,31 @@ TEST(Results, AverageAccessTimeAroundHalvesBeyond64Bits) {
     for (const int cacheStep : {-1, 0, 1})
       for (const int memStep : {-2, 0, 1})
         for (const int timeStep : {-1, 0, 1}) {
-          model.CacheAccesses = model.Hits = h.accesses + cacheStep;
-          model.MemAccesses = h.accesses + memStep;
+          counted.CacheAccesses = counted.Hits = h.accesses + cacheStep;
+          counted.MemoryAccesses = h.accesses + memStep;
           const std::int32_t cacheTime = h.cacheTime + timeStep;
-          const TInt128 weighted = TInt128{cacheTime} * model.CacheAccesses +
-                                   TInt128{h.memTime} * model.MemAccesses * 16384;
+          const TInt128 weighted = TInt128{cacheTime} * counted.CacheAccesses +
+                                   TInt128{h.memTime} * counted.MemoryAccesses * 16384;
           ASSERT_GT(weighted, TInt128{1} << 64);
-          EXPECT_EQ(
-              model.AverageAccessTime(cacheTime, h.memTime),
-              PlainRoundedQuotient(weighted, std::int64_t{model.CacheAccesses} + model.MemAccesses))
-              << model.CacheAccesses << " x " << cacheTime << " + " << model.MemAccesses << " x "
-              << h.memTime << " x 16384";
+          EXPECT_EQ(AverageAccessTime(counted, cacheTime, h.memTime),
+                    PlainRoundedQuotient(weighted, counted.CacheAccesses + counted.MemoryAccesses))
+              << counted.CacheAccesses << " x " << cacheTime << " + " << counted.MemoryAccesses
+              << " x " << h.memTime << " x 16384";
         }
 }
 
 TEST(Results, HitRatio) {
-  TCacheModel model{TSimSettings{}};
-  model.Addresses = 16;
-  model.Hits = 13;
-  EXPECT_DOUBLE_EQ(model.HitRatio(), 0.8125);
-  model.Hits = 0;
-  EXPECT_EQ(model.HitRatio(), 0.0);
+  // Sixteen reads: of one block, whose first misses; and of sixteen blocks, all missing.
+  const auto ratioOf = [](std::uint32_t stride) {
+    auto trace = std::make_shared<TTrace>();
+    for (std::uint32_t i = 0; i < 16; ++i)
+      trace->Accesses.push_back({.Address = i * stride, .IsWrite = false});
+    TCacheModel model(TSimSettings{}, {.Trace = trace});
+    model.RunAccesses(16);
+    return model.HitRatio();
+  };
+  EXPECT_DOUBLE_EQ(ratioOf(0), 0.9375);
+  EXPECT_EQ(ratioOf(TSimSettings{}.BlockSize), 0.0);
 }
 
 #ifndef NDEBUG

@@ -278,11 +278,11 @@ TEST(Settings, ModelGeometry) {
     c.change(s);
     SCOPED_TRACE(c.name);
     const TCacheModel model(s);
-    EXPECT_EQ(model.BlockCount, c.blockCount);
+    EXPECT_EQ(model.BlockCount(), c.blockCount);
     EXPECT_EQ(model.Blocks().size(), c.blockCount);
-    EXPECT_EQ(model.BlockBits, c.blockBits);
-    EXPECT_EQ(model.WordBits, c.wordBits);
-    EXPECT_EQ(model.TransfersPerBlock, c.transfersPerBlock);
+    EXPECT_EQ(model.BlockBits(), c.blockBits);
+    EXPECT_EQ(model.WordBits(), c.wordBits);
+    EXPECT_EQ(model.TransfersPerBlock(), c.transfersPerBlock);
   }
 }
 

@@ -31,12 +31,12 @@ TEST(Sweep, AConfigurationRunsAsAModelStepsAlone) {
   TCacheModel model(s);
   test::Accesses(model, 5000);
   EXPECT_EQ(outcome.Figures.Addresses, 5000);
-  EXPECT_EQ(outcome.Figures.Hits, model.Hits);
-  EXPECT_EQ(outcome.Figures.Writes, model.WriteAccesses);
-  EXPECT_EQ(outcome.Figures.MemoryAccesses, model.MemAccesses);
-  EXPECT_EQ(outcome.Figures.ConflictMisses, model.ConflictMisses);
-  EXPECT_EQ(outcome.Figures.CapacityMisses, model.CapacityMisses);
-  EXPECT_EQ(outcome.Figures.Evictions, model.Evictions);
+  EXPECT_EQ(outcome.Figures.Hits, model.Hits());
+  EXPECT_EQ(outcome.Figures.Writes, model.WriteAccesses());
+  EXPECT_EQ(outcome.Figures.MemoryAccesses, model.MemAccesses());
+  EXPECT_EQ(outcome.Figures.ConflictMisses, model.ConflictMisses());
+  EXPECT_EQ(outcome.Figures.CapacityMisses, model.CapacityMisses());
+  EXPECT_EQ(outcome.Figures.Evictions, model.Evictions());
   EXPECT_EQ(outcome.Figures.AverageAccessTimeNs, model.AverageAccessTime(10, 100));
 }
 

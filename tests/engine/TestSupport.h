@@ -59,7 +59,7 @@ inline std::uint32_t PeekDraw(std::uint32_t n) {
 // Runs the half-steps of one access, from its look-up to its last half-step.
 template <class Model> std::vector<TStepResult> Access(Model &model) {
   std::vector<TStepResult> steps{model.HalfStep()};
-  while (model.Phase != TPhase::Lookup)
+  while (model.Phase() != TPhase::Lookup)
     steps.push_back(model.HalfStep());
   return steps;
 }
@@ -95,11 +95,11 @@ inline std::vector<TReplacement> BuiltPolicies() {
 // in the direct organisation.
 inline std::vector<TPolicyState> RangeStates(const TCacheModel &model) {
   std::vector<TPolicyState> states;
-  if (model.Settings.Organization == orDirect) return states;
+  if (model.Settings().Organization == orDirect) return states;
   const std::uint32_t ranges =
-      model.Settings.Organization == orSetAssociative ? model.Settings.Sets : 1;
+      model.Settings().Organization == orSetAssociative ? model.Settings().Sets : 1;
   for (std::uint32_t r = 0; r < ranges; ++r)
-    states.push_back(model.PolicyState(r << model.BlockBits)); // block r lies in range r
+    states.push_back(model.PolicyState(r << model.BlockBits())); // block r lies in range r
   return states;
 }
 

@@ -36,28 +36,28 @@ std::string Difference(const std::vector<std::int64_t> &a, const std::vector<std
 
 void StateInto(std::vector<std::int64_t> &values, const TCacheModel &m, bool withHistory) {
   TDigest d(values);
-  for (auto v : {std::int64_t{m.CurAddress},
-                 static_cast<std::int64_t>(m.Phase),
-                 std::int64_t{m.SegStart},
-                 std::int64_t{m.SegSize},
-                 std::int64_t{m.Addresses},
-                 std::int64_t{m.WriteAccesses},
-                 std::int64_t{m.Hits},
-                 std::int64_t{m.CacheAccesses},
-                 std::int64_t{m.MemAccesses},
-                 std::int64_t{m.CurBlock},
-                 std::int64_t{m.PrevSet},
-                 std::int64_t{m.CurSet},
-                 std::int64_t{m.IsHit},
-                 std::int64_t{m.IsWrite},
-                 std::int64_t{m.VictimDirty},
-                 std::int64_t{m.FetchPending},
+  for (auto v : {std::int64_t{m.CurAddress()},
+                 static_cast<std::int64_t>(m.Phase()),
+                 std::int64_t{m.SegStart()},
+                 std::int64_t{m.SegSize()},
+                 std::int64_t{m.Addresses()},
+                 std::int64_t{m.WriteAccesses()},
+                 std::int64_t{m.Hits()},
+                 std::int64_t{m.CacheAccesses()},
+                 std::int64_t{m.MemAccesses()},
+                 std::int64_t{m.CurBlock()},
+                 std::int64_t{m.PrevSet()},
+                 std::int64_t{m.CurSet()},
+                 std::int64_t{m.IsHit()},
+                 std::int64_t{m.IsWrite()},
+                 std::int64_t{m.VictimDirty()},
+                 std::int64_t{m.FetchPending()},
                  std::int64_t{RandomState()},
-                 m.Evictions,
-                 m.WriteBacks,
-                 m.CompulsoryMisses,
-                 m.CapacityMisses,
-                 m.ConflictMisses})
+                 m.Evictions(),
+                 m.WriteBacks(),
+                 m.CompulsoryMisses(),
+                 m.CapacityMisses(),
+                 m.ConflictMisses()})
     d.Add(v);
   if (withHistory) d.Add(m.AccessRecordCount());
   if (withHistory && m.AccessRecordCount() > 0) {
@@ -211,7 +211,7 @@ TEST(Undo, ManySetsComeBackWhole) {
         }
     EXPECT_TRUE(highSet);
     EXPECT_EQ(model.AccessRecord(model.AccessRecordCount() - 1).Set,
-              (static_cast<std::uint32_t>(model.CurAddress) >> 4) % 512);
+              (static_cast<std::uint32_t>(model.CurAddress()) >> 4) % 512);
   }
 }
 
@@ -263,7 +263,7 @@ TEST(Undo, TheHistoryKeepsTheNewestAccesses) {
   SetRandomState(7);
   TSimSettings s = test::FourSlots(orAssociative, rpFIFO);
   s.AddressPattern = apSegment;
-  constexpr std::size_t chunk = TAccessHistory::ChunkSize;
+  constexpr std::size_t chunk = HistoryChunkAccesses;
   const std::size_t accesses = 2 * chunk + 1000;
   TCacheModel model(s, {.HistoryChunks = 2});
   std::vector<std::int64_t> atFirstKept;
@@ -283,7 +283,7 @@ TEST(Undo, TheHistoryKeepsTheNewestAccesses) {
   for (std::size_t i = 0; i < 10; ++i)
     test::Access(model);
   EXPECT_EQ(model.AccessRecord(9).Number, static_cast<std::int64_t>(chunk) + 10);
-  EXPECT_LE(model.HistoryMemoryBytes(), 3 * chunk * sizeof(TStoredAccess));
+  EXPECT_LE(model.HistoryMemoryBytes(), 3 * chunk * 16); // 16 bytes an access
 }
 
 } // namespace

@@ -64,8 +64,8 @@ public:
   }
   // Whole accesses: half-steps until count more accesses are complete.
   void Accesses(std::int64_t count, bool follow = true) const {
-    const std::int64_t target = Model->Addresses + count;
-    while (Model->Addresses < target || Model->Phase != TPhase::Lookup) {
+    const std::int64_t target = Model->Addresses() + count;
+    while (Model->Addresses() < target || Model->Phase() != TPhase::Lookup) {
       Model->HalfStep();
       if (follow) Window->Follow();
     }

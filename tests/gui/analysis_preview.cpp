@@ -47,7 +47,7 @@ int main(int argc, char **argv) {
   window.show();
   (void)QTest::qWaitForWindowExposed(&window);
   const long accesses = std::stol(option("accesses", "3000"));
-  while (model.Addresses < accesses || model.Phase != TPhase::Lookup)
+  while (model.Addresses() < accesses || model.Phase() != TPhase::Lookup)
     model.HalfStep();
   // End inside an access, so that the pages show one under way.
   model.HalfStep();

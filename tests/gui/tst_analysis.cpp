@@ -110,7 +110,7 @@ private slots:
     forward->setFocus();
     QTest::keyClick(forward, Qt::Key_Space);
     QTRY_COMPARE(forwards.count(), 2);
-    QCOMPARE(w.Sim().Addresses, 1); // the window itself never stepped
+    QCOMPARE(w.Sim().Addresses(), 1); // the window itself never stepped
   }
 
   void address_data() {
@@ -125,9 +125,9 @@ private slots:
         << int(orAssociative) << 2048 << 16 << 2 << 2
         << QStringList{"20", "$00000", "0", "0", "—", "—", "3", "$1", "1", "1", "$0", "0"}
         << "Blok $00000000 gre lahko v katero koli režo: reže 0 do 127.";
-    QTest::newRow("direct") << int(orDirect) << 2048 << 16 << 2 << 0x1235
+    QTest::newRow("direct") << int(orDirect) << 2048 << 16 << 2 << 0x1234
                             << QStringList{"13", "$0002", "2", "7", "$23", "35",
-                                           "3",  "$2",    "2", "1", "$1",  "1"}
+                                           "3",  "$2",    "2", "1", "$0",  "0"}
                             << "Blok $00001230 se preslika v režo 35.";
     QTest::newRow("16 sets of 2") << int(orSetAssociative) << 1024 << 32 << 16 << 0x62A640
                                   << QStringList{"15", "$3153", "12\u202F627", "4", "$2", "2",
@@ -142,18 +142,20 @@ private slots:
     QFETCH(int, address);
     QFETCH(QStringList, fields);
     QFETCH(QString, placement);
+    // A trace of two accesses: address 2, then the address of the row.
+    auto trace = std::make_shared<TTrace>();
+    trace->Accesses = {{2, false}, {static_cast<std::uint32_t>(address), false}};
     TOpenAnalysis w(AnalysisSettings([&](TSimSettings &s) {
-      s.Organization = static_cast<TOrganization>(organization);
-      s.CacheSize = static_cast<std::uint32_t>(cacheSize);
-      s.BlockSize = static_cast<std::uint32_t>(blockSize);
-      s.Sets = static_cast<std::uint32_t>(sets);
-    }));
+                      s.Organization = static_cast<TOrganization>(organization);
+                      s.CacheSize = static_cast<std::uint32_t>(cacheSize);
+                      s.BlockSize = static_cast<std::uint32_t>(blockSize);
+                      s.Sets = static_cast<std::uint32_t>(sets);
+                    }),
+                    TModelOptions{.Trace = trace});
     QVERIFY(w.Text("lblNaslov").startsWith(QStringLiteral("Še ni bilo dostopa")));
     w.HalfSteps(1); // the first look-up, of address 2
     QCOMPARE(w.Text("lblNaslov"), QStringLiteral("Trenutni naslov: $00000002 (desetiško 2)"));
-    w.Sim().CurAddress = address;
-    w->Follow();
-    w.Settle();
+    w.HalfSteps(2); // its transfer, then the look-up of the row's address
     const char *rows[] = {"lblOznaka", "lblIndeks", "lblBeseda", "lblBajt"};
     QStringList shown;
     for (const char *row : rows)
@@ -421,8 +423,8 @@ private slots:
     QCOMPARE(w.Text("lblKapacitetne"), QStringLiteral("0"));
     QCOMPARE(w.Text("lblKonfliktne"), QStringLiteral("0"));
     QCOMPARE(w.Text("lblIzrinjeni"), QStringLiteral("3"));
-    QCOMPARE(w.Text("lblZapisiNazaj"), QString::number(m.WriteBacks));
-    QVERIFY(m.WriteBacks > 0);
+    QCOMPARE(w.Text("lblZapisiNazaj"), QString::number(m.WriteBacks()));
+    QVERIFY(m.WriteBacks() > 0);
     std::int64_t reads = 0, readHits = 0, writes = 0, writeHits = 0;
     for (std::size_t i = 0; i < m.AccessRecordCount(); ++i) {
       const TAccessRecord r = m.AccessRecord(i);
@@ -448,7 +450,7 @@ private slots:
     w.Back(1);
     // Taken back to before the fifth block's access: four misses, two evictions.
     w.Back(2 * 1);
-    QCOMPARE(w.Text("lblObvezne"), QString::number(m.CompulsoryMisses));
+    QCOMPARE(w.Text("lblObvezne"), QString::number(m.CompulsoryMisses()));
     QVERIFY(w.Text("lblPomoc").contains(QStringLiteral("zamenjalna strategija")));
   }
 

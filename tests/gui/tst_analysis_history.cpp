@@ -211,7 +211,7 @@ private slots:
     QVERIFY(!button->isEnabled());
     w->SetRunning(false);
     QVERIFY(button->isEnabled());
-    QCOMPARE(w.Sim().Addresses, 20); // asked, not done
+    QCOMPARE(w.Sim().Addresses(), 20); // asked, not done
   }
 
   // The table read back from its CSV file, under a comma locale: a header, then every row as
@@ -309,7 +309,7 @@ private slots:
     options.HistoryChunks = 1;
     TOpenAnalysis w(AnalysisSettings(), options);
     w.ShowPage(QStringLiteral("Zgodovina"));
-    w.Accesses(TAccessHistory::ChunkSize + 100, false);
+    w.Accesses(HistoryChunkAccesses + 100, false);
     const QAbstractItemModel *rows = w.Child<QTableView>("tblZgodovina")->model();
     QCOMPARE(rows->rowCount(), int(w.Sim().AccessRecordCount()));
     QCOMPARE(Cell(rows, 0, THistoryModel::colNumber), GroupedNumber(w.Sim().FirstAccessNumber()));
@@ -333,7 +333,7 @@ private slots:
     QVERIFY(table->rowAt(table->viewport()->height() - 2) >= 999990);
     w.Child<QCheckBox>("chkSamoZgresitve")->setChecked(true);
     QCOMPARE(table->model()->rowCount(),
-             int(w.Sim().CompulsoryMisses + w.Sim().CapacityMisses + w.Sim().ConflictMisses));
+             int(w.Sim().CompulsoryMisses() + w.Sim().CapacityMisses() + w.Sim().ConflictMisses()));
   }
 
   // The figures of the charts after random runs of half-steps forward and back, held against a
@@ -389,7 +389,7 @@ private slots:
     auto *charts = w.Child<TChartSection>("tabPotek");
     w.Accesses(16);
     QTRY_COMPARE(charts->TotalRatio().count(), 16);
-    QCOMPARE(charts->TotalRatio().at(15), QPointF(16, double(w.Sim().Hits) / 16));
+    QCOMPARE(charts->TotalRatio().at(15), QPointF(16, double(w.Sim().Hits()) / 16));
     w.Accesses(200000 - 16, false);
     QTRY_COMPARE(charts->TotalRatio().at(charts->TotalRatio().count() - 1).x(), 200000.0);
     const qsizetype bound = TAccessSeries::DefaultMaxPoints + 1;
@@ -400,9 +400,9 @@ private slots:
       QVERIFY(charts->ClassEdge(i).count() <= bound);
     const TCacheModel &m = w.Sim();
     QCOMPARE(charts->ClassEdge(3).at(charts->ClassEdge(3).count() - 1).y(),
-             double(m.CompulsoryMisses + m.CapacityMisses + m.ConflictMisses));
+             double(m.CompulsoryMisses() + m.CapacityMisses() + m.ConflictMisses()));
     QCOMPARE(charts->TotalRatio().at(charts->TotalRatio().count() - 1).y(),
-             double(m.Hits) / double(m.Addresses));
+             double(m.Hits()) / double(m.Addresses()));
   }
 };
 

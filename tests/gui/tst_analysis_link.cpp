@@ -51,16 +51,16 @@ private slots:
     w.PressF5(2);
     QTRY_VERIFY(LabelText(*analysis, "lblNaslov").contains(QStringLiteral("$00000002")));
     analysis->findChild<QPushButton *>(QStringLiteral("btnKorakNaprej"))->click();
-    QCOMPARE(w->Model().Addresses, 2);
+    QCOMPARE(w->Model().Addresses(), 2);
     QTRY_VERIFY(LabelText(*analysis, "lblNaslov").contains(QStringLiteral("$00000004")));
     analysis->findChild<QPushButton *>(QStringLiteral("btnKorakNazaj"))->click();
-    QCOMPARE(w->Model().Addresses, 1);
+    QCOMPARE(w->Model().Addresses(), 1);
     QTRY_VERIFY(LabelText(*analysis, "lblNaslov").contains(QStringLiteral("$00000002")));
     // "Nazaj do tu" asks for the end of an access; the simulation window answers.
     w.PressF5(6);
     emit analysis->StepBackToRequested(2);
-    QCOMPARE(w->Model().Addresses, 2);
-    QCOMPARE(w->Model().Phase, TPhase::Lookup);
+    QCOMPARE(w->Model().Addresses(), 2);
+    QCOMPARE(w->Model().Phase(), TPhase::Lookup);
   }
 
   // Opened, the analysis window leaves the simulation window whole in sight where the screen

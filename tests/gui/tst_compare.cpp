@@ -839,8 +839,8 @@ private slots:
     QVERIFY(simulation->HasModel());
     TSimSettings expected = w->Table().Row(1).Settings;
     expected.AddressCount = 1000; // the row's count of accesses
-    QCOMPARE(simulation->Model().Settings, expected);
-    QCOMPARE(simulation->Model().Settings.Sets, 4u);
+    QCOMPARE(simulation->Model().Settings(), expected);
+    QCOMPARE(simulation->Model().Settings().Sets, 4u);
     QVERIFY(!simulation->windowTitle().contains(QStringLiteral("dostopi")));
     simulation->close();
     QTRY_VERIFY(simulation.isNull());
@@ -862,7 +862,7 @@ private slots:
     table->setCurrentIndex(table->model()->index(0, 0));
     QPointer<TfrmSimulation> simulation = w->btnOdpriVSimulacijiClick();
     QVERIFY(simulation && simulation->HasModel());
-    QTEST(simulation->Model().Settings.AddressCount, "simulated");
+    QTEST(simulation->Model().Settings().AddressCount, "simulated");
     const QString note = QStringLiteral("dostopi: največ 1\u202F000\u202F000, v primerjavi "
                                         "1\u202F200\u202F000");
     QVERIFY2(simulation->windowTitle().endsWith(note) == (accesses > 1000000),

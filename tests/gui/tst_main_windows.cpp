@@ -118,7 +118,7 @@ private slots:
       QCOMPARE(simulation->windowModality(), Qt::ApplicationModal);
       QCOMPARE(simulation->windowTitle(),
                QStringLiteral("Simulacija asociativnega predpomnilnika"));
-      QCOMPARE(simulation->Model().Settings, TSimSettings{});
+      QCOMPARE(simulation->Model().Settings(), TSimSettings{});
       QCOMPARE(Count("TfrmSimulation"), 1);
     }));
     if (how == "button")
@@ -144,8 +144,9 @@ private slots:
     percent->selectAll();
     QTest::keyClicks(percent, QStringLiteral("150"));
     int seen = -1;
-    TWhenShown drive(std::function<void(TfrmSimulation *)>(
-        [&seen](TfrmSimulation *simulation) { seen = simulation->Model().Settings.WritePercent; }));
+    TWhenShown drive(std::function<void(TfrmSimulation *)>([&seen](TfrmSimulation *simulation) {
+      seen = simulation->Model().Settings().WritePercent;
+    }));
     Key(Qt::Key_S, Qt::AltModifier); // the menu item: the focus stays in the box
     QCOMPARE(seen, 100);
     QCOMPARE(percent->text(), QStringLiteral("100"));
@@ -264,7 +265,7 @@ private slots:
     TWhenShown first(std::function<void(TfrmSimulation *)>([](TfrmSimulation *simulation) {
       for (int i = 0; i < 6; ++i)
         simulation->DoStep();
-      QCOMPARE(simulation->Model().Addresses, 3);
+      QCOMPARE(simulation->Model().Addresses(), 3);
     }));
     Click("btnSimulation");
     QVERIFY(first.Ran);
@@ -272,13 +273,13 @@ private slots:
     Child<TSpinEdit>("spnWritePercent")->setValue(50);
     TWhenShown second(std::function<void(TfrmSimulation *)>([](TfrmSimulation *simulation) {
       const TCacheModel &model = simulation->Model();
-      QCOMPARE(model.Addresses, 0);
-      QCOMPARE(model.Hits, 0);
-      QCOMPARE(model.MemAccesses, 0);
+      QCOMPARE(model.Addresses(), 0);
+      QCOMPARE(model.Hits(), 0);
+      QCOMPARE(model.MemAccesses(), 0);
       for (const TCacheBlock &block : model.Blocks())
         QVERIFY(!block.Valid);
-      QCOMPARE(model.Settings.WritePercent, 50);
-      QCOMPARE(model.Settings.RunMode, rmStep);
+      QCOMPARE(model.Settings().WritePercent, 50);
+      QCOMPARE(model.Settings().RunMode, rmStep);
     }));
     Click("btnSimulation");
     QVERIFY(second.Ran);

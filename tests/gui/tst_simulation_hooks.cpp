@@ -11,7 +11,7 @@
 namespace {
 // Half-steps made so far under write-through (two an access, no write-backs).
 std::int64_t HalfStepsOf(const TCacheModel &m) {
-  return 2 * m.Addresses - (m.Phase == TPhase::Transfer ? 1 : 0);
+  return 2 * m.Addresses() - (m.Phase() == TPhase::Transfer ? 1 : 0);
 }
 } // namespace
 
@@ -35,7 +35,7 @@ private slots:
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
     QTest::keyClick(w->windowHandle(), Qt::Key_A, Qt::AltModifier);
     QTRY_COMPARE(toggles.size(), 3);
-    QCOMPARE(w->Model().Addresses, 0); // none of them stepped
+    QCOMPARE(w->Model().Addresses(), 0); // none of them stepped
 
     for (const char *part : {"pnlCPE", "pnlCache", "pnlMemory", "imgCPUCache", "grbSegment",
                              "grbRezultati", "btnPlayPause", "btnNaprej", "btnKonec", "btnLegend"})
@@ -68,7 +68,7 @@ private slots:
     case rmAutoStep:
       QTest::mouseClick(play, Qt::LeftButton);
       QVERIFY(w->IsRunning());
-      QTRY_VERIFY(w->Model().Addresses >= 3);
+      QTRY_VERIFY(w->Model().Addresses() >= 3);
       QTest::mouseClick(play, Qt::LeftButton);
       QCOMPARE(shown.size(), HalfStepsOf(w->Model()));
       break;
@@ -85,7 +85,7 @@ private slots:
       QTimer::singleShot(0, w.get(), [&] { runningInside = w->IsRunning(); });
       QTest::mouseClick(play, Qt::LeftButton);
       QVERIFY(runningInside);
-      QCOMPARE(w->Model().Addresses, 1000);
+      QCOMPARE(w->Model().Addresses(), 1000);
       QCOMPARE(shown.size(), 1);
       break;
     }

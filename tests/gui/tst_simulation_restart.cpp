@@ -84,13 +84,13 @@ private slots:
     const QStringList first = RequestsOf(w, 40);
     if (runMode == rmBatch) {
       QTest::mouseClick(play, Qt::LeftButton);
-      QCOMPARE(w->Model().Addresses, 1000);
+      QCOMPARE(w->Model().Addresses(), 1000);
       QVERIFY(!play->isEnabled());
     }
     QVERIFY(w->StepBack());
 
     QTest::keyClick(w.get(), Qt::Key_N, Qt::AltModifier);
-    QTRY_COMPARE(w->Model().Addresses, 0);
+    QTRY_COMPARE(w->Model().Addresses(), 0);
     QCOMPARE(w->Seed(), seed);
     QCOMPARE(w.Text("lblAddresses"), opened);
     QCOMPARE(w.Child<TColourPanel>("pnlRequestedAddress")->Text(), QString());
@@ -100,7 +100,7 @@ private slots:
     if (runMode == rmBatch) {
       QVERIFY(play->isEnabled());
       QTest::mouseClick(play, Qt::LeftButton);
-      QCOMPARE(w->Model().Addresses, 1000);
+      QCOMPARE(w->Model().Addresses(), 1000);
     }
   }
 
@@ -112,9 +112,9 @@ private slots:
     bool refused = false;
     bool disabled = false;
     QTimer::singleShot(30, w.get(), [&] {
-      const std::int64_t addresses = w->Model().Addresses;
+      const std::int64_t addresses = w->Model().Addresses();
       disabled = !restart->isEnabled();
-      refused = !w->Restart() && w->Model().Addresses == addresses;
+      refused = !w->Restart() && w->Model().Addresses() == addresses;
       play->click();
     });
     QTest::mouseClick(play, Qt::LeftButton);
@@ -176,7 +176,7 @@ private slots:
     for (const char *key : {"F5", "Ctrl+Z", "Alt+N", "F2, Alt+A", "Alt+Z, Esc", "F1"})
       QVERIFY2(keys.contains(QLatin1String(key)), key);
     QVERIFY(keys.contains(QStringLiteral("polkorak")));
-    QCOMPARE(w->Model().Addresses, 0);
+    QCOMPARE(w->Model().Addresses(), 0);
     QTest::keyClick(help, Qt::Key_Escape);
     QTRY_VERIFY(KeysHelpOf(*w) == nullptr);
     QVERIFY(w->isVisible());

@@ -21,8 +21,8 @@ struct TSnapshot {
   TPhase Phase;
   bool FetchPending;
   explicit TSnapshot(const TCacheModel &m)
-      : Addresses(m.Addresses), WriteAccesses(m.WriteAccesses), Hits(m.Hits),
-        MemAccesses(m.MemAccesses), Phase(m.Phase), FetchPending(m.FetchPending) {}
+      : Addresses(m.Addresses()), WriteAccesses(m.WriteAccesses()), Hits(m.Hits()),
+        MemAccesses(m.MemAccesses()), Phase(m.Phase()), FetchPending(m.FetchPending()) {}
   bool operator==(const TSnapshot &) const = default;
 };
 
@@ -45,7 +45,7 @@ std::vector<TSnapshot> StatesOfAccess(const TSimSettings &settings, std::int64_t
   do {
     model.HalfStep();
     states.emplace_back(model);
-  } while (model.Phase != TPhase::Lookup);
+  } while (model.Phase() != TPhase::Lookup);
   return states;
 }
 
@@ -123,15 +123,15 @@ private slots:
     w->DoStep();
     QVERIFY(ran);
     QVERIFY(!w->IsBusy());
-    QCOMPARE(w->Model().Addresses, 2);
-    QCOMPARE(w->Model().Phase, TPhase::Lookup);
+    QCOMPARE(w->Model().Addresses(), 2);
+    QCOMPARE(w->Model().Phase(), TPhase::Lookup);
   }
 
   void stepButtonStepsOnce() {
     TOpenSimulation w(StepSettings());
     QTest::mouseClick(w.Child<QPushButton>("btnNaprej"), Qt::LeftButton);
-    QCOMPARE(w->Model().Addresses, 1);
-    QCOMPARE(w->Model().Phase, TPhase::Transfer);
+    QCOMPARE(w->Model().Addresses(), 1);
+    QCOMPARE(w->Model().Phase(), TPhase::Transfer);
   }
 
   void autoStep() {
@@ -145,8 +145,8 @@ private slots:
     QCOMPARE(play->text(), QStringLiteral("&Ustavi"));
     QVERIFY(!step->isEnabled());
     QVERIFY(w.Child<QTimer>("tmrStep")->isActive());
-    QCOMPARE(w->Model().Addresses, 0); // the first tick comes one interval later
-    QTRY_VERIFY(w->Model().Addresses >= 3);
+    QCOMPARE(w->Model().Addresses(), 0); // the first tick comes one interval later
+    QTRY_VERIFY(w->Model().Addresses() >= 3);
     // F5 still steps between the ticks.
     const TSnapshot beforeKey(w->Model());
     w.PressF5();
@@ -182,10 +182,10 @@ private slots:
     QVERIFY(TSnapshot(w->Model()) == *atStop); // no half-step after the one running
     QVERIFY(w->isVisible());
 
-    const std::int64_t addresses = w->Model().Addresses;
+    const std::int64_t addresses = w->Model().Addresses();
     QTimer::singleShot(30, w.get(), [&] { play->click(); });
     QTest::mouseClick(play, Qt::LeftButton);
-    QVERIFY(w->Model().Addresses > addresses);
+    QVERIFY(w->Model().Addresses() > addresses);
     QCOMPARE(play->text(), QStringLiteral("&Poženi"));
     // Stopped: the close request is carried out.
     QTest::keyClick(w.get(), Qt::Key_Escape);
@@ -199,8 +199,8 @@ private slots:
     QTimer::singleShot(0, w.get(), [&] { play->click(); });
     w.PressF5();
     QCOMPARE(play->text(), QStringLiteral("&Poženi"));
-    QCOMPARE(w->Model().Addresses, 1);
-    QCOMPARE(w->Model().Phase, TPhase::Transfer);
+    QCOMPARE(w->Model().Addresses(), 1);
+    QCOMPARE(w->Model().Phase(), TPhase::Transfer);
   }
 
   // A close request made while a half-step is shown takes effect once it has returned.
@@ -244,11 +244,11 @@ private slots:
       QCOMPARE(watch.Outside, 0);
     }
     QVERIFY(TSnapshot(w->Model()) == expected);
-    QCOMPARE(w->Model().Addresses, 1000);
-    QCOMPARE(w->Model().Phase, TPhase::Lookup);
+    QCOMPARE(w->Model().Addresses(), 1000);
+    QCOMPARE(w->Model().Phase(), TPhase::Lookup);
     QCOMPARE(w.Text("lblAddresses"), QStringLiteral("1000"));
     QCOMPARE(w.Child<TColourPanel>("pnlRequestedAddress")->Text(),
-             QStringLiteral("$%1").arg(w->Model().CurAddress, 8, 16, QLatin1Char('0')).toUpper());
+             QStringLiteral("$%1").arg(w->Model().CurAddress(), 8, 16, QLatin1Char('0')).toUpper());
     QCOMPARE(w.Text("lblMemAcc"), QString::number(expected.MemAccesses));
     QVERIFY(!play->isEnabled());
     QVERIFY(!w.Shown("btnNaprej"));
@@ -263,8 +263,8 @@ private slots:
     SetRandomState(randomState);
     w.PressF5();
     QVERIFY(TSnapshot(w->Model()) == lookUpAfter);
-    QCOMPARE(w.Text("lblMemAcc"), QString::number(w->Model().MemAccesses));
-    QCOMPARE(w.Text("lblAddresses"), QString::number(w->Model().Addresses));
+    QCOMPARE(w.Text("lblMemAcc"), QString::number(w->Model().MemAccesses()));
+    QCOMPARE(w.Text("lblAddresses"), QString::number(w->Model().Addresses()));
   }
 
   // Before the batch, F5 changes only the model; the batch finishes the access it began, goes on
@@ -279,8 +279,8 @@ private slots:
     const TSimSettings settings = BatchSettings(writeBack);
     TOpenSimulation w(settings);
     w.PressF5(3);
-    QCOMPARE(w->Model().Addresses, 2);
-    QCOMPARE(w->Model().Phase, TPhase::Transfer);
+    QCOMPARE(w->Model().Addresses(), 2);
+    QCOMPARE(w->Model().Phase(), TPhase::Transfer);
     QCOMPARE(w.Text("lblAddresses"), QStringLiteral("0"));
     QCOMPARE(w.Child<TColourPanel>("pnlRequestedAddress")->Text(), QString());
     QCOMPARE(w.Arrow("imgCPUCache"), -1);
@@ -294,10 +294,10 @@ private slots:
       QCOMPARE(watch.Outside, 0);
     }
     QVERIFY(TSnapshot(w->Model()) == last.back());
-    QCOMPARE(w->Model().Addresses, 1000);
+    QCOMPARE(w->Model().Addresses(), 1000);
     QCOMPARE(w.Text("lblAddresses"), QStringLiteral("1000"));
     QCOMPARE(w.Child<TColourPanel>("pnlRequestedAddress")->Text(),
-             QStringLiteral("$%1").arg(w->Model().CurAddress, 8, 16, QLatin1Char('0')).toUpper());
+             QStringLiteral("$%1").arg(w->Model().CurAddress(), 8, 16, QLatin1Char('0')).toUpper());
   }
 
   // F5 that arrives during the batch is dropped, also when it comes so late in the last pass that
@@ -321,7 +321,7 @@ private slots:
       // next round.
       QCoreApplication::postEvent(w.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_F5, {}));
       QCoreApplication::postEvent(w.get(), new QKeyEvent(QEvent::KeyRelease, Qt::Key_F5, {}));
-      if (w->Model().Addresses < settings.AddressCount || w->Model().Phase != TPhase::Lookup)
+      if (w->Model().Addresses() < settings.AddressCount || w->Model().Phase() != TPhase::Lookup)
         return;
       ticker.stop();
       QTimer::singleShot(0, w.get(), [&] { timerRan = true; });
@@ -356,9 +356,9 @@ private slots:
     {
       TOpenSimulation w(StepSettings());
       Alt(w, Qt::Key_K);
-      QCOMPARE(w->Model().Addresses, 1);
+      QCOMPARE(w->Model().Addresses(), 1);
       Alt(w, Qt::Key_P); // the play button is hidden
-      QCOMPARE(w->Model().Phase, TPhase::Transfer);
+      QCOMPARE(w->Model().Phase(), TPhase::Transfer);
       Alt(w, Qt::Key_Z);
       QVERIFY(frmSimulation.isNull());
     }
@@ -369,9 +369,9 @@ private slots:
     Alt(w, Qt::Key_P);
     QCOMPARE(w.Child<QPushButton>("btnPlayPause")->text(), QStringLiteral("&Ustavi"));
     Alt(w, Qt::Key_K); // disabled while the timer runs
-    QCOMPARE(w->Model().Addresses, 0);
+    QCOMPARE(w->Model().Addresses(), 0);
     w.PressF5();
-    QCOMPARE(w->Model().Addresses, 1);
+    QCOMPARE(w->Model().Addresses(), 1);
     Alt(w, Qt::Key_U);
     QCOMPARE(w.Child<QPushButton>("btnPlayPause")->text(), QStringLiteral("&Poženi"));
     QVERIFY(w.Child<QPushButton>("btnNaprej")->isEnabled());
@@ -469,7 +469,7 @@ private slots:
     QCOMPARE(w.Text("lblHits"), QStringLiteral("0"));
     QCOMPARE(w.Text("lblMemAcc"), QStringLiteral("2"));
     w.PressF5(2);
-    QCOMPARE(w->Model().Addresses, 2);
+    QCOMPARE(w->Model().Addresses(), 2);
     QCOMPARE(w.Text("lblHits"), QStringLiteral("1"));
     if (shown.startsWith(QStringLiteral("napač"))) {
       QCOMPARE(w.Text("lblAvAccess"), shown);

@@ -104,7 +104,7 @@ private slots:
     if (mode == rmAutoStep) QCOMPARE(timer->interval(), 10);
     // Nothing runs by itself before the play button is pressed.
     QTest::qWait(50);
-    QCOMPARE(w->Model().Addresses, 0);
+    QCOMPARE(w->Model().Addresses(), 0);
   }
 
   void setLabels_data() {
@@ -152,7 +152,7 @@ private slots:
     QCOMPARE(w.Text("pnlCacheTitle"), QStringLiteral("1 od 8"));
     QVERIFY(w.BlueMemoryCells().isEmpty());
     QCOMPARE(w.Text("pnlMemoryTitle"), QStringLiteral("1 od 4096"));
-    QCOMPARE(w->Model().CurBlock, 0);
+    QCOMPARE(w->Model().CurBlock(), 0);
   }
 
   // The random source is seeded from the clock only for random and segment addresses.
@@ -178,15 +178,15 @@ private slots:
     {
       TOpenSimulation first(StepSettings());
       first.PressF5(6);
-      QCOMPARE(first->Model().Addresses, 3);
+      QCOMPARE(first->Model().Addresses(), 3);
       QTest::mouseClick(first.Child<QPushButton>("btnKonec"), Qt::LeftButton);
       QVERIFY(frmSimulation.isNull());
       ProcessDeferredDeletes();
       QVERIFY(!first.Alive());
     }
     TOpenSimulation second(StepSettings());
-    QCOMPARE(second->Model().Addresses, 0);
-    QCOMPARE(second->Model().MemAccesses, 0);
+    QCOMPARE(second->Model().Addresses(), 0);
+    QCOMPARE(second->Model().MemAccesses(), 0);
     for (const TCacheBlock &slot : second->Model().Blocks())
       QVERIFY(!slot.Valid);
     QVERIFY(second.BlueCacheRows().isEmpty());

@@ -67,9 +67,9 @@ struct TModelState {
   std::int32_t CurBlock;
   bool FetchPending;
   explicit TModelState(const TCacheModel &m)
-      : Addresses(m.Addresses), WriteAccesses(m.WriteAccesses), Hits(m.Hits),
-        MemAccesses(m.MemAccesses), Phase(m.Phase), CurBlock(m.CurBlock),
-        FetchPending(m.FetchPending) {}
+      : Addresses(m.Addresses()), WriteAccesses(m.WriteAccesses()), Hits(m.Hits()),
+        MemAccesses(m.MemAccesses()), Phase(m.Phase()), CurBlock(m.CurBlock()),
+        FetchPending(m.FetchPending()) {}
   bool operator==(const TModelState &) const = default;
 };
 
@@ -163,7 +163,7 @@ private slots:
     switch (runMode) {
     case rmAutoStep:
       QTest::mouseClick(play, Qt::LeftButton);
-      QTRY_VERIFY(w->Model().Addresses >= 10);
+      QTRY_VERIFY(w->Model().Addresses() >= 10);
       QTest::mouseClick(play, Qt::LeftButton);
       break;
     case rmAnimated:
@@ -194,7 +194,7 @@ private slots:
 
     while (w->StepBack()) {
     }
-    QCOMPARE(w->Model().Addresses, 0);
+    QCOMPARE(w->Model().Addresses(), 0);
     COMPARE_SNAPSHOT(WindowSnapshot(*w), opened);
   }
 
@@ -205,7 +205,7 @@ private slots:
     const QStringList opened = WindowSnapshot(*w);
     QVERIFY(!w->StepBack());
     QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(w->Model().Addresses, 0);
+    QCOMPARE(w->Model().Addresses(), 0);
     w.PressF5(3);
     for (int i = 0; i < 3; ++i)
       QVERIFY(w->StepBack());
@@ -246,7 +246,7 @@ private slots:
     {
       TOpenSimulation w(Busy(rmAutoStep, [](TSimSettings &) {}));
       QTest::mouseClick(w.Child<QPushButton>("btnPlayPause"), Qt::LeftButton);
-      QTRY_VERIFY(w->Model().Addresses >= 2);
+      QTRY_VERIFY(w->Model().Addresses() >= 2);
       QVERIFY(w->IsRunning());
       QVERIFY(!w->StepBack());
       QVERIFY(!w->StepBackToAccess(0));
@@ -271,10 +271,10 @@ private slots:
     QTimer::singleShot(0, w.get(), [&] { refused = !w->StepBack() && w->IsRunning(); });
     w.Child<QPushButton>("btnPlayPause")->click();
     QVERIFY(refused);
-    const std::int64_t addresses = w->Model().Addresses;
+    const std::int64_t addresses = w->Model().Addresses();
     QVERIFY(w->StepBack());
     QVERIFY(w->StepBack());
-    QCOMPARE(w->Model().Addresses, addresses - 1);
+    QCOMPARE(w->Model().Addresses(), addresses - 1);
     QCOMPARE(w.Text("lblAddresses"), QString::number(addresses - 1));
   }
 
@@ -290,18 +290,18 @@ private slots:
                       TSimulationSource{nullptr, {}, 99});
     QList<QStringList> afterAccess{WindowSnapshot(*w)};
     // Sequential words: past the 128th access the blocks written come back out of the cache.
-    while (w->Model().Addresses < 200 || w->Model().Phase != TPhase::Lookup) {
+    while (w->Model().Addresses() < 200 || w->Model().Phase() != TPhase::Lookup) {
       w.PressF5();
-      if (w->Model().Phase == TPhase::Lookup) afterAccess.append(WindowSnapshot(*w));
+      if (w->Model().Phase() == TPhase::Lookup) afterAccess.append(WindowSnapshot(*w));
     }
-    QVERIFY(w->Model().WriteBacks > 3);
+    QVERIFY(w->Model().WriteBacks() > 3);
     w.PressF5();                        // the look-up of access 201
     QVERIFY(!w->StepBackToAccess(201)); // not complete
     QVERIFY(!w->StepBackToAccess(-1));
     for (int access : {200, 181, 180, 150, 129, 77, 7, 7, 0}) {
       QVERIFY2(w->StepBackToAccess(access), qPrintable(QString::number(access)));
-      QCOMPARE(w->Model().Addresses, access);
-      QCOMPARE(w->Model().Phase, TPhase::Lookup);
+      QCOMPARE(w->Model().Addresses(), access);
+      QCOMPARE(w->Model().Phase(), TPhase::Lookup);
       COMPARE_SNAPSHOT(WindowSnapshot(*w), afterAccess[access]);
     }
     QVERIFY(!w->StepBackToAccess(1)); // ahead of the simulation
@@ -350,7 +350,7 @@ private slots:
     };
     TOpenSimulation batch(settings(rmBatch), seeded);
     QTest::mouseClick(batch.Child<QPushButton>("btnPlayPause"), Qt::LeftButton);
-    QCOMPARE(batch->Model().Addresses, 1000);
+    QCOMPARE(batch->Model().Addresses(), 1000);
     for (int i = 0; i < ctrlZ; ++i)
       QTest::keyClick(batch.get(), Qt::Key_Z, Qt::ControlModifier);
     if (access >= 0) QVERIFY(batch->StepBackToAccess(access));

@@ -125,7 +125,7 @@ private slots:
     QFETCH(int, modifiers);
     TOpenSimulation w(StepSettings());
     QTest::keyClick(w.get(), Qt::Key_F5, Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(w->Model().Addresses, 1);
+    QCOMPARE(w->Model().Addresses(), 1);
     QCOMPARE(w.Text("lblAddresses"), QStringLiteral("1"));
   }
 
@@ -217,15 +217,15 @@ private slots:
       s.WriteHit = mpWriteBack;
     }));
     QVERIFY(w.StepUntil([](const TCacheModel &m) {
-      return m.Phase == TPhase::Transfer && !m.IsHit && m.CurAddress == 65 * 16;
+      return m.Phase() == TPhase::Transfer && !m.IsHit() && m.CurAddress() == 65 * 16;
     }));
     QCOMPARE(w.Arrow("imgCPUCache"), Picture::RedRight);
     QCOMPARE(w.Arrow("imgCacheMem"), Picture::BlueRight);
-    const std::int64_t memAccesses = w->Model().MemAccesses;
+    const std::int64_t memAccesses = w->Model().MemAccesses();
 
     w.PressF5(); // the write-back
-    QVERIFY(w->Model().FetchPending);
-    QCOMPARE(w->Model().MemAccesses, memAccesses + 1);
+    QVERIFY(w->Model().FetchPending());
+    QCOMPARE(w->Model().MemAccesses(), memAccesses + 1);
     QCOMPARE(w.Arrow("imgCPUCache"), Hidden);
     QCOMPARE(w.Arrow("imgCacheMem"), Picture::GreenRight);
     QCOMPARE(w.BlueCacheRows(), QList<int>{1});
@@ -235,9 +235,9 @@ private slots:
     QCOMPARE(w.Text("lblMemAcc"), QString::number(memAccesses + 1));
 
     w.PressF5(); // the fetch
-    QVERIFY(!w->Model().FetchPending);
-    QCOMPARE(w->Model().Phase, TPhase::Lookup);
-    QCOMPARE(w->Model().MemAccesses, memAccesses + 2);
+    QVERIFY(!w->Model().FetchPending());
+    QCOMPARE(w->Model().Phase(), TPhase::Lookup);
+    QCOMPARE(w->Model().MemAccesses(), memAccesses + 2);
     QCOMPARE(w.Arrow("imgCPUCache"), Picture::GreenRight);
     QCOMPARE(w.Arrow("imgCacheMem"), Picture::GreenLeft);
     QCOMPARE(w.BlueCacheRows(), QList<int>{1});
@@ -257,12 +257,12 @@ private slots:
     QCOMPARE(look(0)->Fill(), Colour::Blue);
     QCOMPARE(look(0)->CaptionColor(), QColor(Qt::white));
     QVERIFY(w.StepUntil(
-        [](const TCacheModel &m) { return m.CurSet == 1 && m.Phase == TPhase::Lookup; }));
+        [](const TCacheModel &m) { return m.CurSet() == 1 && m.Phase() == TPhase::Lookup; }));
     QCOMPARE(look(0)->Fill(), Colour::White);
     QCOMPARE(look(0)->CaptionColor(), w->palette().color(QPalette::WindowText));
     QCOMPARE(look(1)->Fill(), Colour::Blue);
     QVERIFY(w.StepUntil(
-        [](const TCacheModel &m) { return m.CurSet == 2 && m.Phase == TPhase::Lookup; }));
+        [](const TCacheModel &m) { return m.CurSet() == 2 && m.Phase() == TPhase::Lookup; }));
     QCOMPARE(look(1)->Fill(), Colour::White);
     QCOMPARE(look(2)->Fill(), Colour::Blue);
     QCOMPARE(look(3)->Fill(), Colour::White);
@@ -284,8 +284,8 @@ private slots:
     TOpenSimulation w(StepSettings([](TSimSettings &s) { s.AddressPattern = apSegment; }));
     w.PressF5();
     const TCacheModel &model = w->Model();
-    QCOMPARE(w.Text("lblStartAddr"), HexText(static_cast<std::uint32_t>(model.SegStart), 8));
-    QCOMPARE(w.Text("lblSize"), HexText(static_cast<std::uint32_t>(model.SegSize), 8));
+    QCOMPARE(w.Text("lblStartAddr"), HexText(static_cast<std::uint32_t>(model.SegStart()), 8));
+    QCOMPARE(w.Text("lblSize"), HexText(static_cast<std::uint32_t>(model.SegSize()), 8));
   }
 
   // A batch draws its last pass alone: a segment begun before it never reaches the box, which
@@ -312,14 +312,14 @@ private slots:
     TOpenSimulation w(settings);
     SetRandomState(Start); // the window seeded the source from the clock
     w.Child<QPushButton>("btnPlayPause")->click();
-    QCOMPARE(w->Model().SegStart, engine.SegStart);
+    QCOMPARE(w->Model().SegStart(), engine.SegStart());
     QCOMPARE(w.Text("lblStartAddr"), lastPassBegan
-                                         ? HexText(static_cast<std::uint32_t>(engine.SegStart), 8)
+                                         ? HexText(static_cast<std::uint32_t>(engine.SegStart()), 8)
                                          : QStringLiteral("$00000000"));
     QCOMPARE(w.Text("lblSize"), lastPassBegan
-                                    ? HexText(static_cast<std::uint32_t>(engine.SegSize), 8)
+                                    ? HexText(static_cast<std::uint32_t>(engine.SegSize()), 8)
                                     : QStringLiteral("$00000000"));
-    QVERIFY(engine.SegStart != 0 || engine.SegSize != 0);
+    QVERIFY(engine.SegStart() != 0 || engine.SegSize() != 0);
   }
 
   // What a screen reader reads: the access, the arrows, the slots and cells.

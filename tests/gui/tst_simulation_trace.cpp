@@ -109,8 +109,8 @@ private slots:
     step->click();
     play->click();
     QTest::qWait(30); // a timer would have ticked
-    QCOMPARE(w->Model().Addresses, 6);
-    QCOMPARE(w->Model().Phase, TPhase::Lookup);
+    QCOMPARE(w->Model().Addresses(), 6);
+    QCOMPARE(w->Model().Phase(), TPhase::Lookup);
     QCOMPARE(w.Text("lblMemAcc"), memAccesses);
     QCOMPARE(RequestText(w), QStringLiteral("Konec sledi"));
 
@@ -131,7 +131,7 @@ private slots:
       trace->Accesses.push_back({4 * i, i % 3 == 0});
     TOpenSimulation w(TraceSettings(rmBatch), TraceSource(trace));
     QTest::mouseClick(w.Child<QPushButton>("btnPlayPause"), Qt::LeftButton);
-    QCOMPARE(w->Model().Addresses, 1000);
+    QCOMPARE(w->Model().Addresses(), 1000);
     QVERIFY(!w->Model().TraceEnded());
     QCOMPARE(w.Text("lblAddresses"), QStringLiteral("1000"));
     QCOMPARE(RequestText(w), QStringLiteral("$00000F9C"));
@@ -156,14 +156,14 @@ private slots:
     const TRunOutcome alone =
         RunConfiguration(settings, TRunStream{.Seed = seed, .Accesses = 5000});
     const TCacheModel &m = w->Model();
-    QCOMPARE(m.Addresses, alone.Figures.Addresses);
-    QCOMPARE(m.WriteAccesses, alone.Figures.Writes);
-    QCOMPARE(m.Hits, alone.Figures.Hits);
-    QCOMPARE(m.MemAccesses, alone.Figures.MemoryAccesses);
-    QCOMPARE(m.Evictions, alone.Figures.Evictions);
-    QCOMPARE(m.CompulsoryMisses, alone.Figures.CompulsoryMisses);
-    QCOMPARE(m.CapacityMisses, alone.Figures.CapacityMisses);
-    QCOMPARE(m.ConflictMisses, alone.Figures.ConflictMisses);
+    QCOMPARE(m.Addresses(), alone.Figures.Addresses);
+    QCOMPARE(m.WriteAccesses(), alone.Figures.Writes);
+    QCOMPARE(m.Hits(), alone.Figures.Hits);
+    QCOMPARE(m.MemAccesses(), alone.Figures.MemoryAccesses);
+    QCOMPARE(m.Evictions(), alone.Figures.Evictions);
+    QCOMPARE(m.CompulsoryMisses(), alone.Figures.CompulsoryMisses);
+    QCOMPARE(m.CapacityMisses(), alone.Figures.CapacityMisses);
+    QCOMPARE(m.ConflictMisses(), alone.Figures.ConflictMisses);
     QCOMPARE(w.Text("lblHitRatio"),
              QString::fromStdString(FormatHitRatio(alone.Figures.Hits, 5000, ".")));
     QCOMPARE(w.Text("lblAvAccess"),

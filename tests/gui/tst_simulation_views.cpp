@@ -211,7 +211,7 @@ private slots:
       s.WriteHit = static_cast<TWriteHitPolicy>(writeHit);
     }));
     w.PressF5(4); // a write miss into slot 0, then a write hit on it
-    QVERIFY(w->Model().IsHit && w->Model().IsWrite && w->Model().Phase == TPhase::Lookup);
+    QVERIFY(w->Model().IsHit() && w->Model().IsWrite() && w->Model().Phase() == TPhase::Lookup);
     const QList<int> mark = marked ? QList<int>{0} : QList<int>{};
     const QString name =
         marked ? QStringLiteral("$00000000, trenutni blok") : QStringLiteral("$00000000");
@@ -265,7 +265,7 @@ private slots:
     QCOMPARE(w.Text("pnlMemoryTitle"), QStringLiteral("1 od 4096"));
     press("btnLegend");
     QVERIFY(!frmLegenda.isNull());
-    QCOMPARE(w->Model().Addresses, 0); // none of these keys stepped
+    QCOMPARE(w->Model().Addresses(), 0); // none of these keys stepped
   }
 };
 

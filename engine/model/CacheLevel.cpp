@@ -1,0 +1,127 @@
+#include "model/CacheLevel.h"
+
+#include "base/Rounding.h"
+
+#include <cmath>
+
+namespace {
+
+std::uint8_t Log2(std::uint32_t powerOfTwo) {
+  return static_cast<std::uint8_t>(RoundHalfEven(std::log2(static_cast<double>(powerOfTwo))));
+}
+
+// The direct organisation finds a block in its mapped slot and keeps no index. The others look
+// a block up on every access: an index an eighth full answers nearly every look-up from its home
+// bucket (4 MiB at the largest cache; see BlockIndex.h).
+TBlockIndex IndexFor(const TSimSettings &settings, std::uint32_t blockCount) {
+  constexpr std::uint32_t bucketsPerSlot = 8;
+  return TBlockIndex(settings.Organization == orDirect ? 1 : blockCount, bucketsPerSlot);
+}
+
+} // namespace
+
+TCacheLevel::TCacheLevel(TLevel level, const TSimSettings &settings, TExplanation explanation,
+                         const TModelTrace &trace)
+    : Settings(settings), BlockCount(CacheBlockCount(settings)),
+      BlockBits(Log2(settings.BlockSize)),
+      PrefetchPays(BlockCount >= 8192 ||
+                   (explanation != TExplanation::None && MemoryBlockCount(settings) >= (1u << 22))),
+      WayBits(Log2(settings.Organization == orSetAssociative ? BlockCount / settings.Sets
+                                                             : BlockCount)),
+      BlockTable(BlockCount), Index(IndexFor(settings, BlockCount)) {
+  Counters.Level = level;
+  Counters.TransfersPerBlock = static_cast<std::int32_t>(
+      RoundHalfEven(static_cast<double>(settings.BlockSize) / settings.LineWidth));
+  Counters.TransferBytes = static_cast<std::int32_t>(settings.LineWidth);
+  if (settings.Organization != orDirect) {
+    const std::uint32_t ranges =
+        settings.Organization == orSetAssociative ? settings.Sets : std::uint32_t{1};
+    FilledSlots.assign(ranges, 0);
+    const TPolicySetup setup{BlockCount, ranges, BlockTable, &Settings, trace};
+    WithShape([&]<class Shape>() {
+      std::get<std::optional<typename Shape::Policy>>(Policies).emplace(setup);
+    });
+  }
+  // The simulation's history keeps what taking a classification back needs.
+  if (explanation != TExplanation::None)
+    Classifier.emplace(BlockCount, MemoryBlockCount(settings), false);
+}
+
+void TCacheLevel::CountMiss(TMissClass missClass, std::int64_t by) {
+  switch (missClass) {
+  case mcCompulsory:
+    Counters.CompulsoryMisses += by;
+    break;
+  case mcCapacity:
+    Counters.CapacityMisses += by;
+    break;
+  case mcConflict:
+    Counters.ConflictMisses += by;
+    break;
+  case mcNone:
+    break;
+  }
+}
+
+void TCacheLevel::UndoFind(std::uint32_t slot, const TStoredAccess &access) {
+  --Counters.Hits;
+  --Counters.CacheAccesses;
+  // Find added one use to the slot it found, and told the policy.
+  --BlockTable[slot].Uses;
+  if (Settings.Organization != orDirect)
+    WithPolicy(
+        [&](auto &policy) { policy.UndoHit(RangeOfSlot(slot), slot, access.OldSlotAddress); });
+}
+
+void TCacheLevel::UndoBeginAccess(std::int64_t access) {
+  if (Settings.Replacement == rpOPT && Settings.Organization != orDirect)
+    PolicyOf<TOptPolicy>().UndoBegin(access, CachedSlotOf());
+}
+
+void TCacheLevel::UndoClassify(const TStoredAccess &access) {
+  Classifier->Undo(access.Address >> BlockBits, access.ShadowUndo());
+  CountMiss(ClassOf(access), -1);
+}
+
+void TCacheLevel::UndoWriteWord(std::uint32_t slot, const TStoredAccess &access) {
+  BlockTable[slot].Dirty = (access.Flags & TStoredAccess::FOldDirty) != 0;
+  if (Settings.WriteHit == mpWriteThrough) --Counters.MemoryAccesses;
+}
+
+void TCacheLevel::UndoWriteIntoPlaced(std::uint32_t slot) {
+  BlockTable[slot].Dirty = false;
+  if (Settings.WriteHit == mpWriteThrough) --Counters.MemoryAccesses;
+}
+
+// The slot gets its old content, the structures kept for speed and the policy follow.
+void TCacheLevel::UndoPlace(std::uint32_t slot, const TStoredAccess &access) {
+  TCacheBlock &block = BlockTable[slot];
+  const bool associative = Settings.Organization != orDirect;
+  const bool wasValid = (access.Flags & TStoredAccess::FEvicted) != 0;
+  if (associative) Index.Erase(block.Address);
+  // A use was counted for a fill and for every placement in the direct organisation; a
+  // replacement's is the policy's to take back.
+  if (!wasValid || !associative) --block.Uses;
+  // An empty slot held no block (the access keeps the fill's undo token in its place).
+  block.Address = wasValid || !associative ? access.OldSlotAddress : 0;
+  block.Valid = wasValid;
+  block.Dirty = (access.Flags & TStoredAccess::FOldDirty) != 0;
+  if (wasValid) {
+    if (associative) Index.Insert(block.Address, static_cast<std::int32_t>(slot));
+    --Counters.Evictions;
+  } else if (associative) {
+    --FilledSlots[RangeOfSlot(slot).Index];
+  }
+  if (access.Flags & TStoredAccess::FWrittenBack) {
+    --Counters.WriteBacks;
+    --Counters.MemoryAccesses; // the write-back
+  }
+  if (associative)
+    WithPolicy([&](auto &policy) {
+      const TSlotRange range = RangeOfSlot(slot);
+      if (wasValid)
+        policy.UndoReplace(range, slot, access.ReplaceUndo);
+      else
+        policy.UndoFill(range, slot, access.OldSlotAddress);
+    });
+}
