@@ -23,6 +23,7 @@
 
 #include "base/HugePages.h"
 #include "model/AddressStream.h"
+#include "policies/LookAhead.h"
 #include "settings/SimSettings.h"
 #include "trace/ModelTrace.h"
 
@@ -33,7 +34,7 @@
 
 class TFutureUses {
 public:
-  static constexpr std::int64_t LookAheadAccesses = std::int64_t{1} << 22;
+  static constexpr std::int64_t LookAheadAccesses = OptLookAheadAccesses;
   static constexpr std::int64_t NoNextUse = -1;
   // After Begin(access), DueAt answers up to this many accesses on, so that what the answer
   // leads to can be fetched early.

@@ -2,7 +2,7 @@
 // Texts that several sections of the analysis window write alike: the names of the miss classes,
 // counted nouns in their Slovenian forms, a ratio with the user's decimal separator.
 
-#include "explain/MissClassifier.h"
+#include "explain/MissClass.h"
 
 #include <QString>
 

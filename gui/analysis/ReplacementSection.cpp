@@ -5,7 +5,7 @@
 #include "analysis/ReplacementTree.h"
 #include "analysis/SectionParts.h"
 #include "model/CacheModel.h"
-#include "policies/FutureUses.h"
+#include "policies/LookAhead.h"
 #include "widgets/GroupedNumber.h"
 #include "widgets/HexText.h"
 
@@ -107,7 +107,7 @@ QString TReplacementSection::PolicyText(const TCacheModel &model) {
                "Zamenjava OPT (Bélády): zamenja se blok, ki bo znova uporabljen najpozneje ali "
                "nikoli več (ob enakem prva reža po vrsti). Nobena strategija nima manj zgrešitev; "
                "ker mora poznati prihodnje dostope, jih program bere vnaprej, do %1 dostopov.")
-        .arg(GroupedNumber(TFutureUses::LookAheadAccesses));
+        .arg(GroupedNumber(OptLookAheadAccesses));
   case rpRandom:
     return QStringLiteral("Naključna zamenjava: ko je obseg poln, režo izbere žreb; zadnja reža "
                           "obsega pri tem ni nikoli izbrana.");

@@ -5,7 +5,7 @@
 #include "compare/ComparisonRun.h"
 #include "compare/ComparisonSession.h"
 #include "compare/ComparisonTable.h"
-#include "policies/FutureUses.h"
+#include "policies/LookAhead.h"
 #include "settings/Main.h"
 #include "simulation/Simulation.h"
 #include "widgets/FileDialogs.h"
@@ -487,7 +487,7 @@ QString TfrmPrimerjava::OptNote() const {
   for (std::size_t i = 0; i < Results->RowCount(); ++i)
     if (Results->Row(i).Settings.Replacement == rpOPT)
       return QStringLiteral(" Dostopi, ki jih OPT vidi naprej: %1; za krajši tok je točen.")
-          .arg(GroupedNumber(TFutureUses::LookAheadAccesses));
+          .arg(GroupedNumber(OptLookAheadAccesses));
   return {};
 }
 
