@@ -8,6 +8,7 @@
 #include "LiteralCacheModel.h"
 #include "TempFile.h"
 #include "base/Random.h"
+#include "explain/AccessHistory.h"
 #include "explain/MissClassifier.h"
 #include "model/CacheModel.h"
 #include "trace/TraceReader.h"
@@ -125,7 +126,7 @@ void LiteralLoop(benchmark::State &state, const std::string &name, const TSimSet
     if (passes < EnginePasses) {
       std::uint16_t set = 0;
       std::uint32_t victim = 0;
-      for (std::uint32_t block = 0; block < model->BlockCount(); ++block)
+      for (std::uint32_t block = 0; block < model->BlockCount; ++block)
         model->PlaceBlock(block * settings.BlockSize, set, victim);
     }
     state.ResumeTiming();
