@@ -1,0 +1,77 @@
+#pragma once
+// A hierarchy of caches: the first level is a model of one cache (CacheModel.h), half-step by
+// half-step as ever; what it sends to memory goes to L2 instead, and what L2 sends on goes to L3,
+// the last level talking to memory. With no lower level every figure is the single cache's.
+//
+//   processor ──> L1 (TCacheModel) ──transfers──> L2 (TCacheLevel) ──> L3 ──> memory
+//
+// A transfer is one access at the level below, in this order within a half-step: a block written
+// back (before the fetch it makes room for), a block fetched for a miss (a read), a word written
+// through or around (a write). At a lower level:
+// - a read that misses places the block (writing its modified victim back below first) and fetches
+//   it from below;
+// - a word written is a write access under the level's own write policies, as at L1;
+// - a block written back whole: a hit modifies the block; a miss under write-allocate places it
+//   without a fetch when the blocks are of one size (it is written whole), modified under
+//   write-back; under write-through, and under write-around on a miss, it is passed on below. A
+//   block written back into a larger block is a partial write, handled as a word written.
+// Each access at a level is a reference for its miss classifier. Levels keep what these rules put
+// in them (no level invalidates another's blocks).
+
+#include "explain/Statistics.h"
+#include "hierarchy/HierarchySettings.h"
+#include "model/CacheModel.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class THierarchy {
+public:
+  // Throws TSettingsRejected when CheckHierarchy refuses the settings. Under TExplanation::Full
+  // the accesses can be taken back, as many as the first level keeps.
+  explicit THierarchy(const THierarchySettings &settings, TModelOptions options = {});
+  ~THierarchy();
+  THierarchy(const THierarchy &) = delete;
+  THierarchy &operator=(const THierarchy &) = delete;
+
+  const THierarchySettings Settings;
+  const TCacheModel &First() const { return *L1; }
+
+  // L1, L2 ...: as many as the settings have.
+  std::size_t LevelCount() const { return 1 + Settings.Lower.size(); }
+  const TLevelStatistics &Statistics(std::size_t level) const;
+  // Accesses that reach memory: the last level's transfers.
+  std::int64_t MemoryAccesses() const { return Statistics(LevelCount() - 1).MemoryAccesses; }
+
+  // Completes the access under way, if any, then performs count whole accesses, stopping early
+  // where a trace ends; returns how many it began.
+  std::int64_t RunAccesses(std::int64_t count);
+  // Where the last completed access was served: the first level whose look-up for it hit, or
+  // nothing for memory.
+  std::optional<TLevel> ServedBy() const { return LastServedBy; }
+
+  // Takes the last completed access back at every level; false when none can be.
+  bool UndoAccess();
+
+  // (Σ over levels of hits × the level's time + memory accesses × memory time × the last level's
+  // TransfersPerBlock) / (Σ of hits + memory accesses) in nanoseconds, rounded half to even; 0
+  // before any access. With one level, the single cache's figure. Nothing when a time is not a
+  // whole number.
+  std::optional<std::int64_t> AverageAccessTime() const;
+  // The textbook figure from the local miss ratios: t1 + m1 × (t2 + m2 × (... + mn × tmem ×
+  // TransfersPerBlock)), in nanoseconds; nothing when a time is not a whole number or a level has
+  // had no access.
+  std::optional<double> Amat() const;
+
+private:
+  // The lower levels, and what taking their accesses back needs (Hierarchy.cpp).
+  struct TLower;
+  // The transfers of one half-step of the first level, sent below.
+  void Forward(const TStepResult &step);
+
+  std::unique_ptr<TCacheModel> L1;
+  std::unique_ptr<TLower> Below;
+  std::optional<TLevel> LastServedBy;
+};

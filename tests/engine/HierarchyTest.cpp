@@ -1,0 +1,227 @@
+#include "hierarchy/Hierarchy.h"
+#include "PlainHierarchy.h"
+#include "TestSupport.h"
+#include "base/Random.h"
+#include "trace/Trace.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A small level of the given shape: blocks and sets chosen so that a random stream over a small
+// memory hits, misses, evicts and writes back at every level.
+TSimSettings LevelOf(std::uint32_t cacheSize, std::uint32_t blockSize, TOrganization organization,
+                     TReplacement replacement, TWriteHitPolicy writeHit,
+                     TWriteMissPolicy writeMiss) {
+  TSimSettings s;
+  s.CacheSize = cacheSize;
+  s.BlockSize = blockSize;
+  s.Organization = organization;
+  s.Sets = 4;
+  s.Replacement = replacement;
+  s.WriteHit = writeHit;
+  s.WriteMiss = writeMiss;
+  s.CacheAccessTime = "20";
+  return s;
+}
+
+THierarchySettings Hierarchy(std::size_t lower, TOrganization organization,
+                             TReplacement replacement, TWriteHitPolicy writeHit,
+                             TWriteMissPolicy writeMiss, std::uint32_t l2BlockSize = 32) {
+  THierarchySettings h;
+  h.First = LevelOf(1024, 16, organization, replacement, writeHit, writeMiss);
+  h.First.CacheAccessTime = "10";
+  h.First.MemorySize = 262144;
+  // Addresses mostly in a small window, so that the lower levels hold much of what is used.
+  h.First.AddressPattern = apSegment;
+  h.First.MaxSegSize = 4096;
+  h.First.WritePercent = 30;
+  // L2 a different shape from L1, with L1's blocks (written back whole) or larger ones (written
+  // in part), L3 larger blocks still; write policies crossed with L1's.
+  if (lower >= 1)
+    h.Lower.push_back(LevelOf(4096, l2BlockSize, orSetAssociative, rpLRU,
+                              writeHit == mpWriteBack ? mpWriteThrough : mpWriteBack, writeMiss));
+  if (lower >= 2)
+    h.Lower.push_back(LevelOf(16384, 64, orAssociative, replacement == rpOPT ? rpFIFO : replacement,
+                              mpWriteBack, mpWriteAllocate));
+  return h;
+}
+
+std::string Describe(std::size_t lower, TOrganization o, TReplacement r, TWriteHitPolicy h,
+                     TWriteMissPolicy m) {
+  return std::to_string(lower + 1) + " levels, organisation " + std::to_string(o) + ", policy " +
+         std::to_string(r) + ", write-hit " + std::to_string(h) + ", write-miss " +
+         std::to_string(m);
+}
+
+template <class F> void ForEveryConfiguration(std::size_t lower, F &&f) {
+  for (int o = 0; o < OrganizationCount; ++o)
+    for (const TReplacement r : test::BuiltPolicies())
+      for (int h = 0; h < WriteHitPolicyCount; ++h)
+        for (int m = 0; m < WriteMissPolicyCount; ++m) {
+          const auto organization = static_cast<TOrganization>(o);
+          const auto writeHit = static_cast<TWriteHitPolicy>(h);
+          const auto writeMiss = static_cast<TWriteMissPolicy>(m);
+          for (const std::uint32_t l2BlockSize : {16u, 32u}) {
+            SCOPED_TRACE(Describe(lower, organization, r, writeHit, writeMiss) + ", L2 blocks " +
+                         std::to_string(l2BlockSize));
+            f(Hierarchy(lower, organization, r, writeHit, writeMiss, l2BlockSize));
+          }
+        }
+}
+
+// Every level's counters after each access, and where each access was served.
+struct TRun {
+  std::vector<std::vector<TLevelStatistics>> Levels; // by access, then by level
+  std::vector<std::optional<TLevel>> ServedBy;
+};
+
+TRun RunForward(THierarchy &h, int accesses) {
+  TRun run;
+  for (int i = 0; i < accesses; ++i) {
+    h.RunAccesses(1);
+    std::vector<TLevelStatistics> levels;
+    for (std::size_t l = 0; l < h.LevelCount(); ++l)
+      levels.push_back(h.Statistics(l));
+    run.Levels.push_back(levels);
+    run.ServedBy.push_back(h.ServedBy());
+  }
+  return run;
+}
+
+TEST(Hierarchy, OneLevelIsTheSingleCache) {
+  ForEveryConfiguration(0, [](const THierarchySettings &settings) {
+    SetRandomState(11);
+    TCacheModel single(settings.First);
+    single.RunAccesses(2000);
+    SetRandomState(11);
+    THierarchy h(settings);
+    h.RunAccesses(2000);
+    EXPECT_EQ(h.Statistics(0), single.Statistics());
+    EXPECT_EQ(h.AverageAccessTime(), single.AverageAccessTime(10, 100));
+  });
+}
+
+TEST(Hierarchy, LevelsAgreeWithAPlainHierarchy) {
+  for (const std::size_t lower : {1u, 2u})
+    ForEveryConfiguration(lower, [](const THierarchySettings &settings) {
+      constexpr int accesses = 3000;
+      SetRandomState(5);
+      THierarchy h(settings, {.Explanation = TExplanation::None});
+      const TRun run = RunForward(h, accesses);
+      SetRandomState(5);
+      test::TPlainHierarchy plain(settings);
+      for (int i = 0; i < accesses; ++i) {
+        plain.Access();
+        ASSERT_EQ(run.ServedBy[static_cast<std::size_t>(i)], plain.ServedBy) << "access " << i + 1;
+      }
+      EXPECT_EQ(run.Levels.back()[0].Hits, plain.First.Hits);
+      EXPECT_EQ(run.Levels.back()[0].MemoryAccesses, plain.First.MemAccesses);
+      for (std::size_t l = 1; l < h.LevelCount(); ++l) {
+        SCOPED_TRACE(std::string(LevelName(static_cast<TLevel>(l))));
+        const TLevelStatistics &e = run.Levels.back()[l];
+        const test::TPlainCounts &p = plain.Counts[l - 1];
+        EXPECT_EQ(e.Level, static_cast<TLevel>(l));
+        EXPECT_EQ(e.Addresses, p.Accesses);
+        EXPECT_EQ(e.Writes, p.Writes);
+        EXPECT_EQ(e.Hits, p.Hits);
+        EXPECT_EQ(e.MemoryAccesses, p.ToBelow);
+        EXPECT_EQ(e.WriteBacks, p.WriteBacks);
+        EXPECT_EQ(e.Evictions, p.Evictions);
+      }
+      // The lower levels saw work of every kind.
+      EXPECT_GT(run.Levels.back()[1].Hits, 0);
+      EXPECT_LT(run.Levels.back()[1].Hits, run.Levels.back()[1].Addresses);
+    });
+}
+
+TEST(Hierarchy, TakingAccessesBackEqualsGoingForward) {
+  for (const std::size_t lower : {1u, 2u})
+    ForEveryConfiguration(lower, [](const THierarchySettings &settings) {
+      constexpr int accesses = 400;
+      SetRandomState(3);
+      THierarchy h(settings);
+      const TRun forward = RunForward(h, accesses);
+      for (int i = accesses - 1; i > 0; --i) {
+        ASSERT_TRUE(h.UndoAccess());
+        for (std::size_t l = 0; l < h.LevelCount(); ++l)
+          ASSERT_EQ(h.Statistics(l), forward.Levels[static_cast<std::size_t>(i - 1)][l])
+              << "back to access " << i << ", level " << l + 1;
+        ASSERT_EQ(h.ServedBy(), forward.ServedBy[static_cast<std::size_t>(i - 1)]);
+      }
+      ASSERT_TRUE(h.UndoAccess());
+      EXPECT_FALSE(h.UndoAccess());
+      // Forward again from the start: the same accesses, at every level.
+      const TRun again = RunForward(h, accesses);
+      EXPECT_EQ(again.ServedBy, forward.ServedBy);
+      for (std::size_t l = 0; l < h.LevelCount(); ++l)
+        EXPECT_EQ(again.Levels.back()[l], forward.Levels.back()[l]);
+    });
+}
+
+// Three reads: block 0 misses everywhere; address 16, a new L1 block in L2's block 0, hits in L2;
+// address 0 again hits in L1.
+TEST(Hierarchy, TimesOfAWorkedExample) {
+  auto trace = std::make_shared<TTrace>();
+  trace->Accesses = {{0, false}, {16, false}, {0, false}};
+  THierarchySettings settings;
+  settings.First.CacheAccessTime = "10";
+  settings.First.MemAccessTime = "100";
+  settings.First.LineWidth = 2;
+  TSimSettings l2 = settings.First;
+  l2.CacheSize = 4096;
+  l2.BlockSize = 32; // 16 bus transfers a block
+  l2.CacheAccessTime = "20";
+  settings.Lower.push_back(l2);
+  THierarchy h(settings, {.Trace = trace});
+  std::vector<std::optional<TLevel>> served;
+  for (int i = 0; i < 3; ++i) {
+    h.RunAccesses(1);
+    served.push_back(h.ServedBy());
+  }
+  EXPECT_EQ(served, (std::vector<std::optional<TLevel>>{std::nullopt, TLevel::L2, TLevel::L1}));
+  EXPECT_EQ(h.Statistics(1).Addresses, 2);
+  EXPECT_EQ(h.Statistics(1).Hits, 1);
+  EXPECT_EQ(h.MemoryAccesses(), 1);
+  // (1 x 10 + 1 x 20 + 1 x 100 x 16) / 3 = 543.3; 10 + 2/3 x (20 + 1/2 x 1600) = 556.7.
+  EXPECT_EQ(h.AverageAccessTime(), 543);
+  ASSERT_TRUE(h.Amat());
+  EXPECT_NEAR(*h.Amat(), 10 + 2.0 / 3 * (20 + 0.5 * 1600), 1e-9);
+}
+
+TEST(Hierarchy, RefusedSettingsNameTheLevel) {
+  struct Case {
+    const char *name;
+    void (*change)(THierarchySettings &);
+    const char *message;
+  };
+  const Case cases[] = {
+      {"a smaller block below", [](THierarchySettings &h) { h.Lower[0].BlockSize = 8; }, "L2: "},
+      {"a block smaller than the one above",
+       [](THierarchySettings &h) {
+         h.First.BlockSize = 64;
+         h.Lower[0].BlockSize = 32;
+       },
+       "L2: blok (32 b) ne sme biti manjši od bloka nivoja nad njim (64 b)."},
+      {"OPT below the first level", [](THierarchySettings &h) { h.Lower[0].Replacement = rpOPT; },
+       "L2: OPT je na voljo le za L1."},
+      {"four levels", [](THierarchySettings &h) { h.Lower.resize(3, h.Lower[0]); },
+       "Hierarhija ima največ tri nivoje predpomnilnika (L1, L2 in L3)."},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    THierarchySettings h = Hierarchy(1, orAssociative, rpFIFO, mpWriteBack, mpWriteAllocate);
+    c.change(h);
+    const auto error = CheckHierarchy(h);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Message.rfind(c.message, 0), 0u) << error->Message;
+    EXPECT_THROW(THierarchy{h}, TSettingsRejected);
+  }
+  EXPECT_FALSE(CheckHierarchy(Hierarchy(2, orDirect, rpLRU, mpWriteThrough, mpWriteAround)));
+}
+
+} // namespace

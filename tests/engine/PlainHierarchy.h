@@ -1,0 +1,110 @@
+#pragma once
+// A plain hierarchy for the tests: each level the literal model's table and policies, the
+// transfers between them written out case by case as the rules word them, and the counters kept
+// here. Nothing shared with the engine's hierarchy but the settings and the step results.
+
+#include "LiteralCacheModel.h"
+#include "hierarchy/HierarchySettings.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace test {
+
+struct TPlainCounts {
+  std::int64_t Accesses = 0, Writes = 0, Hits = 0, ToBelow = 0, WriteBacks = 0, Evictions = 0;
+};
+
+class TPlainHierarchy {
+public:
+  explicit TPlainHierarchy(const THierarchySettings &settings) : First(settings.First) {
+    for (std::size_t i = 0; i < settings.Lower.size(); ++i) {
+      Levels.push_back(std::make_unique<TLiteralCacheModel>(settings.LevelSettings(i + 1)));
+      Counts.emplace_back();
+    }
+  }
+
+  TLiteralCacheModel First;
+  std::vector<std::unique_ptr<TLiteralCacheModel>> Levels; // L2, L3
+  std::vector<TPlainCounts> Counts;
+  std::optional<TLevel> ServedBy;
+
+  // One whole access of the processor.
+  void Access() {
+    ServedBy.reset();
+    do {
+      const TStepResult step = First.HalfStep();
+      const std::uint32_t block = First.Settings.BlockSize;
+      if (step.Kind == skLookup && step.IsHit) ServedBy = TLevel::L1;
+      if (step.Kind == skWriteBack) To(0, Kind::WriteBack, step.VictimAddress, block, false);
+      if (step.Kind == skHitTransfer || step.Kind == skMissTransfer) {
+        if (step.BlockFromMemory) To(0, Kind::Fetch, step.Address, block, true);
+        if (step.WordToMemory) To(0, Kind::Word, step.Address, block, !step.IsHit && !step.Placed);
+      }
+    } while (First.Phase == TPhase::Transfer);
+  }
+
+private:
+  enum class Kind { Fetch, Word, WriteBack };
+
+  int ValidCount(const TLiteralCacheModel &m) const {
+    int n = 0;
+    for (const TLiteralBlock &b : m.Blocks)
+      n += b.Valid ? 1 : 0;
+    return n;
+  }
+
+  void To(std::size_t i, Kind kind, std::uint32_t address, std::uint32_t senderBlock, bool demand) {
+    if (i >= Levels.size()) return; // memory: the sender counted it
+    TLiteralCacheModel &m = *Levels[i];
+    TPlainCounts &c = Counts[i];
+    const TSimSettings &s = m.Settings;
+    const std::uint32_t own = s.BlockSize;
+    if (kind == Kind::WriteBack && own > senderBlock) kind = Kind::Word; // a partial write
+    const bool write = kind != Kind::Fetch;
+    ++c.Accesses;
+    if (write) ++c.Writes;
+    const std::int32_t slot = m.FindBlock(address);
+    if (slot >= 0) {
+      ++c.Hits;
+      if (demand && !ServedBy) ServedBy = static_cast<TLevel>(i + 1);
+      if (write) {
+        m.Blocks[static_cast<std::size_t>(slot)].Dirty = true;
+        if (s.WriteHit == mpWriteThrough) {
+          ++c.ToBelow;
+          To(i + 1, kind, address, own, false);
+        }
+      }
+      return;
+    }
+    if (write && s.WriteMiss == mpWriteAround) {
+      ++c.ToBelow;
+      To(i + 1, kind, address, own, demand);
+      return;
+    }
+    const int validBefore = ValidCount(m);
+    std::uint16_t set = 0;
+    std::uint32_t victim = 0;
+    const std::int32_t placed = m.PlaceBlock(address, set, victim);
+    if (ValidCount(m) == validBefore) ++c.Evictions;
+    if (m.VictimDirty) {
+      ++c.WriteBacks;
+      ++c.ToBelow;
+      To(i + 1, Kind::WriteBack, victim, own, false);
+    }
+    if (kind != Kind::WriteBack) {
+      ++c.ToBelow;
+      To(i + 1, Kind::Fetch, address, own, demand);
+    }
+    if (write) {
+      m.Blocks[static_cast<std::size_t>(placed)].Dirty = true;
+      if (s.WriteHit == mpWriteThrough) {
+        ++c.ToBelow;
+        To(i + 1, kind, address, own, false);
+      }
+    }
+  }
+};
+
+} // namespace test
