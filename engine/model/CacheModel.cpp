@@ -54,7 +54,7 @@ TCacheModel::TCacheModel(const TSimSettings &settings, TModelOptions options)
     });
   }
   if (Explanation != TExplanation::None)
-    Classifier.emplace(BlockCount, MemoryBlockCount(Settings), false); // the history keeps undo
+    Classifier.emplace(BlockCount, MemoryBlockCount(Settings));
 }
 
 TCacheModel::~TCacheModel() = default;
