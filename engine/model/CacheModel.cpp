@@ -53,8 +53,7 @@ TCacheModel::TCacheModel(const TSimSettings &settings, TModelOptions options)
       std::get<std::optional<typename Shape::Policy>>(Policies).emplace(setup);
     });
   }
-  if (Explanation != TExplanation::None)
-    Classifier.emplace(BlockCount, MemoryBlockCount(Settings));
+  if (Explanation != TExplanation::None) Classifier.emplace(BlockCount, MemoryBlockCount(Settings));
 }
 
 TCacheModel::~TCacheModel() = default;

@@ -77,7 +77,7 @@ public:
 
   TMissClass Reference(std::uint32_t block, bool realHit, bool allocates) {
     const TClassified classified = Classifier.Classify(block, realHit, allocates);
-    Taken.push_back({block, classified.Undo});
+    Taken.emplace_back(block, classified.Undo);
     return classified.Class;
   }
   // Takes back the last reference not yet taken back. Precondition: Depth() > 0.
