@@ -16,9 +16,9 @@ std::uint32_t Checked(std::uint32_t count, std::uint32_t max, const char *what) 
 } // namespace
 
 TMissClassifier::TMissClassifier(std::uint32_t slotCount, std::uint32_t memoryBlockCount)
-    : SlotCountValue(Checked(slotCount, MaxSlotCount, "slots")),
+    : SlotCount(Checked(slotCount, MaxSlotCount, "slots")),
       MemoryBlockCount(Checked(memoryBlockCount, MaxMemoryBlockCount, "memory blocks")),
-      Nodes(SlotCountValue), Index(SlotCountValue),
+      Nodes(SlotCount), Index(SlotCount),
       ReferencedBits((std::size_t{MemoryBlockCount} + 63) / 64) {}
 
 void TMissClassifier::ThrowBeyondMemory(std::uint32_t block) const {

@@ -81,7 +81,6 @@ public:
     Index.Prefetch(block);
   }
 
-  std::uint32_t SlotCount() const { return SlotCountValue; }
   // Whether `block` has been referenced (and not undone) since the simulation began.
   bool Referenced(std::uint32_t block) const;
   bool ShadowHolds(std::uint32_t block) const;
@@ -129,7 +128,7 @@ private:
   // linked.
   void LinkFirst(std::uint32_t node);
 
-  const std::uint32_t SlotCountValue;
+  const std::uint32_t SlotCount;
   const std::uint32_t MemoryBlockCount;
 
   // The shadow cache. Invariants:
@@ -221,7 +220,7 @@ inline TClassified TMissClassifier::Classify(std::uint32_t block, bool realHit, 
     }
     undo = UndoOf(scMoved, before, newlyReferenced);
   } else if (allocates) {
-    if (UsedNodes < SlotCountValue) {
+    if (UsedNodes < SlotCount) {
       const std::uint32_t node = UsedNodes++;
       Nodes[node].Block = block;
       LinkFirst(node);

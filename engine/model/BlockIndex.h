@@ -49,9 +49,6 @@ public:
   // Removes the entry of blockAddress. Precondition: it exists.
   void Erase(std::uint32_t blockAddress);
 
-  // Heap bytes held by the buckets.
-  std::size_t MemoryBytes() const { return Buckets.capacity() * sizeof(TBucket); }
-
 private:
   // The bucket where the probe for blockAddress starts.
   std::uint32_t Home(std::uint32_t blockAddress) const {
