@@ -169,8 +169,8 @@ void ModelMemory(benchmark::State &state, TReplacement replacement) {
     state.counters["slots_filled"] =
         static_cast<double>(std::count_if(model->Blocks().begin(), model->Blocks().end(),
                                           [](const TCacheBlock &block) { return block.Valid; }));
-    // Then a million half-steps more, each of which can be taken back, with the history and the
-    // miss classifier's journal they leave.
+    // Then a million half-steps more, each of which can be taken back, with the history they leave
+    // (which keeps the miss classifier's undo records too).
     for (int i = 0; i < 1000000; ++i)
       model->HalfStep();
     state.counters["with_1M_half_steps_bytes"] =
@@ -184,7 +184,7 @@ void ModelMemory(benchmark::State &state, TReplacement replacement) {
 // same size decides hits, one reference in eight does not allocate (a write-around write, hit or
 // miss), and half of the references go back to the last few hundred blocks, so the shadow sees
 // hits, fills, replacements and moves. The stream is made before the clock starts; then forward,
-// and then every reference undone.
+// each undo record kept as the model's history keeps it, and then every reference undone.
 void ClassifierReferences(benchmark::State &state) {
   constexpr std::uint32_t slots = TMissClassifier::MaxSlotCount;
   constexpr std::uint32_t blocks = TMissClassifier::MaxMemoryBlockCount;
@@ -210,13 +210,18 @@ void ClassifierReferences(benchmark::State &state) {
     state.PauseTiming();
     auto classifier = std::make_unique<TMissClassifier>(slots, blocks);
     const std::size_t emptyBytes = classifier->MemoryBytes();
+    std::vector<TReferenceUndo> undos;
+    undos.reserve(stream.size());
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
-    for (const Reference &r : stream)
-      benchmark::DoNotOptimize(classifier->Reference(r.Block, r.RealHit, r.Allocates));
-    const auto forward = std::chrono::steady_clock::now();
-    while (classifier->UndoReference()) {
+    for (const Reference &r : stream) {
+      const TClassified classified = classifier->Classify(r.Block, r.RealHit, r.Allocates);
+      benchmark::DoNotOptimize(classified.Class);
+      undos.push_back(classified.Undo);
     }
+    const auto forward = std::chrono::steady_clock::now();
+    for (std::size_t i = stream.size(); i-- > 0;)
+      classifier->Undo(stream[i].Block, undos[i]);
     const auto back = std::chrono::steady_clock::now();
     state.counters["ns_per_reference"] =
         std::chrono::duration<double, std::nano>(forward - start).count() / references;

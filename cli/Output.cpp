@@ -46,10 +46,10 @@ std::string_view FormatName(TTraceFormat format) {
 
 // The figures the runner reports, in the order of the JSON's keys and the CSV's columns.
 constexpr TFigureId Reported[] = {
-    TFigureId::Addresses,        TFigureId::Writes,         TFigureId::Hits,
-    TFigureId::MemoryAccesses,   TFigureId::HitRatio,       TFigureId::AverageAccessTime,
-    TFigureId::CompulsoryMisses, TFigureId::CapacityMisses, TFigureId::ConflictMisses,
-    TFigureId::Evictions,        TFigureId::WriteBacks,
+    TFigureId::Addresses,      TFigureId::Writes,           TFigureId::Hits,
+    TFigureId::MemoryAccesses, TFigureId::HitRatio,         TFigureId::AverageAccessTime,
+    TFigureId::TrafficBytes,   TFigureId::CompulsoryMisses, TFigureId::CapacityMisses,
+    TFigureId::ConflictMisses, TFigureId::Evictions,        TFigureId::WriteBacks,
 };
 
 // An outcome's figures, with "." as the decimal separator in all three forms.
@@ -143,6 +143,8 @@ std::string TextReport(const TRunReport &report) {
     line("Povprečen čas dostopa", average.HasValue()
                                       ? average.Text + " " + std::string(average.Unit)
                                       : "ni določen (čas dostopa ni celo število)");
+    const TLevelFigure &traffic = figures[TFigureId::TrafficBytes];
+    line("Promet s pomnilnikom", traffic.Text + " " + std::string(traffic.Unit));
     line("Zgrešitve", "obvezne " + text(TFigureId::CompulsoryMisses) + ", kapacitetne " +
                           text(TFigureId::CapacityMisses) + ", konfliktne " +
                           text(TFigureId::ConflictMisses));

@@ -5,8 +5,9 @@
 //
 // - text: Slovenian labels, a block for each configuration;
 // - json: one object per line (JSON Lines), with the keys addresses, writes, hits,
-//   memory_accesses, hit_ratio, average_access_time_ns, misses {compulsory, capacity, conflict},
-//   evictions, write_backs, seed, trace, refused and settings {every setting by its own name},
+//   memory_accesses, hit_ratio, average_access_time_ns, traffic_bytes, misses {compulsory,
+//   capacity, conflict}, evictions, write_backs, seed, trace, refused and settings {every setting
+//   by its own name},
 //   always all of them; a figure that does not exist is null;
 // - csv: RFC 4180, a header row then one row per configuration, lines ended by CR LF.
 //

@@ -9,8 +9,8 @@ std::string_view UsageText() {
 
 Simulira predpomnilnik brez oken in izpiše rezultate: število naslovov, pisanj,
 zadetkov in dostopov do pomnilnika, verjetnost zadetka, povprečen čas dostopa,
-zgrešitve po vrstah (obvezne, kapacitetne, konfliktne), izrinjene bloke in
-pisanja nazaj.
+promet s pomnilnikom, zgrešitve po vrstah (obvezne, kapacitetne, konfliktne),
+izrinjene bloke in pisanja nazaj.
 
 Nastavitve:
   --config DATOTEKA     nastavitve iz datoteke (format predpomnilnik-nastavitve);
@@ -75,7 +75,8 @@ Izpis:
                         text (privzeto): berljivo, po konfiguracijah;
                         json: en objekt v vrstici za vsako konfiguracijo s ključi
                         addresses, writes, hits, memory_accesses, hit_ratio,
-                        average_access_time_ns, misses {compulsory, capacity,
+                        average_access_time_ns, traffic_bytes (promet s
+                        pomnilnikom v bajtih), misses {compulsory, capacity,
                         conflict}, evictions, write_backs, seed, trace, refused,
                         settings {vse nastavitve z lastnimi imeni}; česar ni, je
                         null;

@@ -1,13 +1,9 @@
 #include "explain/MissClassifier.h"
 
-#include <algorithm>
 #include <stdexcept>
 #include <string>
 
 namespace {
-
-// The block lies below the undo record in a journal record.
-constexpr unsigned BlockBitsInRecord = 24;
 
 // count itself when it lies from 1 to max; otherwise throws, naming what is counted.
 std::uint32_t Checked(std::uint32_t count, std::uint32_t max, const char *what) {
@@ -19,42 +15,15 @@ std::uint32_t Checked(std::uint32_t count, std::uint32_t max, const char *what) 
 
 } // namespace
 
-TMissClassifier::TMissClassifier(std::uint32_t slotCount, std::uint32_t memoryBlockCount,
-                                 bool keepJournal)
-    : SlotCountValue(Checked(slotCount, MaxSlotCount, "slots")),
+TMissClassifier::TMissClassifier(std::uint32_t slotCount, std::uint32_t memoryBlockCount)
+    : SlotCount(Checked(slotCount, MaxSlotCount, "slots")),
       MemoryBlockCount(Checked(memoryBlockCount, MaxMemoryBlockCount, "memory blocks")),
-      KeepJournal(keepJournal), Nodes(SlotCountValue), Index(SlotCountValue),
+      Nodes(SlotCount), Index(SlotCount),
       ReferencedBits((std::size_t{MemoryBlockCount} + 63) / 64) {}
 
 void TMissClassifier::ThrowBeyondMemory(std::uint32_t block) const {
   throw std::out_of_range("memory block " + std::to_string(block) + " lies beyond the " +
                           std::to_string(MemoryBlockCount) + " blocks of the memory");
-}
-
-TMissClass TMissClassifier::Reference(std::uint32_t block, bool realHit, bool allocates) {
-  const TClassified classified = Classify(block, realHit, allocates);
-  if (KeepJournal)
-    Journal.push_back(std::uint64_t{block} | std::uint64_t{classified.Undo} << BlockBitsInRecord);
-  return classified.Class;
-}
-
-void TMissClassifier::ForgetOldest(std::size_t count) {
-  ForgottenRecords += std::min(count, UndoDepth());
-  // Moving the records that stay to the front once half are forgotten moves each record at most
-  // once on average.
-  if (ForgottenRecords >= Journal.size() / 2) {
-    Journal.erase(Journal.begin(), Journal.begin() + static_cast<std::ptrdiff_t>(ForgottenRecords));
-    ForgottenRecords = 0;
-  }
-}
-
-bool TMissClassifier::UndoReference() {
-  if (UndoDepth() == 0) return false;
-  const TUndoRecord record = Journal.back();
-  Journal.pop_back();
-  Undo(static_cast<std::uint32_t>(record & FieldMask),
-       static_cast<TReferenceUndo>(record >> BlockBitsInRecord));
-  return true;
 }
 
 void TMissClassifier::Undo(std::uint32_t block, TReferenceUndo undo) {
@@ -107,6 +76,5 @@ std::vector<std::uint32_t> TMissClassifier::ShadowOrder() const {
 
 std::size_t TMissClassifier::MemoryBytes() const {
   return Nodes.capacity() * sizeof(TNode) + Index.MemoryBytes() +
-         ReferencedBits.capacity() * sizeof(std::uint64_t) +
-         Journal.capacity() * sizeof(TUndoRecord);
+         ReferencedBits.capacity() * sizeof(std::uint64_t);
 }

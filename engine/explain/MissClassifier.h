@@ -20,10 +20,9 @@
 // block is in the shadow it still hits there, so it makes the block the most recently used, as any
 // other reference would.
 //
-// One Reference per access, at its look-up, where its kind and the write-miss policy are known.
-// Undo takes accesses back in reverse order.
-// A caller that keeps a record of its own per access (the model's history) stores the small undo
-// record Classify returns beside it; others let the classifier keep a journal (Reference).
+// One Classify per access, at its look-up, where its kind and the write-miss policy are known.
+// Undo takes accesses back in reverse order: the caller keeps the small undo record Classify
+// returns beside its own record of the access (the model's history does).
 
 #include "base/HugePages.h"
 #include "explain/MissClass.h"
@@ -55,8 +54,7 @@ public:
 
   // Throws std::invalid_argument unless 1 <= slotCount <= MaxSlotCount and 1 <= memoryBlockCount
   // <= MaxMemoryBlockCount.
-  // keepJournal: whether Reference logs what UndoReference takes back.
-  TMissClassifier(std::uint32_t slotCount, std::uint32_t memoryBlockCount, bool keepJournal = true);
+  TMissClassifier(std::uint32_t slotCount, std::uint32_t memoryBlockCount);
 
   // One reference to memory block number `block` (address >> BlockBits). realHit: the real cache
   // hit; allocates: whether the reference brings its block into a cache that misses on it, as
@@ -69,9 +67,7 @@ public:
   // out. Precondition: block and undo are that reference's.
   void Undo(std::uint32_t block, TReferenceUndo undo);
 
-  // Classify, logged in the classifier's own journal when it keeps one.
-  TMissClass Reference(std::uint32_t block, bool realHit, bool allocates);
-  // Asks the processor to fetch what Reference(block, ...) reads first, so that its cache misses
+  // Asks the processor to fetch what Classify(block, ...) reads first, so that its cache misses
   // overlap those of the real cache's look-up. Changes nothing.
   [[gnu::always_inline]] void Prefetch(std::uint32_t block) const {
     if (block >= MemoryBlockCount) return;
@@ -79,23 +75,12 @@ public:
     Index.Prefetch(block);
   }
 
-  // Undoes the last Reference not yet undone, as Undo does. False, changing nothing, when no
-  // reference is left in the journal.
-  bool UndoReference();
-
-  // References that UndoReference can still take back.
-  std::size_t UndoDepth() const { return Journal.size() - ForgottenRecords; }
-  // The oldest count references (at most UndoDepth()) can no longer be taken back; their
-  // effects stay.
-  void ForgetOldest(std::size_t count);
-
-  std::uint32_t SlotCount() const { return SlotCountValue; }
   // Whether `block` has been referenced (and not undone) since the simulation began.
   bool Referenced(std::uint32_t block) const;
   bool ShadowHolds(std::uint32_t block) const;
   // The shadow's blocks from the most to the least recently used.
   std::vector<std::uint32_t> ShadowOrder() const;
-  // Heap bytes held: the shadow, its index, the record of referenced blocks and the undo log.
+  // Heap bytes held: the shadow, its index and the record of referenced blocks.
   std::size_t MemoryBytes() const;
 
 private:
@@ -115,12 +100,8 @@ private:
     scReplaced // the least recent node took the block; Payload: the block it held before
   };
 
-  // One reference's journal record, packed into 8 bytes: the block (24 bits) below its
-  // TReferenceUndo. The undo's payload is a node index up to SlotCount or a block number below the
-  // memory block count: the two limits keep both within 24 bits.
-  using TUndoRecord = std::uint64_t;
-
-  // The fields of a TReferenceUndo above its payload.
+  // The fields of a TReferenceUndo above its payload. The payload is a node index up to SlotCount
+  // or a block number below the memory block count: the two limits keep both within 24 bits.
   static constexpr unsigned ChangeShift = 24, NewlyReferencedShift = 26;
   static constexpr std::uint32_t FieldMask = (std::uint32_t{1} << 24) - 1;
   static_assert(NewlyReferencedShift + 1 == ReferenceUndoBits);
@@ -141,9 +122,8 @@ private:
   // linked.
   void LinkFirst(std::uint32_t node);
 
-  const std::uint32_t SlotCountValue;
+  const std::uint32_t SlotCount;
   const std::uint32_t MemoryBlockCount;
-  const bool KeepJournal;
 
   // The shadow cache. Invariants:
   // - Nodes[0 .. UsedNodes) hold blocks; the rest are unused. Unused nodes are taken in index
@@ -174,19 +154,11 @@ private:
 
   // Bit b is set exactly when block b has been referenced and that reference not undone.
   std::vector<std::uint64_t, THugePageAllocator<std::uint64_t>> ReferencedBits;
-
-  // One record per reference not undone, the last reference last, after ForgottenRecords records
-  // of references that can no longer be undone (dropped in bulk by ForgetOldest). Undoing the
-  // records from the end restores every earlier state: each record describes its change relative
-  // to the state its own reference left, which is the state that undoing all later records
-  // restores.
-  std::vector<TUndoRecord, THugePageAllocator<TUndoRecord>> Journal;
-  std::size_t ForgottenRecords = 0;
 };
 
 static_assert(TMissClassifier::MaxMemoryBlockCount - 1 <= (std::uint32_t{1} << 24) - 1 &&
                   TMissClassifier::MaxSlotCount <= (std::uint32_t{1} << 24) - 1,
-              "a block number and a node index must fit in an undo record's 24-bit payload");
+              "a block number and a node index must fit in an undo's 24-bit payload");
 
 // Defined here, so that the half-step compiles the classification of every access into its loop.
 
@@ -242,7 +214,7 @@ inline TClassified TMissClassifier::Classify(std::uint32_t block, bool realHit, 
     }
     undo = UndoOf(scMoved, before, newlyReferenced);
   } else if (allocates) {
-    if (UsedNodes < SlotCountValue) {
+    if (UsedNodes < SlotCount) {
       const std::uint32_t node = UsedNodes++;
       Nodes[node].Block = block;
       LinkFirst(node);

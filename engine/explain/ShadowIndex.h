@@ -20,6 +20,7 @@
 //
 // BlockOf is any callable giving the block a node holds, block = blockOf(node).
 
+#include "base/HomeBucket.h"
 #include "base/HugePages.h"
 
 #include <algorithm>
@@ -28,14 +29,20 @@
 
 class TShadowIndex {
 public:
+  // The table has BucketCountFor(nodeCount, BucketsPerNode) buckets.
+  static constexpr std::uint32_t BucketsPerNode = 8;
+  // The largest distance from its home bucket that an entry's distance field holds; it stands
+  // for this distance or more.
+  static constexpr std::uint32_t FarDistance = 31;
+
   // Throws std::bad_alloc. Precondition: 1 <= nodeCount <= 65536.
   explicit TShadowIndex(std::uint32_t nodeCount);
 
   // The node holding block, or -1.
   template <class BlockOf> std::int32_t Find(std::uint32_t block, const BlockOf &blockOf) const {
-    const std::uint32_t hash = Hash(block);
+    const std::uint32_t hash = KeyHash(block);
     const std::uint32_t tag = TagOf(hash);
-    for (std::uint32_t b = hash >> Shift;; b = (b + 1) & Mask) {
+    for (std::uint32_t b = HomeOf(hash, Shift);; b = (b + 1) & Mask) {
       const std::uint32_t entry = Buckets[b];
       if (entry == 0) return -1;
       if (entry >> TagShift == tag) {
@@ -87,17 +94,12 @@ public:
   // Heap bytes held by the buckets.
   std::size_t MemoryBytes() const { return Buckets.capacity() * sizeof(std::uint32_t); }
 
-  // The bucket where the probe for block starts, and the number of buckets: public so that tests
-  // can choose blocks that collide.
-  std::uint32_t Home(std::uint32_t block) const { return Hash(block) >> Shift; }
-  std::uint32_t BucketCount() const { return Mask + 1; }
-  static constexpr std::uint32_t FarDistance = 31;
-
 private:
   static constexpr unsigned DistanceShift = 17, TagShift = 22;
   static constexpr std::uint32_t NodeMask = (1u << DistanceShift) - 1;
 
-  static std::uint32_t Hash(std::uint32_t block) { return block * 0x9E3779B1u; }
+  // The bucket where the probe for block starts.
+  std::uint32_t Home(std::uint32_t block) const { return HomeOf(KeyHash(block), Shift); }
   // The ten hash bits below those of the home bucket.
   std::uint32_t TagOf(std::uint32_t hash) const { return (hash >> (Shift - 10)) & 1023u; }
   static std::uint32_t NodeOf(std::uint32_t entry) { return (entry & NodeMask) - 1; }
@@ -113,6 +115,6 @@ private:
   }
 
   std::vector<std::uint32_t, THugePageAllocator<std::uint32_t>> Buckets;
-  std::uint32_t Mask;
-  std::uint32_t Shift; // 32 - log2 of the bucket count
+  std::uint32_t Mask;  // the bucket count - 1
+  std::uint32_t Shift; // HomeShift of the bucket count
 };

@@ -1,20 +1,11 @@
 #include "model/BlockIndex.h"
 
-#include <bit>
 #include <cassert>
-
-namespace {
-// The table holds at most slotCount entries, so it is never more than 1 / bucketsPerSlot full.
-std::uint32_t BucketCountFor(std::uint32_t slotCount, std::uint32_t bucketsPerSlot) {
-  assert(std::has_single_bit(bucketsPerSlot) && bucketsPerSlot >= 2);
-  return std::bit_ceil(std::max<std::uint32_t>(1, slotCount) * bucketsPerSlot);
-}
-} // namespace
 
 TBlockIndex::TBlockIndex(std::uint32_t slotCount, std::uint32_t bucketsPerSlot)
     : Buckets(BucketCountFor(slotCount, bucketsPerSlot)),
       Mask(static_cast<std::uint32_t>(Buckets.size()) - 1),
-      Shift(32 - std::countr_zero(static_cast<std::uint32_t>(Buckets.size()))) {}
+      Shift(HomeShift(static_cast<std::uint32_t>(Buckets.size()))) {}
 
 void TBlockIndex::Insert(std::uint32_t blockAddress, std::int32_t slot) {
   assert(slot >= 0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/HomeBucket.h"
 #include "base/HugePages.h"
 
 #include <cstdint>
@@ -23,7 +24,8 @@
 // bucket and not also the block table.
 class TBlockIndex {
 public:
-  // bucketsPerSlot: a power of two, at least 2; the table is at most 1 / bucketsPerSlot full.
+  // bucketsPerSlot: a power of two, at least 2; the table has BucketCountFor(slotCount,
+  // bucketsPerSlot) buckets, so it is at most 1 / bucketsPerSlot full.
   explicit TBlockIndex(std::uint32_t slotCount, std::uint32_t bucketsPerSlot = 2);
 
   // The slot holding blockAddress, or -1.
@@ -47,22 +49,17 @@ public:
   // Removes the entry of blockAddress. Precondition: it exists.
   void Erase(std::uint32_t blockAddress);
 
-  // Heap bytes held by the buckets.
-  std::size_t MemoryBytes() const { return Buckets.capacity() * sizeof(TBucket); }
-
-  // The bucket where the probe for blockAddress starts, and the number of buckets: public so that
-  // tests can choose addresses that collide.
-  std::uint32_t Home(std::uint32_t blockAddress) const {
-    return static_cast<std::uint32_t>((blockAddress * 0x9E3779B1u) >> Shift) & Mask;
-  }
-  std::uint32_t BucketCount() const { return Mask + 1; }
-
 private:
+  // The bucket where the probe for blockAddress starts.
+  std::uint32_t Home(std::uint32_t blockAddress) const {
+    return HomeOf(KeyHash(blockAddress), Shift);
+  }
+
   struct TBucket {
     std::uint32_t Key = 0;  // the block address; meaningless in an empty bucket
     std::int32_t Slot = -1; // -1 for an empty bucket
   };
   std::vector<TBucket, THugePageAllocator<TBucket>> Buckets;
-  std::uint32_t Mask;
-  std::uint32_t Shift;
+  std::uint32_t Mask;  // the bucket count - 1
+  std::uint32_t Shift; // HomeShift of the bucket count
 };

@@ -42,9 +42,9 @@ TCacheLevel::TCacheLevel(TLevel level, const TSimSettings &settings, TExplanatio
       std::get<std::optional<typename Shape::Policy>>(Policies).emplace(setup);
     });
   }
-  // The simulation's history keeps what taking a classification back needs.
+  // The simulation's history keeps what taking a classification back needs (the access record).
   if (explanation != TExplanation::None)
-    Classifier.emplace(BlockCount, MemoryBlockCount(settings), false);
+    Classifier.emplace(BlockCount, MemoryBlockCount(settings));
 }
 
 void TCacheLevel::CountMiss(TMissClass missClass, std::int64_t by) {

@@ -18,7 +18,8 @@
 //   L 40100  0x100 in 256k       block 1 -> slot 1, capacity; evicts 5
 // 13 accesses, 2 writes, 3 hits, 10 misses (7 compulsory, 2 capacity, 1 conflict), 6 evictions,
 // 2 write-backs, 12 memory accesses (10 fetches, 2 write-backs), 1 address reduced. Hit ratio
-// 3 / 13 = 0.2307... gives 0.231; average (10 * 3 + 100 * 12) / 15 = 82 ns.
+// 3 / 13 = 0.2307... gives 0.231; average (10 * 3 + 100 * 12) / 15 = 82 ns. Every memory access
+// moves a whole block, so the traffic is the bytes of 12 blocks: 12 * 256 = 3072 B.
 
 #include "CliTestSupport.h"
 #include "explain/Figures.h"
@@ -71,6 +72,7 @@ TEST(Report, HandTraceAsText) {
                          "Število dostopov do pomnilnika: 12\n"
                          "Verjetnost zadetka: 0.231\n"
                          "Povprečen čas dostopa: 82 ns\n"
+                         "Promet s pomnilnikom: 3072 B\n"
                          "Zgrešitve: obvezne 7, kapacitetne 2, konfliktne 1\n"
                          "Izrinjeni bloki: 6\n"
                          "Pisanja nazaj: 2\n"
@@ -82,7 +84,8 @@ TEST(Report, HandTraceAsJson) {
   ASSERT_EQ(run.Status, esDone) << run.Err;
   EXPECT_EQ(run.Out,
             R"({"addresses":13,"writes":2,"hits":3,"memory_accesses":12,"hit_ratio":0.231,)"
-            R"("average_access_time_ns":82,"misses":{"compulsory":7,"capacity":2,"conflict":1},)"
+            R"("average_access_time_ns":82,"traffic_bytes":3072,)"
+            R"("misses":{"compulsory":7,"capacity":2,"conflict":1},)"
             R"("evictions":6,"write_backs":2,"seed":1,"trace":{"file":")" +
                 HandTrace +
                 R"(","format":"access","lines_read":14,"accesses":13,)"
@@ -98,8 +101,9 @@ TEST(Report, HandTraceAsJson) {
 }
 
 const std::string CsvHeader =
-    "addresses,writes,hits,memory_accesses,hit_ratio,average_access_time_ns,compulsory_misses,"
-    "capacity_misses,conflict_misses,evictions,write_backs,seed,trace,addresses_reduced,"
+    "addresses,writes,hits,memory_accesses,hit_ratio,average_access_time_ns,traffic_bytes,"
+    "compulsory_misses,capacity_misses,conflict_misses,evictions,write_backs,seed,trace,"
+    "addresses_reduced,"
     "Organization,Replacement,WriteHit,WriteMiss,AddressPattern,RunMode,CacheSize,MemorySize,"
     "BlockSize,WordSize,LineWidth,Sets,MaxSegSize,WritePercent,StepInterval,AddressCount,"
     "MemAccessTime,CacheAccessTime,refused\r\n";
@@ -107,7 +111,7 @@ const std::string CsvHeader =
 TEST(Report, HandTraceAsCsv) {
   const test::TCliRun run = test::RunCli(HandRun("csv"));
   ASSERT_EQ(run.Status, esDone) << run.Err;
-  EXPECT_EQ(run.Out, CsvHeader + "13,2,3,12,0.231,82,7,2,1,6,2,1," + HandTrace +
+  EXPECT_EQ(run.Out, CsvHeader + "13,2,3,12,0.231,82,3072,7,2,1,6,2,1," + HandTrace +
                          ",1,orDirect,rpFIFO,mpWriteBack,mpWriteAllocate,apSequential,rmAnimated,"
                          "1024,262144,256,2,256,2,16384,10,1000,10000,100,10,\r\n");
 }
@@ -122,9 +126,9 @@ TEST(Report, SweptMemorySizeReducesEachConfigurationsOwnAddresses) {
   ASSERT_EQ(run.Status, esDone) << run.Err;
   const std::string common =
       "orDirect,rpFIFO,mpWriteBack,mpWriteAllocate,apSequential,rmAnimated,1024,";
-  EXPECT_EQ(run.Out, CsvHeader + "13,2,3,12,0.231,82,7,2,1,6,2,1," + HandTrace + ",1," + common +
-                         "262144,256,2,256,2,16384,10,1000,10000,100,10,\r\n" +
-                         "13,2,3,12,0.231,82,8,1,1,6,2,1," + HandTrace + ",0," + common +
+  EXPECT_EQ(run.Out, CsvHeader + "13,2,3,12,0.231,82,3072,7,2,1,6,2,1," + HandTrace + ",1," +
+                         common + "262144,256,2,256,2,16384,10,1000,10000,100,10,\r\n" +
+                         "13,2,3,12,0.231,82,3072,8,1,1,6,2,1," + HandTrace + ",0," + common +
                          "1048576,256,2,256,2,16384,10,1000,10000,100,10,\r\n");
 }
 
@@ -156,8 +160,8 @@ TEST(Report, JsonWritesTheTableOfFigures) {
   };
   for (const TFigureId id :
        {TFigureId::Addresses, TFigureId::Writes, TFigureId::Hits, TFigureId::MemoryAccesses,
-        TFigureId::HitRatio, TFigureId::AverageAccessTime, TFigureId::Evictions,
-        TFigureId::WriteBacks})
+        TFigureId::HitRatio, TFigureId::AverageAccessTime, TFigureId::TrafficBytes,
+        TFigureId::Evictions, TFigureId::WriteBacks})
     EXPECT_NE(run.Out.find(member(id, false) + ","), std::string::npos) << member(id, false);
   EXPECT_NE(run.Out.find("\"misses\":{" + member(TFigureId::CompulsoryMisses, true) + "," +
                          member(TFigureId::CapacityMisses, true) + "," +
@@ -166,6 +170,10 @@ TEST(Report, JsonWritesTheTableOfFigures) {
       << run.Out;
   EXPECT_GT(figures[TFigureId::WriteBacks].Part, 0);
   EXPECT_GT(figures[TFigureId::ConflictMisses].Part, 0);
+  // Write-back with write-allocate: every memory access moves one 32-byte block, in four 8-byte
+  // transfers, so the traffic is 32 bytes a memory access.
+  EXPECT_EQ(figures[TFigureId::TrafficBytes].Part, alone.Figures.MemoryAccesses * 32);
+  EXPECT_GT(alone.Figures.MemoryAccesses, 0);
 }
 
 // 1k of 256-byte blocks is 4 slots: 2 sets fit, 16 do not. The refused combination has its
@@ -208,14 +216,17 @@ TEST(Report, RefusedCombinationAsJson) {
   const std::string refused = run.Out.substr(0, lineEnd), ran = run.Out.substr(lineEnd + 1);
   EXPECT_TRUE(refused.starts_with(
       R"({"addresses":null,"writes":null,"hits":null,"memory_accesses":null,"hit_ratio":null,)"
-      R"("average_access_time_ns":null,"misses":null,"evictions":null,"write_backs":null,)"
+      R"("average_access_time_ns":null,"traffic_bytes":null,"misses":null,"evictions":null,)"
+      R"("write_backs":null,)"
       R"("seed":3,"trace":null,"refused":{"setting":"Sets","reason":")" +
       SetsRefusal + R"("},"settings":{"Organization":"orSetAssociative",)"))
       << refused;
   EXPECT_NE(refused.find(R"("Sets":16,)"), std::string::npos);
   EXPECT_TRUE(ran.starts_with(R"({"addresses":2000,)")) << ran;
-  EXPECT_NE(ran.find(R"("average_access_time_ns":null,"misses":{"compulsory":)"),
-            std::string::npos);
+  // The traffic does not depend on the times, so it has its figure.
+  EXPECT_NE(ran.find(R"("average_access_time_ns":null,"traffic_bytes":)"), std::string::npos);
+  EXPECT_EQ(ran.find(R"("traffic_bytes":null)"), std::string::npos);
+  EXPECT_NE(ran.find(R"(,"misses":{"compulsory":)"), std::string::npos);
   EXPECT_NE(ran.find(R"("refused":null,)"), std::string::npos);
   EXPECT_NE(ran.find(R"("CacheAccessTime":"1,\"5"}})"), std::string::npos);
   EXPECT_TRUE(ran.ends_with("}\n"));
@@ -228,7 +239,7 @@ TEST(Report, RefusedCombinationAsCsvQuotesWhatNeedsIt) {
   // The reason and the access time hold commas, the time a quote too: both are quoted, the
   // quote doubled.
   EXPECT_NE(run.Out.find(CsvHeader +
-                         ",,,,,,,,,,,3,,,orSetAssociative,rpFIFO,mpWriteThrough,"
+                         ",,,,,,,,,,,,3,,,orSetAssociative,rpFIFO,mpWriteThrough,"
                          "mpWriteAllocate,apSequential,rmAnimated,1024,16777216,256,"
                          "2,2,16,16384,10,1000,10000,100,\"1,\"\"5\",\"" +
                          SetsRefusal + "\"\r\n2000,"),

@@ -97,6 +97,8 @@ TEST(Runner, GeneratedRunEqualsAModelSteppedWithTheSameSeed) {
         FormatHitRatio(model.Hits(), model.Addresses(), "."),
         std::to_string(
             model.AverageAccessTime(time(settings.CacheAccessTime), time(settings.MemAccessTime))),
+        // Each memory access moves a whole block over the bus, however narrow.
+        std::to_string(model.MemAccesses() * settings.BlockSize),
         std::to_string(model.CompulsoryMisses()),
         std::to_string(model.CapacityMisses()),
         std::to_string(model.ConflictMisses()),

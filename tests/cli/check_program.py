@@ -16,7 +16,7 @@ trace = os.path.join(data, "lackey-true.trace")
 failures = []
 
 KEYS = ["addresses", "writes", "hits", "memory_accesses", "hit_ratio", "average_access_time_ns",
-        "misses", "evictions", "write_backs", "seed", "trace", "refused", "settings"]
+        "traffic_bytes", "misses", "evictions", "write_backs", "seed", "trace", "refused", "settings"]
 
 
 def run(*args):

@@ -20,7 +20,11 @@ class IndexedTable {
   }
 
 public:
-  explicit IndexedTable(std::uint32_t slotCount) : AddressOf(slotCount), Index(slotCount) {}
+  static constexpr std::uint32_t BucketsPerSlot = 2; // the fullest table, so runs form soonest
+
+  explicit IndexedTable(std::uint32_t slotCount)
+      : AddressOf(slotCount), BucketCount(BucketCountFor(slotCount, BucketsPerSlot)),
+        Index(slotCount, BucketsPerSlot) {}
 
   void Fill(std::int32_t slot, std::uint32_t blockAddress) {
     AddressOf[static_cast<std::size_t>(slot)] = blockAddress;
@@ -36,9 +40,10 @@ public:
   // Distinct block addresses whose probes all start in bucket home, from start upwards.
   std::vector<std::uint32_t> CollidingAt(std::uint32_t home, std::size_t count,
                                          std::uint32_t start = 0) const {
-    return test::KeysWithHome(Index, home, count, 16, start);
+    return test::KeysWithHome(BucketCount, home, count, 16, start);
   }
 
+  const std::uint32_t BucketCount;
   TBlockIndex Index;
 };
 
@@ -73,7 +78,7 @@ TEST(BlockIndex, CollidingBlocksShareAHome) {
 // lies behind the wrapped ones, and erasing at the end of the table must pull both back.
 TEST(BlockIndex, ProbeWrapsFromTheLastBucketToTheFirst) {
   IndexedTable table(8);
-  const std::uint32_t last = table.Index.BucketCount() - 1;
+  const std::uint32_t last = table.BucketCount - 1;
   const std::vector<std::uint32_t> atEnd = table.CollidingAt(last, 3);
   const std::uint32_t atStart = table.CollidingAt(0, 1)[0];
   table.Fill(0, atEnd[0]); // bucket last

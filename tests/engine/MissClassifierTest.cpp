@@ -8,6 +8,7 @@
 #include <array>
 #include <random>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -67,6 +68,31 @@ std::vector<TReference> RandomStream(std::uint32_t slotCount, std::uint32_t univ
   return stream;
 }
 
+// A classifier with the undo record of every reference kept beside it, the last on top, as the
+// model's history keeps them; taking a reference back hands its block and record to Undo.
+class TUndoableClassifier {
+public:
+  TUndoableClassifier(std::uint32_t slotCount, std::uint32_t memoryBlockCount)
+      : Classifier(slotCount, memoryBlockCount) {}
+
+  TMissClass Reference(std::uint32_t block, bool realHit, bool allocates) {
+    const TClassified classified = Classifier.Classify(block, realHit, allocates);
+    Taken.emplace_back(block, classified.Undo);
+    return classified.Class;
+  }
+  // Takes back the last reference not yet taken back. Precondition: Depth() > 0.
+  void UndoLast() {
+    Classifier.Undo(Taken.back().first, Taken.back().second);
+    Taken.pop_back();
+  }
+  std::size_t Depth() const { return Taken.size(); }
+
+  TMissClassifier Classifier;
+
+private:
+  std::vector<std::pair<std::uint32_t, TReferenceUndo>> Taken;
+};
+
 std::vector<bool> ReferencedBlocks(const TMissClassifier &classifier, std::uint32_t universe) {
   std::vector<bool> referenced;
   for (std::uint32_t b = 0; b < universe; ++b)
@@ -101,7 +127,7 @@ TEST(MissClassifier, AgreesWithThePlainClassifierOnRandomStreams) {
       if (r.RealHit && !brute.ShadowHolds(r.Block))
         ++(r.Allocates ? hitsOutsideTheShadow : writeAroundHitsOutsideTheShadow);
       const TMissClass expected = brute.Reference(r.Block, r.RealHit, r.Allocates);
-      ASSERT_EQ(classifier.Reference(r.Block, r.RealHit, r.Allocates), expected)
+      ASSERT_EQ(classifier.Classify(r.Block, r.RealHit, r.Allocates).Class, expected)
           << "reference " << i;
       ++classesSeen[expected];
       if (slotCount <= 64 || i % 97 == 0) {
@@ -200,7 +226,8 @@ TEST(MissClassifier, HandWorkedSequences) {
     TMissClassifier classifier(c.slotCount, 16);
     for (std::size_t i = 0; i < c.steps.size(); ++i) {
       const Step &s = c.steps[i];
-      EXPECT_EQ(classifier.Reference(s.block, s.realHit, s.allocates), s.expected) << "step " << i;
+      EXPECT_EQ(classifier.Classify(s.block, s.realHit, s.allocates).Class, s.expected)
+          << "step " << i;
     }
     EXPECT_EQ(classifier.ShadowOrder(), c.shadowAfter);
   }
@@ -209,25 +236,26 @@ TEST(MissClassifier, HandWorkedSequences) {
 // The largest cache: the index and the recency list at full size, and every reference undone.
 TEST(MissClassifier, SweepOfTheLargestCacheAndUndoOfAll) {
   const std::uint32_t slots = TMissClassifier::MaxSlotCount;
-  TMissClassifier classifier(slots, TMissClassifier::MaxMemoryBlockCount);
+  TUndoableClassifier undoable(slots, TMissClassifier::MaxMemoryBlockCount);
+  const TMissClassifier &classifier = undoable.Classifier;
   // Blocks spread over the whole memory, so the index sees keys far apart.
   const auto block = [](std::uint32_t i) {
     return i * 255u % TMissClassifier::MaxMemoryBlockCount;
   };
   for (int round = 0; round < 2; ++round)
     for (std::uint32_t i = 0; i <= slots; ++i)
-      ASSERT_EQ(classifier.Reference(block(i), false, true), round == 0 ? mcCompulsory : mcCapacity)
+      ASSERT_EQ(undoable.Reference(block(i), false, true), round == 0 ? mcCompulsory : mcCapacity)
           << "round " << round << ", block " << i;
   EXPECT_TRUE(classifier.ShadowHolds(block(slots)));
   EXPECT_FALSE(classifier.ShadowHolds(block(0))); // the least recent went last
 
-  while (classifier.UndoReference()) {
-  }
+  while (undoable.Depth() > 0)
+    undoable.UndoLast();
   EXPECT_TRUE(classifier.ShadowOrder().empty());
   EXPECT_FALSE(classifier.Referenced(block(0)));
   EXPECT_FALSE(classifier.Referenced(block(slots)));
   // From empty again, the same classes as the first time.
-  EXPECT_EQ(classifier.Reference(block(7), false, true), mcCompulsory);
+  EXPECT_EQ(undoable.Reference(block(7), false, true), mcCompulsory);
 }
 
 // Going back any number of references and forward again gives what a classifier that never went
@@ -248,18 +276,19 @@ TEST(MissClassifier, UndoRestoresEveryEarlierState) {
     std::vector<std::vector<std::uint32_t>> shadows{forward.ShadowOrder()};
     std::vector<std::vector<bool>> referenced{ReferencedBlocks(forward, universe)};
     for (const TReference &r : stream) {
-      classes.push_back(forward.Reference(r.Block, r.RealHit, r.Allocates));
+      classes.push_back(forward.Classify(r.Block, r.RealHit, r.Allocates).Class);
       shadows.push_back(forward.ShadowOrder());
       referenced.push_back(ReferencedBlocks(forward, universe));
     }
 
-    TMissClassifier classifier(slotCount, universe);
+    TUndoableClassifier undoable(slotCount, universe);
+    const TMissClassifier &classifier = undoable.Classifier;
     std::size_t at = 0;
     int fullUndos = 0;
     while (at < stream.size()) {
       for (std::size_t n = 1 + random() % 100; n > 0 && at < stream.size(); --n, ++at) {
         const TReference &r = stream[at];
-        ASSERT_EQ(classifier.Reference(r.Block, r.RealHit, r.Allocates), classes[at])
+        ASSERT_EQ(undoable.Reference(r.Block, r.RealHit, r.Allocates), classes[at])
             << "reference " << at;
       }
       // Mostly short undos, twice all the way back to the start.
@@ -267,23 +296,12 @@ TEST(MissClassifier, UndoRestoresEveryEarlierState) {
       fullUndos += full;
       const std::size_t back = full ? at : std::min<std::size_t>(at, random() % 50);
       for (std::size_t n = 0; n < back; ++n)
-        ASSERT_TRUE(classifier.UndoReference());
+        undoable.UndoLast();
       at -= back;
-      ASSERT_EQ(classifier.UndoDepth(), at);
       ASSERT_EQ(classifier.ShadowOrder(), shadows[at]) << "back at " << at;
       ASSERT_EQ(ReferencedBlocks(classifier, universe), referenced[at]) << "back at " << at;
     }
   }
-}
-
-TEST(MissClassifier, UndoWithNothingLeftChangesNothing) {
-  TMissClassifier classifier(2, 8);
-  EXPECT_FALSE(classifier.UndoReference());
-  classifier.Reference(3, false, true);
-  EXPECT_TRUE(classifier.UndoReference());
-  EXPECT_FALSE(classifier.UndoReference());
-  EXPECT_TRUE(classifier.ShadowOrder().empty());
-  EXPECT_EQ(classifier.Reference(3, false, true), mcCompulsory);
 }
 
 TEST(MissClassifier, BadSizesAndBlocksAreRefusedWithAMessage) {
@@ -305,23 +323,24 @@ TEST(MissClassifier, BadSizesAndBlocksAreRefusedWithAMessage) {
     }
   }
 
+  // A block beyond the memory changes nothing: the next block is still a first reference.
   TMissClassifier classifier(4, 16);
-  EXPECT_THROW(classifier.Reference(16, false, true), std::out_of_range);
-  EXPECT_EQ(classifier.UndoDepth(), 0u);
+  EXPECT_THROW(classifier.Classify(16, false, true), std::out_of_range);
   EXPECT_FALSE(classifier.Referenced(16));
   EXPECT_TRUE(classifier.ShadowOrder().empty());
+  EXPECT_EQ(classifier.Classify(15, false, true).Class, mcCompulsory);
 }
 
 // A bit per memory block and 48 bytes per slot (a 16-byte node and eight 4-byte index buckets):
-// the largest configuration stays at 5 MiB before any reference, and each reference adds one
-// 8-byte undo record.
+// the largest configuration stays at 5 MiB before any reference, and references add nothing (their
+// undo records are the caller's to keep).
 TEST(MissClassifier, MemoryOfTheLargestConfiguration) {
   TMissClassifier classifier(TMissClassifier::MaxSlotCount, TMissClassifier::MaxMemoryBlockCount);
   const std::size_t empty = classifier.MemoryBytes();
   EXPECT_LE(empty, std::size_t{2} * 1024 * 1024 + std::size_t{48} * TMissClassifier::MaxSlotCount);
   for (std::uint32_t i = 0; i < 100000; ++i)
-    classifier.Reference(i, false, true);
-  EXPECT_LE(classifier.MemoryBytes() - empty, std::size_t{2} * 8 * 100000); // vector growth
+    classifier.Classify(i, false, true);
+  EXPECT_EQ(classifier.MemoryBytes(), empty);
 }
 
 } // namespace

@@ -21,7 +21,8 @@ class IndexedNodes {
 
 public:
   explicit IndexedNodes(std::uint32_t nodeCount)
-      : BlockOfNode(nodeCount), BucketOfNode(nodeCount), Index(nodeCount) {}
+      : BlockOfNode(nodeCount), BucketOfNode(nodeCount),
+        BucketCount(BucketCountFor(nodeCount, TShadowIndex::BucketsPerNode)), Index(nodeCount) {}
 
   void Fill(std::uint32_t node, std::uint32_t block) {
     BlockOfNode[node] = block;
@@ -51,12 +52,13 @@ public:
   }
   // Distinct blocks whose probes all start in bucket home.
   std::vector<std::uint32_t> CollidingAt(std::uint32_t home, std::size_t count) const {
-    return test::KeysWithHome(Index, home, count);
+    return test::KeysWithHome(BucketCount, home, count);
   }
 
   std::vector<std::uint32_t> BlockOfNode;
   std::vector<std::uint32_t> BucketOfNode;
   std::map<std::uint32_t, std::uint32_t> Held;
+  const std::uint32_t BucketCount;
   TShadowIndex Index;
 };
 
@@ -66,11 +68,14 @@ public:
 TEST(ShadowIndex, LongRunsAcrossTheLastBucket) {
   constexpr std::uint32_t nodeCount = 64; // 256 buckets
   IndexedNodes nodes(nodeCount);
-  const std::uint32_t home = nodes.Index.BucketCount() - 3;
+  const std::uint32_t home = nodes.BucketCount - 3;
   const std::size_t runLength = TShadowIndex::FarDistance + 12;
   const std::vector<std::uint32_t> blocks = nodes.CollidingAt(home, 4 * runLength);
   for (std::uint32_t node = 0; node < runLength; ++node)
     nodes.Fill(node, blocks[node]);
+  // The blocks do share their home: each lies one bucket further on, across the last bucket.
+  for (std::uint32_t node = 0; node < runLength; ++node)
+    ASSERT_EQ(nodes.BucketOfNode[node], (home + node) % nodes.BucketCount) << node;
   nodes.ExpectAgreesWithMap();
   // Each replacement erases from the run and appends to its end, so entries move up again and
   // again: the front, then nodes in a scattered order.
@@ -89,7 +94,7 @@ TEST(ShadowIndex, LongRunsAcrossTheLastBucket) {
 TEST(ShadowIndex, AnEntryFarFromHomeMovesBackAcrossEntriesAtTheirHomes) {
   constexpr std::uint32_t nodeCount = 64;
   IndexedNodes nodes(nodeCount);
-  const std::uint32_t buckets = nodes.Index.BucketCount();
+  const std::uint32_t buckets = nodes.BucketCount;
   const std::uint32_t home = buckets - 10; // the run wraps past the last bucket
   const std::uint32_t between = TShadowIndex::FarDistance + 5;
   const std::vector<std::uint32_t> atHome = nodes.CollidingAt(home, 2);

@@ -2,6 +2,7 @@
 // Small helpers shared by the engine tests: keys that collide in an index, steering the random
 // source to a wanted draw, running whole accesses, and building settings.
 
+#include "base/HomeBucket.h"
 #include "base/Random.h"
 #include "model/CacheModel.h"
 
@@ -11,13 +12,14 @@
 
 namespace test {
 
-// Distinct keys start, start + step, ... whose probes in index all start in bucket home.
-template <class Index>
-std::vector<std::uint32_t> KeysWithHome(const Index &index, std::uint32_t home, std::size_t count,
-                                        std::uint32_t step = 1, std::uint32_t start = 0) {
+// Distinct keys from start, start + step, ... whose probes all start in bucket home of an index of
+// bucketCount buckets, by the hash both indexes probe with.
+inline std::vector<std::uint32_t> KeysWithHome(std::uint32_t bucketCount, std::uint32_t home,
+                                               std::size_t count, std::uint32_t step = 1,
+                                               std::uint32_t start = 0) {
   std::vector<std::uint32_t> found;
   for (std::uint32_t key = start; found.size() < count; key += step)
-    if (index.Home(key) == home) found.push_back(key);
+    if (HomeOf(KeyHash(key), HomeShift(bucketCount)) == home) found.push_back(key);
   return found;
 }
 
