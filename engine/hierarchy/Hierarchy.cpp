@@ -1,7 +1,6 @@
 #include "hierarchy/Hierarchy.h"
 
 #include "base/Rounding.h"
-#include "explain/Figures.h"
 #include "model/BlockPlacement.h"
 #include "model/CacheLevel.h"
 #include "model/Results.h"
@@ -15,15 +14,10 @@ const THierarchySettings &Checked(const THierarchySettings &settings) {
   return settings;
 }
 
-enum class TTransfer : std::uint8_t {
-  Fetch,     // a block read for a miss above
-  Word,      // a word written through or around the level above
-  WriteBack, // a modified block written back from above
-};
-
 } // namespace
 
-struct THierarchy::TLower {
+// The lower levels take the first level's transfers as it makes them.
+struct THierarchy::TLower final : TTransferSink {
   // What one access at a lower level did, for taking it back exactly: its level's own record
   // (what Find, Place and WriteWord overwrote), the slots it used and what else it counted.
   struct TReference {
@@ -36,10 +30,13 @@ struct THierarchy::TLower {
     bool WroteHit = false;        // a write into the block found
     bool WroteIntoPlaced = false; // a write into the block just placed
     std::uint8_t Passed = 0;      // transfers counted to the level below
+    // The processor's access it belongs to, and where that access stood served after it.
+    std::int64_t ProcessorAccess = 0;
+    TServed ServedAfter = TServed::First;
   };
 
-  TLower(const THierarchySettings &settings, TExplanation explanation)
-      : Explanation(explanation), KeepsUndo(explanation == TExplanation::Full) {
+  TLower(const THierarchySettings &settings, const TCacheModel &first, TExplanation explanation)
+      : First(first), Explanation(explanation), KeepsUndo(explanation == TExplanation::Full) {
     for (std::size_t i = 0; i < settings.Lower.size(); ++i)
       Settings.push_back(settings.LevelSettings(i + 1));
     // Built once the settings have their final place: a level keeps a reference to them.
@@ -48,21 +45,31 @@ struct THierarchy::TLower {
                                                      explanation, nullptr));
   }
 
-  // A transfer from the level above lower level i (0 for L2); beyond the last, memory, which
-  // the sender counted. demand: the transfer is the processor's access itself going down (the
-  // fetch or write of its miss), whose first hit says where the access was served.
+  // From the first level: its access under way sends a transfer to L2.
+  void Transfer(TTransfer transfer, std::uint32_t address, bool demand) override {
+    const std::int64_t access = First.Addresses();
+    if (access != CurrentAccess) {
+      CurrentAccess = access;
+      CurrentServed = TServed::First;
+    }
+    Send(0, transfer, address, First.Settings().BlockSize, demand);
+  }
+
+  // A transfer from the level above to lower level i (0 for L2); beyond the last, memory, which
+  // the sender counted. demand: the processor's access itself going down, whose chain ends at
+  // the level that hits.
   void Send(std::size_t i, TTransfer transfer, std::uint32_t address, std::uint32_t senderBlockSize,
-            bool demand, std::optional<TLevel> &servedBy) {
+            bool demand) {
     if (i >= Levels.size()) return;
     const TSimSettings &s = Settings[i];
     WithStepShape(s.Organization, s.Replacement, Explanation, [&]<class Shape>() {
-      Reference<Shape>(i, transfer, address, senderBlockSize, demand, servedBy);
+      Reference<Shape>(i, transfer, address, senderBlockSize, demand);
     });
   }
 
   template <class Shape>
   void Reference(std::size_t i, TTransfer transfer, std::uint32_t address,
-                 std::uint32_t senderBlockSize, bool demand, std::optional<TLevel> &servedBy) {
+                 std::uint32_t senderBlockSize, bool demand) {
     TCacheLevel &level = *Levels[i];
     const TSimSettings &s = Settings[i];
     // A block written back into a larger block writes only part of it: as a word.
@@ -76,44 +83,48 @@ struct THierarchy::TLower {
     level.CountWrite(r.IsWrite);
     r.HitSlot = level.Find<Shape>(address, -1, r.Access);
     const bool hit = r.HitSlot >= 0;
-    if (demand && hit && !servedBy) servedBy = static_cast<TLevel>(i + 1);
+    if (demand) CurrentServed = hit ? static_cast<TServed>(i + 1) : TServed::Memory;
     const bool writeAround = r.IsWrite && s.WriteMiss == mpWriteAround;
     if constexpr (Shape::Classifies) {
       level.Classify<Shape>(address, hit, !writeAround, r.Access);
       r.Classified = true;
     }
-    const auto pass = [&](TTransfer below, bool demandBelow) {
-      level.CountMemoryAccess(+1);
-      ++r.Passed;
-      Send(i + 1, below, address, s.BlockSize, demandBelow, servedBy);
-    };
     const bool through = s.WriteHit == mpWriteThrough;
     if (hit) {
       if (r.IsWrite) {
         // WriteWord counts the transfer of a write-through itself.
         level.WriteWord(static_cast<std::uint32_t>(r.HitSlot), r.Access);
         r.WroteHit = true;
-        if (through) Send(i + 1, transfer, address, s.BlockSize, false, servedBy);
+        if (through) Send(i + 1, transfer, address, s.BlockSize, false);
       }
     } else if (writeAround) {
-      pass(transfer, demand);
+      level.CountMemoryAccess(+1);
+      ++r.Passed;
+      Send(i + 1, transfer, address, s.BlockSize, demand);
     } else {
       std::uint16_t set = 0;
       std::uint32_t victimAddress = 0;
       bool victimDirty = false;
       r.PlacedSlot = level.Place<Shape>(address, set, victimAddress, victimDirty, r.Access);
       // Place counted the write-back of a modified victim; it goes below first.
-      if (victimDirty)
-        Send(i + 1, TTransfer::WriteBack, victimAddress, s.BlockSize, false, servedBy);
+      if (victimDirty) Send(i + 1, TTransfer::WriteBack, victimAddress, s.BlockSize, false);
       // A whole block written back needs no fetch.
-      if (transfer != TTransfer::WriteBack) pass(TTransfer::Fetch, demand);
+      if (transfer != TTransfer::WriteBack) {
+        level.CountMemoryAccess(+1);
+        ++r.Passed;
+        Send(i + 1, TTransfer::Fetch, address, s.BlockSize, demand);
+      }
       if (r.IsWrite) {
         level.WriteWord(static_cast<std::uint32_t>(r.PlacedSlot), r.Access);
         r.WroteIntoPlaced = true;
-        if (through) Send(i + 1, transfer, address, s.BlockSize, false, servedBy);
+        if (through) Send(i + 1, transfer, address, s.BlockSize, false);
       }
     }
-    if (KeepsUndo) References.push_back(r);
+    if (KeepsUndo) {
+      r.ProcessorAccess = CurrentAccess;
+      r.ServedAfter = CurrentServed;
+      References.push_back(r);
+    }
   }
 
   void Undo(const TReference &r) {
@@ -127,28 +138,24 @@ struct THierarchy::TLower {
     level.UncountAccess(r.IsWrite);
   }
 
+  const TCacheModel &First;
   const TExplanation Explanation;
   const bool KeepsUndo;
   std::vector<TSimSettings> Settings; // each lower level's, as a model of one level takes them
   std::vector<std::unique_ptr<TCacheLevel>> Levels;
-  // The references of the accesses that can be taken back, in the order they were completed
-  // (ReferencesDropped older ones are gone), and for each such access, oldest first: the number
-  // of its first reference, its half-steps at L1 and where the access before it was served.
+  // The references of the accesses that the first level can take back, in the order they were
+  // completed.
   std::deque<TReference> References;
-  std::size_t ReferencesDropped = 0;
-  struct TAccessUndo {
-    std::size_t FirstReference = 0;
-    std::uint8_t HalfSteps = 0;
-    std::optional<TLevel> ServedBefore;
-  };
-  std::deque<TAccessUndo> Accesses;
+  // The processor's access that made the last transfer, and where it stands served.
+  std::int64_t CurrentAccess = 0;
+  TServed CurrentServed = TServed::First;
 };
 
 THierarchy::THierarchy(const THierarchySettings &settings, TModelOptions options)
     : Settings(Checked(settings)) {
   const TExplanation explanation = options.Explanation;
   L1 = std::make_unique<TCacheModel>(Settings.First, std::move(options));
-  Below = std::make_unique<TLower>(Settings, explanation);
+  Below = std::make_unique<TLower>(Settings, *L1, explanation);
 }
 
 THierarchy::~THierarchy() = default;
@@ -157,86 +164,51 @@ const TLevelStatistics &THierarchy::Statistics(std::size_t level) const {
   return level == 0 ? L1->Statistics() : Below->Levels[level - 1]->Statistics();
 }
 
-void THierarchy::Forward(const TStepResult &step) {
-  const std::uint32_t blockSize = Settings.First.BlockSize;
-  switch (step.Kind) {
-  case skLookup:
-    return;
-  case skWriteBack:
-    Below->Send(0, TTransfer::WriteBack, step.VictimAddress, blockSize, false, LastServedBy);
-    return;
-  case skHitTransfer:
-  case skMissTransfer:
-    break;
-  }
-  if (step.BlockFromMemory)
-    Below->Send(0, TTransfer::Fetch, step.Address, blockSize, true, LastServedBy);
-  // A write-around miss's word is the access itself going down; a write-through's is not.
-  if (step.WordToMemory)
-    Below->Send(0, TTransfer::Word, step.Address, blockSize, !step.Placed && !step.IsHit,
-                LastServedBy);
-}
-
 std::int64_t THierarchy::RunAccesses(std::int64_t count) {
-  if (Below->Levels.empty()) {
-    const std::int64_t begun = L1->RunAccesses(count);
-    if (L1->CompletedAccesses() > 0) {
-      const std::size_t last = L1->AccessRecordCount();
-      LastServedBy = last > 0 && L1->AccessRecord(last - 1).IsHit
-                         ? std::optional<TLevel>(TLevel::L1)
-                         : std::nullopt;
-    }
-    return begun;
-  }
-  std::int64_t begun = 0;
-  while (!L1->TraceEnded() && (L1->AccessUnderWay() || begun < count)) {
-    const bool starts = !L1->AccessUnderWay();
-    if (starts) ++begun;
-    TLower::TAccessUndo undo{Below->ReferencesDropped + Below->References.size(), 0, LastServedBy};
-    if (starts) LastServedBy.reset();
-    do {
-      const TStepResult step = L1->HalfStep();
-      ++undo.HalfSteps;
-      if (step.Kind == skLookup && step.IsHit) LastServedBy = TLevel::L1;
-      Forward(step);
-    } while (L1->AccessUnderWay());
-    if (Below->KeepsUndo && starts) {
-      Below->Accesses.push_back(undo);
-      // As many as the first level can take back.
-      while (Below->Accesses.size() > L1->AccessRecordCount()) {
-        Below->Accesses.pop_front();
-        const std::size_t keptFrom = Below->Accesses.empty()
-                                         ? Below->ReferencesDropped + Below->References.size()
-                                         : Below->Accesses.front().FirstReference;
-        while (Below->ReferencesDropped < keptFrom) {
-          Below->References.pop_front();
-          ++Below->ReferencesDropped;
-        }
-      }
-    }
-  }
+  // With no level below, the first level's memory stays its memory.
+  if (Below->Levels.empty()) return L1->RunAccesses(count);
+  const std::int64_t begun = L1->RunAccesses(count, *Below);
+  // What the first level can no longer take back, the levels below forget too.
+  while (!Below->References.empty() &&
+         Below->References.front().ProcessorAccess < L1->FirstAccessNumber())
+    Below->References.pop_front();
   return begun;
 }
 
+std::optional<TLevel> THierarchy::ServedBy() const {
+  const std::int64_t last = L1->CompletedAccesses();
+  if (last == 0) return std::nullopt;
+  TServed served = TServed::First;
+  if (Below->Levels.empty()) {
+    const std::size_t kept = L1->AccessRecordCount();
+    served = kept > 0 && !L1->AccessRecord(kept - 1).IsHit ? TServed::Memory : TServed::First;
+  } else if (Below->CurrentAccess == last) {
+    // An access that sent nothing on as its own was a hit in the first level.
+    served = Below->CurrentServed;
+  }
+  if (served == TServed::Memory) return std::nullopt;
+  return static_cast<TLevel>(served);
+}
+
 bool THierarchy::UndoAccess() {
-  if (Below->Levels.empty() || !Below->KeepsUndo) {
-    const auto back = L1->HalfStepsBackToAccess(L1->CompletedAccesses() - 1);
-    if (!back || *back > L1->UndoableHalfSteps() || L1->CompletedAccesses() == 0) return false;
-    for (std::int64_t i = 0; i < *back; ++i)
-      L1->UndoHalfStep();
-    return true;
+  const std::int64_t last = L1->CompletedAccesses();
+  if (last == 0) return false;
+  const auto back = L1->HalfStepsBackToAccess(last - 1);
+  if (!back || *back > L1->UndoableHalfSteps()) return false;
+  if (!Below->Levels.empty()) {
+    if (!Below->KeepsUndo) return false;
+    while (!Below->References.empty() && Below->References.back().ProcessorAccess == last) {
+      Below->Undo(Below->References.back());
+      Below->References.pop_back();
+    }
+    // Where the access before stood served: its last reference says, if it made one.
+    const bool before =
+        !Below->References.empty() && Below->References.back().ProcessorAccess == last - 1;
+    Below->CurrentAccess = before ? last - 1 : 0;
+    Below->CurrentServed = before ? Below->References.back().ServedAfter : TServed::First;
   }
-  if (Below->Accesses.empty()) return false;
-  const TLower::TAccessUndo undo = Below->Accesses.back();
-  if (undo.HalfSteps > L1->UndoableHalfSteps()) return false;
-  Below->Accesses.pop_back();
-  while (Below->ReferencesDropped + Below->References.size() > undo.FirstReference) {
-    Below->Undo(Below->References.back());
-    Below->References.pop_back();
-  }
-  for (int i = 0; i < undo.HalfSteps; ++i)
+  for (std::int64_t i = 0; i < *back; ++i)
     L1->UndoHalfStep();
-  LastServedBy = undo.ServedBefore;
   return true;
 }
 

@@ -50,7 +50,7 @@ public:
   std::int64_t RunAccesses(std::int64_t count);
   // Where the last completed access was served: the first level whose look-up for it hit, or
   // nothing for memory.
-  std::optional<TLevel> ServedBy() const { return LastServedBy; }
+  std::optional<TLevel> ServedBy() const;
 
   // Takes the last completed access back at every level; false when none can be.
   bool UndoAccess();
@@ -66,12 +66,11 @@ public:
   std::optional<double> Amat() const;
 
 private:
+  // Where an access stands served: by the first level until a transfer of its own goes below.
+  enum class TServed : std::uint8_t { First, L2, L3, Memory };
   // The lower levels, and what taking their accesses back needs (Hierarchy.cpp).
   struct TLower;
-  // The transfers of one half-step of the first level, sent below.
-  void Forward(const TStepResult &step);
 
   std::unique_ptr<TCacheModel> L1;
   std::unique_ptr<TLower> Below;
-  std::optional<TLevel> LastServedBy;
 };

@@ -12,7 +12,8 @@ static_assert(TStoredAccess::MShadowUndoShift + ReferenceUndoBits <= 32,
 TStepResult TSimulation::HalfStep() {
   assert(!TraceEnded());
   TStepResult result;
-  WithShape([&]<class Shape>() { Step<true, Shape>(result); });
+  TNoTransfers none;
+  WithShape([&]<class Shape>() { Step<true, Shape>(result, none); });
   return result;
 }
 
@@ -21,23 +22,30 @@ std::int64_t TSimulation::RunHalfSteps(std::int64_t count) {
 }
 
 std::int64_t TSimulation::RunAccesses(std::int64_t count) {
-  return WithShape([&]<class Shape>() { return RunAccessesIn<Shape>(count); });
+  TNoTransfers none;
+  return WithShape([&]<class Shape>() { return RunAccessesIn<Shape>(count, none); });
+}
+
+std::int64_t TSimulation::RunAccesses(std::int64_t count, TTransferSink &below) {
+  return WithShape([&]<class Shape>() { return RunAccessesIn<Shape>(count, below); });
 }
 
 template <class Shape> std::int64_t TSimulation::RunHalfStepsIn(std::int64_t count) {
   TStepResult unused;
+  TNoTransfers none;
   std::int64_t done = 0;
   for (; done < count && !TraceEnded(); ++done)
-    Step<false, Shape>(unused);
+    Step<false, Shape>(unused, none);
   return done;
 }
 
-template <class Shape> std::int64_t TSimulation::RunAccessesIn(std::int64_t count) {
+template <class Shape, class Sink>
+std::int64_t TSimulation::RunAccessesIn(std::int64_t count, Sink &below) {
   TStepResult unused;
   std::int64_t begun = 0;
   while (!TraceEnded() && (AccessUnderWay() || begun < count)) {
     if (!AccessUnderWay()) ++begun;
-    Step<false, Shape>(unused);
+    Step<false, Shape>(unused, below);
   }
   return begun;
 }
@@ -66,7 +74,8 @@ template <class Shape>
 
 // One half-step. With Report the result says what it did; without, result is left as it was and
 // only the model changes, exactly as with Report.
-template <bool Report, class Shape> void TSimulation::Step(TStepResult &result) {
+template <bool Report, class Shape, class Sink>
+void TSimulation::Step(TStepResult &result, Sink &below) {
   if constexpr (Shape::KeepsHistory) ++UndoableCount;
   if (Phase == TPhase::Lookup) {
     if constexpr (Report) {
@@ -113,7 +122,11 @@ template <bool Report, class Shape> void TSimulation::Step(TStepResult &result) 
   }
 
   if (IsHit) {
-    if (IsWrite) L1.WriteWord(static_cast<std::uint32_t>(CurBlock), *CurAccess);
+    if (IsWrite) {
+      L1.WriteWord(static_cast<std::uint32_t>(CurBlock), *CurAccess);
+      if (Settings.WriteHit == mpWriteThrough)
+        below.Transfer(TTransfer::Word, static_cast<std::uint32_t>(CurAddress), false);
+    }
     Phase = TPhase::Lookup;
     FileAccess<Shape>();
     if constexpr (Report) {
@@ -137,6 +150,7 @@ template <bool Report, class Shape> void TSimulation::Step(TStepResult &result) 
                                  VictimDirty, *CurAccess);
       if (Settings.WriteHit == mpWriteBack && VictimDirty) {
         FetchPending = true;
+        below.Transfer(TTransfer::WriteBack, victimAddress, false);
         if constexpr (Report) {
           result.Kind = skWriteBack;
           result.VictimAddress = victimAddress;
@@ -147,8 +161,14 @@ template <bool Report, class Shape> void TSimulation::Step(TStepResult &result) 
     }
   }
   L1.CountMemoryAccess(+1); // the block fetched, or under write-around the word written to memory
+  below.Transfer(CurBlock >= 0 ? TTransfer::Fetch : TTransfer::Word,
+                 static_cast<std::uint32_t>(CurAddress), true);
   // A write that allocates is done into the block just placed, or it would be lost with it.
-  if (IsWrite && CurBlock >= 0) L1.WriteWord(static_cast<std::uint32_t>(CurBlock), *CurAccess);
+  if (IsWrite && CurBlock >= 0) {
+    L1.WriteWord(static_cast<std::uint32_t>(CurBlock), *CurAccess);
+    if (Settings.WriteHit == mpWriteThrough)
+      below.Transfer(TTransfer::Word, static_cast<std::uint32_t>(CurAddress), false);
+  }
   Phase = TPhase::Lookup;
   FileAccess<Shape>();
   if constexpr (Report) {

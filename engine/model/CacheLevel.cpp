@@ -43,8 +43,7 @@ TCacheLevel::TCacheLevel(TLevel level, const TSimSettings &settings, TExplanatio
     });
   }
   // The simulation's history keeps what taking a classification back needs (the access record).
-  if (explanation != TExplanation::None)
-    Classifier.emplace(BlockCount, MemoryBlockCount(settings));
+  if (explanation != TExplanation::None) Classifier.emplace(BlockCount, MemoryBlockCount(settings));
 }
 
 void TCacheLevel::CountMiss(TMissClass missClass, std::int64_t by) {

@@ -97,6 +97,9 @@ std::int64_t TCacheModel::RunHalfSteps(std::int64_t count) {
 std::int64_t TCacheModel::RunAccesses(std::int64_t count) {
   return Simulation->RunAccesses(count);
 }
+std::int64_t TCacheModel::RunAccesses(std::int64_t count, TTransferSink &below) {
+  return Simulation->RunAccesses(count, below);
+}
 bool TCacheModel::TraceEnded() const {
   return Simulation->TraceEnded();
 }

@@ -22,6 +22,7 @@
 #include "model/Explanation.h"
 #include "model/Phase.h"
 #include "model/StepResult.h"
+#include "model/Transfers.h"
 #include "settings/SimSettings.h"
 #include "trace/ModelTrace.h"
 
@@ -120,6 +121,10 @@ public:
   // Completes the access under way, if any, then performs count whole accesses (each up to the
   // next look-up), stopping early where a trace ends; returns how many accesses it began.
   std::int64_t RunAccesses(std::int64_t count);
+  // The same, telling below of every transfer to memory as it happens (a write-back before the
+  // fetch it makes room for, then the fetch, then a word written through or around), for a level
+  // below to take them (a hierarchy of caches). The counters count them as memory accesses still.
+  std::int64_t RunAccesses(std::int64_t count, TTransferSink &below);
   // A trace runs out: every access of it has been completed, so no look-up is left to make.
   bool TraceEnded() const;
 

@@ -50,6 +50,7 @@ public:
   TStepResult HalfStep();
   std::int64_t RunHalfSteps(std::int64_t count);
   std::int64_t RunAccesses(std::int64_t count);
+  std::int64_t RunAccesses(std::int64_t count, TTransferSink &below);
   bool TraceEnded() const {
     return Trace && !AccessUnderWay() && Trace.EndsAt(static_cast<std::size_t>(Addresses()));
   }
@@ -82,14 +83,19 @@ private:
     return WithStepShape(Settings.Organization, Settings.Replacement, Explanation,
                          std::forward<F>(f));
   }
+  // Where a level with nothing below it sends its transfers: memory, which the counters count.
+  struct TNoTransfers {
+    void Transfer(TTransfer, std::uint32_t, bool) {}
+  };
   // The half-step of HalfStep; without Report it fills no result (RunHalfSteps, RunAccesses).
-  template <bool Report, class Shape> void Step(TStepResult &result);
+  // Each transfer to memory goes to below as it happens.
+  template <bool Report, class Shape, class Sink> void Step(TStepResult &result, Sink &below);
   // RunHalfSteps and RunAccesses in the model's shape. Flattened: every call of their loops whose
   // body the compiler sees (the block operations, the classification) is compiled into them.
   template <class Shape>
   [[gnu::flatten, gnu::noinline]] std::int64_t RunHalfStepsIn(std::int64_t count);
-  template <class Shape>
-  [[gnu::flatten, gnu::noinline]] std::int64_t RunAccessesIn(std::int64_t count);
+  template <class Shape, class Sink>
+  [[gnu::flatten, gnu::noinline]] std::int64_t RunAccessesIn(std::int64_t count, Sink &below);
   // The half-step's result completed with the access as the model now holds it.
   void Complete(TStepResult &result) const;
   // Files the access under way in History, with the slot it used.
