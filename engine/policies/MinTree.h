@@ -7,6 +7,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // Tree of minima over a value per slot, so that the least value of a range, and its lowest slot,
@@ -46,6 +47,24 @@ public:
     while (node < LeafCount)
       node = Nodes[2 * node] <= Nodes[2 * node + 1] ? 2 * node : 2 * node + 1;
     return static_cast<std::uint32_t>(node - LeafCount);
+  }
+
+  // The lowest leaf after leaf, within the run of count leaves that holds it, whose value is at
+  // most bound, if any. Climbs from the leaf rather than descending from the
+  // run's node, so that a leaf near it is found among the nodes the last Set of it read.
+  // Precondition: as for LeftmostMinimum.
+  std::optional<std::uint32_t> NextAtMost(std::uint32_t leaf, std::uint32_t count,
+                                          Value bound) const {
+    const std::size_t top = NodeOfRange(leaf & ~(count - 1), count);
+    for (std::size_t node = LeafCount + leaf; node != top; node /= 2) {
+      if (node % 2 != 0 || Nodes[node + 1] > bound) continue;
+      // The right sibling's subtree holds one: its leftmost.
+      node += 1;
+      while (node < LeafCount)
+        node = Nodes[2 * node] <= bound ? 2 * node : 2 * node + 1;
+      return static_cast<std::uint32_t>(node - LeafCount);
+    }
+    return std::nullopt;
   }
 
 private:

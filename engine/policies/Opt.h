@@ -106,19 +106,22 @@ private:
             : std::numeric_limits<std::uint64_t>::max() - static_cast<std::uint64_t>(access);
     // The range's victim stays the leftmost minimum unless the victim's key rises, or another
     // slot's key falls below it (or to it, left of it): most replacements keep it, or take the
-    // slot that changed, without a search.
+    // slot that changed, without a search. A victim that rises leaves the next slot of the same
+    // key to its right, if there is one (none to its left has it), which lies mostly beside it.
     std::int32_t &victim = Victim[slot >> RangeBits];
-    if (victim != Unknown) {
-      const auto current = static_cast<std::uint32_t>(victim);
-      const std::uint64_t least = Furthest.Get(current);
-      if (slot == current) {
-        if (key > least) victim = Unknown;
-      } else if (key < least || (key == least && slot < current)) {
-        victim = static_cast<std::int32_t>(slot);
-      }
-    }
+    const auto current = static_cast<std::uint32_t>(victim);
+    const std::uint64_t least = victim == Unknown ? 0 : Furthest.Get(current);
     Furthest.Set(slot, key);
+    if (victim == Unknown) return;
+    if (slot == current) {
+      if (key <= least) return;
+      const std::optional<std::uint32_t> next = Furthest.NextAtMost(slot, RangeSlots(), least);
+      victim = next ? static_cast<std::int32_t>(*next) : Unknown;
+    } else if (key < least || (key == least && slot < current)) {
+      victim = static_cast<std::int32_t>(slot);
+    }
   }
+  std::uint32_t RangeSlots() const { return std::uint32_t{1} << RangeBits; }
   // The journal's entry of an access: replacements of as many accesses back as the look-ahead
   // reaches can be taken back.
   static std::size_t Journal(std::int64_t access) {
