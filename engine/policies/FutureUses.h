@@ -65,6 +65,9 @@ public:
   }
   // The block of a known access.
   std::uint32_t BlockOf(std::int64_t access) const { return Ring[Place(access)].Block; }
+  // Whether access is known (BlockOf answers for it): after Begin(a), every access from a
+  // to a + ViewAccesses() is, as far as the stream has them.
+  bool Knows(std::int64_t access) const { return access < Known; }
 
   // The accesses in view after the access under way: LookAheadAccesses, or less on a trace still
   // being read whose window is too small for them.

@@ -43,9 +43,16 @@ public:
   std::uint32_t LeftmostMinimum(std::uint32_t first, std::uint32_t count) const {
     std::size_t node = NodeOfRange(first, count);
     // Going left whenever the left subtree holds the minimum finds the lowest-indexed leaf with
-    // it, which is what a scan keeping only strictly smaller values returns.
-    while (node < LeafCount)
+    // it, which is what a scan keeping only strictly smaller values returns. Each step asks for
+    // the nodes of its subtree PrefetchLevels below, which the walk reads that many steps on:
+    // the lower levels' reads, which miss the processor's caches, overlap rather than queue.
+    while (node < LeafCount) {
+      const std::size_t below = node << PrefetchLevels;
+      if (below < Nodes.size())
+        for (std::size_t n = below; n < below + (std::size_t{1} << PrefetchLevels); n += LineNodes)
+          __builtin_prefetch(&Nodes[n]);
       node = Nodes[2 * node] <= Nodes[2 * node + 1] ? 2 * node : 2 * node + 1;
+    }
     return static_cast<std::uint32_t>(node - LeafCount);
   }
 
@@ -68,6 +75,9 @@ public:
   }
 
 private:
+  static constexpr unsigned PrefetchLevels = 4;
+  static constexpr std::size_t LineNodes = std::max<std::size_t>(1, 64 / sizeof(Value));
+
   std::size_t NodeOfRange(std::uint32_t first, std::uint32_t count) const {
     assert(std::has_single_bit(count) && first % count == 0 && first + count <= LeafCount);
     // The node whose leaves are first .. first + count - 1 sits LeafCount / count nodes into its

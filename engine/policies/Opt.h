@@ -31,8 +31,11 @@ public:
   void Begin(std::int64_t access, const TStreamPosition &position, std::uint32_t random,
              const SlotOf &slotOf, const Prefetch &prefetch) {
     Now = access;
-    if (const auto ahead = Future->DueAt(access + TFutureUses::PrefetchAccesses))
-      prefetch(ahead->Block);
+    // What the look-ups a few accesses on read: the index entry of the block that comes into
+    // view then, and that of the access's own block, which the model's look-up reads.
+    const std::int64_t ahead = access + TFutureUses::PrefetchAccesses;
+    if (const auto due = Future->DueAt(ahead)) prefetch(due->Block);
+    if (Future->Knows(ahead)) prefetch(Future->BlockOf(ahead));
     if (const auto due = Future->Begin(access, position, random)) {
       const std::int32_t slot = slotOf(due->Block);
       if (slot >= 0) SetNextUse(static_cast<std::uint32_t>(slot), due->Access);
