@@ -91,8 +91,9 @@ private:
   static constexpr int LearnBatch = 256;
   // Makes the accesses up to end (excluded) known, as far as the stream has them.
   void LearnUntil(std::int64_t end);
-  // The block of access, the one after the last one asked for; none at the end of a trace.
-  std::optional<std::uint32_t> NextBlock(std::int64_t access);
+  // The blocks of the next count accesses from Known into blocks, with their LastAccess entries
+  // asked for; fewer at the end of a trace. Returns how many.
+  int NextBlocks(std::uint32_t *blocks, int count);
 
   const TSimSettings Settings;
   const TModelTrace Trace;

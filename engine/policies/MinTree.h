@@ -29,6 +29,7 @@ public:
 
   void Set(std::uint32_t leaf, Value value) {
     std::size_t node = LeafCount + leaf;
+    if (Nodes[node] == value) return;
     Nodes[node] = value;
     // An ancestor that keeps its value leaves every node above it as it was.
     for (node /= 2; node >= 1; node /= 2) {
