@@ -21,6 +21,9 @@ class TOptPolicy {
 public:
   static constexpr TReplacement Replacement = rpOPT;
   static constexpr bool Draws = false;
+  // The furthest next use moves to any slot of the range whenever the victim's next use comes
+  // into view.
+  static constexpr bool VictimsScatter = true;
 
   explicit TOptPolicy(const TPolicySetup &setup);
 
