@@ -94,9 +94,10 @@ int TFutureUses::NextBlocks(std::uint32_t *blocks, int count) {
 
 void TFutureUses::LearnUntil(std::int64_t end) {
   // In batches, in three passes, so that the reads at random (the last access to each block, and
-  // the ring's entry of it) of a batch overlap rather than wait one after another.
-  std::array<std::uint32_t, LearnBatch> blocks;    // NOLINT(cppcoreguidelines-pro-type-member-init)
-  std::array<std::uint32_t, LearnBatch> distances; // NOLINT(cppcoreguidelines-pro-type-member-init)
+  // the ring's entry of it) of a batch overlap rather than wait one after another. Only the
+  // entries a batch fills are read, so they start unset.
+  std::array<std::uint32_t, LearnBatch> blocks;
+  std::array<std::uint32_t, LearnBatch> distances;
   while (Known < end && !Ended) {
     const int wanted = static_cast<int>(std::min<std::int64_t>(LearnBatch, end - Known));
     const int count = NextBlocks(blocks.data(), wanted);

@@ -57,10 +57,9 @@ public:
     return static_cast<std::uint32_t>(node - LeafCount);
   }
 
-  // The lowest leaf after leaf, within the run of count leaves that holds it, whose value is at
-  // most bound, if any. Climbs from the leaf rather than descending from the
-  // run's node, so that a leaf near it is found among the nodes the last Set of it read.
-  // Precondition: as for LeftmostMinimum.
+  // The lowest leaf after leaf, within the aligned run of count leaves that holds it, whose value
+  // is at most bound, if any. Climbs from the leaf rather than descending from the run's node,
+  // so that a leaf near it is found among the nodes the last Set of it read.
   std::optional<std::uint32_t> NextAtMost(std::uint32_t leaf, std::uint32_t count,
                                           Value bound) const {
     const std::size_t top = NodeOfRange(leaf & ~(count - 1), count);
