@@ -56,49 +56,62 @@ std::optional<TFutureUses::TDue> TFutureUses::DueAt(std::int64_t access) const {
   return TDue{known.Block, entering};
 }
 
-std::optional<std::uint32_t> TFutureUses::NextBlock(std::int64_t access) {
+int TFutureUses::NextBlocks(std::uint32_t *blocks, int count) {
   if (!Trace) {
-    NextGeneratedAccess(Settings, Position, Random);
-    return static_cast<std::uint32_t>(Position.Address) >> BlockBits;
+    // The generator's copy on locals, which the compiler keeps in registers.
+    TStreamPosition position = Position;
+    std::uint32_t random = Random;
+    for (int i = 0; i < count; ++i) {
+      NextGeneratedAccess(Settings, position, random);
+      blocks[i] = static_cast<std::uint32_t>(position.Address) >> BlockBits;
+      __builtin_prefetch(&LastAccess[blocks[i]]);
+    }
+    Position = position;
+    Random = random;
+    return count;
   }
-  const auto index = static_cast<std::size_t>(access);
-  if (const TTrace *whole = Trace.Whole()) {
-    if (index >= whole->Accesses.size()) return std::nullopt;
-    return (whole->Accesses[index].Address & MemoryMask) >> BlockBits;
+  const auto first = static_cast<std::size_t>(Known);
+  const auto wanted = first + static_cast<std::size_t>(count);
+  const TTrace *whole = Trace.Whole();
+  if (!whole) {
+    // A trace still being read: wait for each access not yet published, taking all that are,
+    // until there are enough or the feed has no more.
+    while (Published < wanted) {
+      const std::optional<std::size_t> published = Trace.Source()->Wait(Published + 1);
+      if (!published || *published <= Published) break;
+      Published = *published;
+    }
   }
-  // A trace still being read: wait for the access, or learn that there is none.
-  if (index >= Published) {
-    const std::optional<std::size_t> published = Trace.Source()->Wait(index + 1);
-    if (!published || *published <= index) return std::nullopt;
-    Published = *published;
+  const std::size_t available = whole ? whole->Accesses.size() : Published;
+  const int read = static_cast<int>(std::min(wanted, std::max(first, available)) - first);
+  for (int i = 0; i < read; ++i) {
+    const std::size_t index = first + static_cast<std::size_t>(i);
+    blocks[i] = ((whole ? whole->Accesses[index] : Trace[index]).Address & MemoryMask) >> BlockBits;
+    __builtin_prefetch(&LastAccess[blocks[i]]);
   }
-  return (Trace[index].Address & MemoryMask) >> BlockBits;
+  return read;
 }
 
 void TFutureUses::LearnUntil(std::int64_t end) {
   // In batches, in three passes, so that the reads at random (the last access to each block, and
-  // the ring's entry of it) of a batch overlap rather than wait one after another.
-  std::array<std::uint32_t, LearnBatch> blocks{};
-  std::array<std::uint32_t, LearnBatch> distances{};
+  // the ring's entry of it) of a batch overlap rather than wait one after another. Only the
+  // entries a batch fills are read, so they start unset.
+  std::array<std::uint32_t, LearnBatch> blocks;
+  std::array<std::uint32_t, LearnBatch> distances;
   while (Known < end && !Ended) {
-    int count = 0;
-    for (; count < LearnBatch && Known + count < end; ++count) {
-      const std::optional<std::uint32_t> block = NextBlock(Known + count);
-      if (!block) {
-        Ended = true;
-        break;
-      }
-      blocks[count] = *block;
-      __builtin_prefetch(&LastAccess[*block]);
-    }
-    // The last access to each block, if it lies within the view behind: the 32 bits kept give
-    // its distance modulo 2^32; the ring has still to confirm that it holds the block.
+    const int wanted = static_cast<int>(std::min<std::int64_t>(LearnBatch, end - Known));
+    const int count = NextBlocks(blocks.data(), wanted);
+    if (count < wanted) Ended = true;
+    // The last access to each block, if it lies within the view behind (and not before access
+    // 0): the 32 bits kept give its distance modulo 2^32; the ring has still to confirm that it
+    // holds the block.
     for (int i = 0; i < count; ++i) {
       const std::int64_t access = Known + i;
       std::uint32_t &last = LastAccess[blocks[i]];
       const std::uint32_t distance = static_cast<std::uint32_t>(access) - last;
       last = static_cast<std::uint32_t>(access);
-      const bool near = distance >= 1 && distance <= View && distance <= access;
+      const auto reach = static_cast<std::uint32_t>(std::min(View, access));
+      const bool near = distance - 1 < reach; // 1 <= distance <= reach
       distances[i] = near ? distance : 0;
       if (near) __builtin_prefetch(&Ring[Place(access - distance)]);
     }
@@ -106,8 +119,9 @@ void TFutureUses::LearnUntil(std::int64_t end) {
     for (int i = 0; i < count; ++i) {
       const std::int64_t access = Known + i;
       const std::uint32_t distance = distances[i];
-      const bool linked = distance != 0 && Ring[Place(access - distance)].Block == blocks[i];
-      if (linked) Ring[Place(access - distance)].Link |= distance;
+      TKnownAccess &earlier = Ring[Place(access - distance)];
+      const bool linked = distance != 0 && earlier.Block == blocks[i];
+      if (linked) earlier.Link |= distance;
       Ring[Place(access)] = {blocks[i], linked ? 0 : FirstInView};
     }
     Known += count;

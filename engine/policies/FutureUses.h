@@ -66,6 +66,9 @@ public:
   }
   // The block of a known access.
   std::uint32_t BlockOf(std::int64_t access) const { return Ring[Place(access)].Block; }
+  // Whether access is known (BlockOf answers for it): after Begin(a), every access from a
+  // to a + ViewAccesses() is, as far as the stream has them.
+  bool Knows(std::int64_t access) const { return access < Known; }
 
   // The accesses in view after the access under way: LookAheadAccesses, or less on a trace still
   // being read whose window is too small for them.
@@ -89,8 +92,9 @@ private:
   static constexpr int LearnBatch = 256;
   // Makes the accesses up to end (excluded) known, as far as the stream has them.
   void LearnUntil(std::int64_t end);
-  // The block of access, the one after the last one asked for; none at the end of a trace.
-  std::optional<std::uint32_t> NextBlock(std::int64_t access);
+  // The blocks of the next count accesses from Known into blocks, with their LastAccess entries
+  // asked for; fewer at the end of a trace. Returns how many.
+  int NextBlocks(std::uint32_t *blocks, int count);
 
   const TSimSettings Settings;
   const TModelTrace Trace;

@@ -1,11 +1,14 @@
 #include "policies/Opt.h"
 
+#include <bit>
 #include <string>
 
 TOptPolicy::TOptPolicy(const TPolicySetup &setup)
     : Future(setup.Settings ? std::make_unique<TFutureUses>(*setup.Settings, setup.Trace)
                             : nullptr),
       Furthest(setup.SlotCount),
+      RangeBits(static_cast<std::uint32_t>(std::countr_zero(setup.SlotCount / setup.RangeCount))),
+      Victim(setup.RangeCount, Unknown),
       VictimNextUse(static_cast<std::size_t>(TFutureUses::LookAheadAccesses), 0) {}
 
 void TOptPolicy::View(const TSlotRange &range, std::uint32_t filledSlots,

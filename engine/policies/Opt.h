@@ -21,6 +21,9 @@ class TOptPolicy {
 public:
   static constexpr TReplacement Replacement = rpOPT;
   static constexpr bool Draws = false;
+  // The furthest next use moves to any slot of the range whenever the victim's next use comes
+  // into view.
+  static constexpr bool VictimsScatter = true;
 
   explicit TOptPolicy(const TPolicySetup &setup);
 
@@ -31,8 +34,11 @@ public:
   void Begin(std::int64_t access, const TStreamPosition &position, std::uint32_t random,
              const SlotOf &slotOf, const Prefetch &prefetch) {
     Now = access;
-    if (const auto ahead = Future->DueAt(access + TFutureUses::PrefetchAccesses))
-      prefetch(ahead->Block);
+    // What the look-ups a few accesses on read: the index entry of the block that comes into
+    // view then, and that of the access's own block, which the model's look-up reads.
+    const std::int64_t ahead = access + TFutureUses::PrefetchAccesses;
+    if (const auto due = Future->DueAt(ahead)) prefetch(due->Block);
+    if (Future->Knows(ahead)) prefetch(Future->BlockOf(ahead));
     if (const auto due = Future->Begin(access, position, random)) {
       const std::int32_t slot = slotOf(due->Block);
       if (slot >= 0) SetNextUse(static_cast<std::uint32_t>(slot), due->Access);
@@ -60,7 +66,7 @@ public:
   }
 
   std::uint32_t Replace(const TSlotRange &range, TReplaceUndo &) {
-    const std::uint32_t victim = Furthest.LeftmostMinimum(range.First, range.Count);
+    const auto victim = static_cast<std::uint32_t>(NextVictim(range));
     // The victim's next use, as a distance from now (0 for none), for taking the choice back.
     const std::int64_t before = NextUseOf(victim);
     VictimNextUse[Journal(Now)] =
@@ -74,7 +80,10 @@ public:
   }
 
   std::int32_t NextVictim(const TSlotRange &range) const {
-    return static_cast<std::int32_t>(Furthest.LeftmostMinimum(range.First, range.Count));
+    std::int32_t &victim = Victim[range.First >> RangeBits];
+    if (victim == Unknown)
+      victim = static_cast<std::int32_t>(Furthest.LeftmostMinimum(range.First, range.Count));
+    return victim;
   }
   std::int32_t LikelyVictim(const TSlotRange &range) const { return NextVictim(range); }
 
@@ -95,12 +104,30 @@ private:
   // Keys that order the slots furthest first: the further the next use, the smaller the key, and
   // none within the look-ahead the smallest of all, so the tree's leftmost minimum is the victim.
   static constexpr std::uint64_t NotInView = 0;
+  static constexpr std::int32_t Unknown = -1;
   void SetNextUse(std::uint32_t slot, std::int64_t access) {
-    Furthest.Set(slot, access == TFutureUses::NoNextUse
-                           ? NotInView
-                           : std::numeric_limits<std::uint64_t>::max() -
-                                 static_cast<std::uint64_t>(access));
+    const std::uint64_t key =
+        access == TFutureUses::NoNextUse
+            ? NotInView
+            : std::numeric_limits<std::uint64_t>::max() - static_cast<std::uint64_t>(access);
+    // The range's victim stays the leftmost minimum unless the victim's key rises, or another
+    // slot's key falls below it (or to it, left of it): most replacements keep it, or take the
+    // slot that changed, without a search. A victim that rises leaves the next slot of the same
+    // key to its right, if there is one (none to its left has it), which lies mostly beside it.
+    std::int32_t &victim = Victim[slot >> RangeBits];
+    const auto current = static_cast<std::uint32_t>(victim);
+    const std::uint64_t least = victim == Unknown ? 0 : Furthest.Get(current);
+    Furthest.Set(slot, key);
+    if (victim == Unknown) return;
+    if (slot == current) {
+      if (key <= least) return;
+      const std::optional<std::uint32_t> next = Furthest.NextAtMost(slot, RangeSlots(), least);
+      victim = next ? static_cast<std::int32_t>(*next) : Unknown;
+    } else if (key < least || (key == least && slot < current)) {
+      victim = static_cast<std::int32_t>(slot);
+    }
   }
+  std::uint32_t RangeSlots() const { return std::uint32_t{1} << RangeBits; }
   // The journal's entry of an access: replacements of as many accesses back as the look-ahead
   // reaches can be taken back.
   static std::size_t Journal(std::int64_t access) {
@@ -120,6 +147,10 @@ private:
   std::int64_t Now = -1;
   // Invariant: leaf i holds the key of slot i's next use (NotInView for an empty slot).
   TMinTree<std::uint64_t> Furthest;
+  // The slots of a range, as a shift: range i holds slots i << RangeBits ...
+  std::uint32_t RangeBits;
+  // By range: its leftmost minimum in Furthest, or Unknown until asked for again.
+  mutable std::vector<std::int32_t> Victim;
   // By access, modulo the look-ahead: the distance to its victim's next use before the
   // replacement (0 for none).
   std::vector<std::uint32_t> VictimNextUse;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -82,6 +83,34 @@ TEST(MinTree, AgreesWithTheScanAfterManyUpdates) {
       ExpectEveryRunAgrees(tree, values);
       ASSERT_FALSE(HasFatalFailure()) << "round " << round;
     }
+  }
+}
+
+// The next leaf of at most a bound after a leaf, within its run: against a scan, for every leaf,
+// every run size and bounds below, at and above the values, with values raised and lowered.
+TEST(MinTree, NextAtMostAgreesWithTheScan) {
+  constexpr std::uint32_t leafCount = 32;
+  std::mt19937 rng(5);
+  std::uniform_int_distribution<std::uint32_t> valueOf(1, 4);
+  TMinTree<std::uint32_t> tree(leafCount);
+  std::vector<std::uint32_t> values(leafCount, 0);
+  for (int round = 0; round < 40; ++round) {
+    const std::uint32_t changed = round % leafCount;
+    values[changed] = valueOf(rng);
+    tree.Set(changed, values[changed]);
+    for (std::uint32_t count = leafCount; count >= 1; count /= 2)
+      for (std::uint32_t leaf = 0; leaf < leafCount; ++leaf)
+        for (std::uint32_t bound = 0; bound <= 5; ++bound) {
+          std::optional<std::uint32_t> scanned;
+          for (std::uint32_t next = leaf + 1; next % count != 0; ++next)
+            if (values[next] <= bound) {
+              scanned = next;
+              break;
+            }
+          ASSERT_EQ(tree.NextAtMost(leaf, count, bound), scanned)
+              << "round " << round << ", leaf " << leaf << " in a run of " << count << ", bound "
+              << bound;
+        }
   }
 }
 
