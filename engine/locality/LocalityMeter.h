@@ -38,11 +38,13 @@ struct TLocalitySummary {
 
 class TLocalityMeter {
 public:
-  void Reference(std::uint32_t block) {
+  // The next reference of the stream, and its reuse (for a view that shows each access's).
+  TReuseDistances::TReuse Reference(std::uint32_t block) {
     const std::uint64_t now = Distances.References();
     const TReuseDistances::TReuse reuse = Distances.Reference(block);
     Histogram.Add(reuse.Distance);
     Window.Add(now, reuse.PreviousReference);
+    return reuse;
   }
   void Prefetch(std::uint32_t block) const { Distances.Prefetch(block); }
 

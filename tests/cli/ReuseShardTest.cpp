@@ -160,7 +160,9 @@ TEST_F(ReuseFiles, TheShardsOfASweepMakeUpTheWholeSweepRecordForRecord) {
           outputs.JoinedReuse += Read(reuse);
         }
         EXPECT_EQ(outputs.Joined, outputs.Whole);
-        if (csv) EXPECT_EQ(outputs.JoinedReuse, outputs.WholeReuse);
+        if (csv) {
+          EXPECT_EQ(outputs.JoinedReuse, outputs.WholeReuse);
+        }
         EXPECT_FALSE(outputs.Whole.empty());
       }
 }
