@@ -11,9 +11,9 @@
 #include <algorithm>
 #include <map>
 #include <memory>
-#include <set>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -40,12 +40,14 @@ std::vector<std::uint32_t> MixedBlocks(std::size_t count, std::uint32_t range, s
 // first reference.
 std::vector<std::int64_t> ScannedDistances(const std::vector<std::uint32_t> &blocks) {
   std::vector<std::int64_t> distances;
+  // seenAt[b]: the reference whose scan last counted block b.
+  std::vector<std::size_t> seenAt(*std::ranges::max_element(blocks) + 1, SIZE_MAX);
   for (std::size_t i = 0; i < blocks.size(); ++i) {
-    std::set<std::uint32_t> between;
+    std::int64_t between = 0;
     std::size_t j = i;
     while (j > 0 && blocks[j - 1] != blocks[i])
-      between.insert(blocks[--j]);
-    distances.push_back(j == 0 ? -1 : static_cast<std::int64_t>(between.size()));
+      if (std::exchange(seenAt[blocks[--j]], i) != i) ++between;
+    distances.push_back(j == 0 ? -1 : between);
   }
   return distances;
 }
