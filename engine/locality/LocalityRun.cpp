@@ -13,35 +13,16 @@ namespace {
 
 // References between two looks at the cancel flag.
 constexpr std::int64_t CancelPollReferences = 4096;
-// How far ahead a known stream asks for its blocks' entries: far enough to hide a read from
-// memory behind the references in between.
-constexpr std::int64_t PrefetchAhead = 16;
-
 bool Cancelled(const std::atomic<bool> *cancel) {
   return cancel != nullptr && cancel->load(std::memory_order_relaxed);
 }
 
-// Feeds meter the blocks that block(i) gives for i from 0 to count - 1, each asked for
-// PrefetchAhead references before it enters.
+// FeedKnownBlocks over references 0 to count - 1, a stretch at a time, until cancel is true.
 template <class Block>
 void FeedKnown(TLocalityMeter &meter, std::int64_t count, const Block &block,
                const std::atomic<bool> *cancel) {
-  std::array<std::uint32_t, PrefetchAhead> ahead{};
-  const std::int64_t primed = std::min(count, PrefetchAhead);
-  for (std::int64_t i = 0; i < primed; ++i) {
-    ahead[static_cast<std::size_t>(i)] = block(i);
-    meter.Prefetch(ahead[static_cast<std::size_t>(i)]);
-  }
-  for (std::int64_t i = 0; i < count; ++i) {
-    if (i % CancelPollReferences == 0 && Cancelled(cancel)) return;
-    std::uint32_t &slot = ahead[static_cast<std::size_t>(i % PrefetchAhead)];
-    const std::uint32_t current = slot;
-    if (i + PrefetchAhead < count) {
-      slot = block(i + PrefetchAhead);
-      meter.Prefetch(slot);
-    }
-    meter.Reference(current);
-  }
+  for (std::int64_t first = 0; first < count && !Cancelled(cancel); first += CancelPollReferences)
+    FeedKnownBlocks(meter, first, std::min(count, first + CancelPollReferences), block);
 }
 
 } // namespace

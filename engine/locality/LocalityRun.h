@@ -9,8 +9,33 @@
 #include "settings/SimSettings.h"
 #include "trace/Trace.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdint>
+
+// Feeds meter the blocks block(i) for i from first to end - 1, in order, each asked for a few
+// references before it enters, so that the reads from memory of the blocks' entries overlap.
+template <class Block>
+void FeedKnownBlocks(TLocalityMeter &meter, std::int64_t first, std::int64_t end,
+                     const Block &block) {
+  // Far enough ahead to hide a read from memory behind the references in between.
+  constexpr std::int64_t Ahead = 16;
+  std::array<std::uint32_t, Ahead> ahead{};
+  for (std::int64_t i = first; i < std::min(end, first + Ahead); ++i) {
+    ahead[static_cast<std::size_t>(i % Ahead)] = block(i);
+    meter.Prefetch(ahead[static_cast<std::size_t>(i % Ahead)]);
+  }
+  for (std::int64_t i = first; i < end; ++i) {
+    std::uint32_t &slot = ahead[static_cast<std::size_t>(i % Ahead)];
+    const std::uint32_t current = slot;
+    if (i + Ahead < end) {
+      slot = block(i + Ahead);
+      meter.Prefetch(slot);
+    }
+    meter.Reference(current);
+  }
+}
 
 // Whether the stream of a model of settings is fixed before it runs: a trace, or a generator that
 // shares its draws with no cache decision.

@@ -142,9 +142,9 @@ void RunShareOnFeed(const std::vector<TSimSettings> &configurations, const TRunS
         const TSimSettings &settings = run.Model->Settings;
         const std::uint32_t memoryMask = settings.MemorySize - 1;
         const auto blockBits = static_cast<unsigned>(std::countr_zero(settings.BlockSize));
-        for (auto i = static_cast<std::size_t>(begun);
-             i < static_cast<std::size_t>(run.Model->Addresses); ++i)
-          run.Meter->Reference((feed[i].Address & memoryMask) >> blockBits);
+        FeedKnownBlocks(*run.Meter, begun, run.Model->Addresses, [&](std::int64_t i) {
+          return (feed[static_cast<std::size_t>(i)].Address & memoryMask) >> blockBits;
+        });
       }
     }
     passed = end;
