@@ -56,6 +56,7 @@ bench: deps
 	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target benchmarks
 	@$(BENCH_BUILD)/bench/engine_bench
 	@$(BENCH_BUILD)/bench/hierarchy_bench
+	@$(BENCH_BUILD)/bench/locality_bench
 	@$(BENCH_BUILD)/bench/cli_bench
 	@$(BENCH_BUILD)/bench/cli_memory_bench
 	@if [ -x $(BENCH_BUILD)/bench/window_bench ]; then ./scripts/with-display.sh $(BENCH_BUILD)/bench/window_bench; fi

@@ -49,6 +49,29 @@ std::variant<TSweepAxis, TOptionError> ParseSweep(std::string_view text) {
   return axis;
 }
 
+// "K/N" with N from 1 and K from 0 to N - 1.
+std::optional<TShard> ParseShard(std::string_view text) {
+  const std::size_t slash = text.find('/');
+  if (slash == std::string_view::npos) return std::nullopt;
+  const auto index = ParseCount(text.substr(0, slash), std::numeric_limits<std::uint32_t>::max());
+  const auto count = ParseCount(text.substr(slash + 1), std::numeric_limits<std::uint32_t>::max());
+  if (!index || !count || *count == 0 || *index >= *count) return std::nullopt;
+  return TShard{static_cast<std::uint32_t>(*index), static_cast<std::uint32_t>(*count)};
+}
+
+// What one option asks of another, once every option is read.
+std::optional<TOptionError> CheckTogether(const TCliOptions &options) {
+  if (options.ReuseOutputPath && !options.Reuse)
+    return Refuse("--reuse-output", "Možnost --reuse-output velja le skupaj z --reuse.");
+  if (options.ReuseOutputPath && options.Output != TOutputFormat::Csv)
+    return Refuse("--reuse-output", "Možnost --reuse-output velja le z --output csv; v izpisih "
+                                    "text in json so razdalje del vsakega zapisa.");
+  if (options.Reuse && options.Output == TOutputFormat::Csv && !options.ReuseOutputPath)
+    return Refuse("--reuse", "Z --output csv gredo razdalje ponovne uporabe v svojo datoteko: "
+                             "podajte jo z --reuse-output DATOTEKA.");
+  return std::nullopt;
+}
+
 // The values an option takes by name.
 template <class T> using TNames = std::array<std::pair<std::string_view, T>, 3>;
 constexpr TNames<TTraceFormat> TraceFormatNames{{{"auto", TTraceFormat::Detect},
@@ -68,7 +91,7 @@ struct TOptionRule {
   bool Repeatable;
 };
 
-constexpr std::array<TOptionRule, 12> OptionRules{{
+constexpr std::array<TOptionRule, 15> OptionRules{{
     {"--help", false, true},
     {"--version", false, true},
     {"--config", true, false},
@@ -80,6 +103,9 @@ constexpr std::array<TOptionRule, 12> OptionRules{{
     {"--seed", true, false},
     {"--sweep", true, true},
     {"--output", true, false},
+    {"--reuse", false, true},
+    {"--reuse-output", true, false},
+    {"--shard", true, false},
     {"-h", false, true},
 }};
 
@@ -129,6 +155,17 @@ std::optional<TOptionError> Apply(TCliOptions &options, std::string_view name,
     if (!output)
       return Refuse(name, "Možnost --output sprejme text, json ali csv, ne " + Quoted(value) + ".");
     options.Output = *output;
+  } else if (name == "--reuse") {
+    options.Reuse = true;
+  } else if (name == "--reuse-output") {
+    if (value.empty()) return Refuse(name, "Možnost --reuse-output pričakuje ime datoteke.");
+    options.ReuseOutputPath = std::string(value);
+  } else if (name == "--shard") {
+    options.Shard = ParseShard(value);
+    if (!options.Shard)
+      return Refuse(name, "Možnost --shard pričakuje K/N, del K od N delov (K od 0 do N - 1, "
+                          "na primer 0/4), ne " +
+                              Quoted(value) + ".");
   }
   return std::nullopt;
 }
@@ -164,5 +201,6 @@ std::variant<TCliOptions, TOptionError> ParseOptions(std::span<const std::string
     }
     if (auto error = Apply(options, name, value)) return std::move(*error);
   }
+  if (auto error = CheckTogether(options)) return std::move(*error);
   return options;
 }

@@ -19,6 +19,12 @@ enum class TOutputFormat : std::uint8_t { Text, Json, Csv };
 // The most accesses one run takes: a count the 64-bit counters hold with room to spare.
 inline constexpr std::int64_t MaxRunAccesses = std::int64_t{1} << 62;
 
+// One of N contiguous parts of a sweep's combinations: Index from 0 to Count - 1.
+struct TShard {
+  std::uint32_t Index = 0;
+  std::uint32_t Count = 1;
+};
+
 struct TCliOptions {
   bool Help = false;
   bool Version = false;
@@ -31,6 +37,11 @@ struct TCliOptions {
   std::optional<std::uint32_t> Seed;
   std::vector<TSweepAxis> Sweeps; // in the order given; the last varies fastest
   TOutputFormat Output = TOutputFormat::Text;
+  // Each record also gets its stream's reuse distances, miss-ratio curve and working set; with CSV
+  // they go to a file of their own, ReuseOutputPath, which is then given.
+  bool Reuse = false;
+  std::optional<std::string> ReuseOutputPath;
+  std::optional<TShard> Shard;
 };
 
 // Why a command line is refused: the option at fault ("--seed"; the argument itself when it is

@@ -8,6 +8,7 @@
 #include "settings/SettingsFaultText.h"
 
 #include <algorithm>
+#include <bit>
 #include <optional>
 #include <string_view>
 
@@ -97,6 +98,88 @@ std::string SettingsList(const TSimSettings &settings, const Filter &filter) {
   return list;
 }
 
+// --- locality -------------------------------------------------------------------------------
+
+// "3", "1024-2047"; nothing for the first references.
+std::string RangeText(const TDistanceRange &range) {
+  if (!range.From) return "prva uporaba";
+  if (*range.From == *range.To) return std::to_string(*range.From);
+  return std::to_string(*range.From) + "–" + std::to_string(*range.To);
+}
+
+// A real figure (a mean) as the hit ratio is written: three decimals, a half up, a ".".
+std::string MeanText(double value) {
+  return FormatHitRatio(value, ".");
+}
+
+// Characters, not bytes: the tables pad texts that hold "–" and "τ".
+std::size_t Width(std::string_view text) {
+  return static_cast<std::size_t>(std::ranges::count_if(
+      text, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// A row of a table: the first cell to the left, the others to the right of their columns.
+std::string TableRow(const std::vector<std::string> &cells,
+                     const std::vector<std::size_t> &widths) {
+  std::string row = " ";
+  for (std::size_t c = 0; c < cells.size(); ++c) {
+    const std::string pad(widths[c] > Width(cells[c]) ? widths[c] - Width(cells[c]) : 0, ' ');
+    row += " ";
+    row += c == 0 ? cells[c] + pad : pad + cells[c];
+  }
+  return row + "\n";
+}
+
+// The histogram of the text output, short: distance 0, then one bucket per power of two
+// (1, 2-3, 4-7, ...), then the first references.
+std::vector<TReuseBucket> ShortHistogram(const std::vector<TReuseBucket> &buckets) {
+  std::vector<TReuseBucket> merged;
+  for (const TReuseBucket &bucket : buckets) {
+    TDistanceRange range = bucket.Distances;
+    if (range.From && *range.From > 0) {
+      const std::uint64_t low = std::bit_floor(*range.From);
+      range = {low, 2 * low - 1};
+    }
+    if (!merged.empty() && merged.back().Distances == range)
+      merged.back().Count += bucket.Count;
+    else
+      merged.push_back({range, bucket.Count});
+  }
+  return merged;
+}
+
+std::string LocalityText(const TSimSettings &settings, const TLocalitySummary &locality) {
+  std::string out = "Ponovna uporaba (bloki po " + std::to_string(settings.BlockSize) +
+                    " B; sklicev " + std::to_string(locality.References) + ", različnih blokov " +
+                    std::to_string(locality.DistinctBlocks) + "):\n";
+  const std::vector<std::size_t> histogramWidths{16, 12, 8};
+  out += TableRow({"razdalja", "sklicev", "delež"}, histogramWidths);
+  for (const TReuseBucket &bucket : ShortHistogram(locality.Histogram))
+    out += TableRow({RangeText(bucket.Distances), std::to_string(bucket.Count),
+                     FormatHitRatio(bucket.Count, locality.References, ".")},
+                    histogramWidths);
+  if (locality.MedianDistance)
+    out += "  povprečna razdalja " + MeanText(locality.MeanDistance) + ", mediana " +
+           RangeText(*locality.MedianDistance) + "\n";
+  if (settings.WriteMiss == mpWriteAround)
+    out += "  Opomba: velja, kot da vsak dostop prinese svoj blok (mpWriteAllocate); pri "
+           "mpWriteAround ga zgrešeno pisanje ne prinese.\n";
+  out += "Zgrešitve polno asociativnega LRU po številu blokov:\n";
+  const std::vector<std::size_t> curveWidths{16, 12, 8};
+  out += TableRow({"blokov", "zgrešitev", "delež"}, curveWidths);
+  for (const TMissCurvePoint &point : locality.MissRatioCurve)
+    out += TableRow({std::to_string(point.Blocks), std::to_string(point.Misses),
+                     FormatHitRatio(point.Misses, locality.References, ".")},
+                    curveWidths);
+  out += "Delovna množica (različni bloki v zadnjih τ dostopih):\n";
+  const std::vector<std::size_t> windowWidths{16, 12, 8};
+  out += TableRow({"τ", "povprečje", "največ"}, windowWidths);
+  for (const TWorkingSetFigure &figure : locality.WorkingSet)
+    out += TableRow({std::to_string(figure.Tau), MeanText(figure.Mean), std::to_string(figure.Max)},
+                    windowWidths);
+  return out;
+}
+
 // --- text -----------------------------------------------------------------------------------
 
 std::string TextReport(const TRunReport &report) {
@@ -118,11 +201,13 @@ std::string TextReport(const TRunReport &report) {
     const TRunOutcome &outcome = report.Outcomes[i];
     out += "\n";
     if (!report.SweptNames.empty())
-      out += "Konfiguracija " + std::to_string(i + 1) + " od " +
-             std::to_string(report.Outcomes.size()) + ": " +
-             SettingsList(outcome.Settings,
-                          [&](std::string_view name) { return IsSwept(report, name); }) +
-             "\n";
+      out +=
+          "Konfiguracija " + std::to_string(report.FirstCombination + i + 1) + " od " +
+          std::to_string(report.Combinations != 0 ? report.Combinations : report.Outcomes.size()) +
+          ": " +
+          SettingsList(outcome.Settings,
+                       [&](std::string_view name) { return IsSwept(report, name); }) +
+          "\n";
     if (outcome.Refused) {
       out +=
           "Zavrnjena: " + Shown(AfterColon(SettingsFaultText(outcome.Settings, *outcome.Refused))) +
@@ -153,6 +238,7 @@ std::string TextReport(const TRunReport &report) {
     if (i < report.AddressesReduced.size())
       line("Naslovi sledi, vzeti po modulu velikosti pomnilnika",
            std::to_string(report.AddressesReduced[i]));
+    if (report.Reuse && outcome.Locality) out += LocalityText(outcome.Settings, *outcome.Locality);
   }
   return out;
 }
@@ -205,6 +291,47 @@ private:
   bool First = false;    // an object has just begun
   bool AfterKey = false; // a key has just been written
 };
+
+// The three lists of a record's locality, each null where the configuration has none (refused).
+void LocalityJson(TJsonLine &json, const std::optional<TLocalitySummary> &locality) {
+  // Each item an object of its own line, joined into the list.
+  const auto list = [&](std::string_view key, const auto &items, const auto &write) {
+    json.Key(key);
+    if (!locality) {
+      json.Null();
+      return;
+    }
+    std::string joined = "[";
+    for (const auto &item : items) {
+      TJsonLine object;
+      object.Begin();
+      write(object, item);
+      object.End();
+      if (joined.size() > 1) joined += ",";
+      joined += object.Written();
+    }
+    json.Raw(joined + "]");
+  };
+  const auto orNull = [](TJsonLine &object, const std::optional<std::uint64_t> &value) {
+    value ? object.Raw(std::to_string(*value)) : object.Null();
+  };
+  const TLocalitySummary none;
+  const TLocalitySummary &l = locality ? *locality : none;
+  list("reuse_histogram", l.Histogram, [&](TJsonLine &object, const TReuseBucket &bucket) {
+    orNull(object.Key("distance"), bucket.Distances.From);
+    orNull(object.Key("distance_to"), bucket.Distances.To);
+    object.Key("count").Number(bucket.Count);
+  });
+  list("miss_ratio_curve", l.MissRatioCurve, [](TJsonLine &object, const TMissCurvePoint &point) {
+    object.Key("blocks").Raw(std::to_string(point.Blocks));
+    object.Key("misses").Number(point.Misses);
+  });
+  list("working_set", l.WorkingSet, [](TJsonLine &object, const TWorkingSetFigure &figure) {
+    object.Key("tau").Number(figure.Tau);
+    object.Key("mean").Raw(MeanText(figure.Mean));
+    object.Key("max").Raw(std::to_string(figure.Max));
+  });
+}
 
 std::string JsonRecord(const TRunReport &report, std::size_t i) {
   const TRunOutcome &outcome = report.Outcomes[i];
@@ -266,6 +393,7 @@ std::string JsonRecord(const TRunReport &report, std::size_t i) {
     value.IsString ? json.String(value.Text) : json.Raw(value.Text);
   }
   json.End();
+  if (report.Reuse) LocalityJson(json, outcome.Locality);
   json.End();
   return json.Written() + "\n";
 }
@@ -301,7 +429,7 @@ std::string CsvReport(const TRunReport &report) {
   for (const TSettingName &setting : SettingNames)
     header.emplace_back(setting.Name);
   header.emplace_back("refused");
-  std::string out = CsvRow(header);
+  std::string out = report.CsvHeader ? CsvRow(header) : "";
   for (std::size_t i = 0; i < report.Outcomes.size(); ++i) {
     const TRunOutcome &outcome = report.Outcomes[i];
     std::vector<std::string> row;
@@ -353,6 +481,36 @@ std::vector<std::string> MeaninglessTimeWarnings(const TRunReport &report) {
                        ") ni pozitiven, zato povprečen čas dostopa nima pomena.");
   }
   return warnings;
+}
+
+std::string FormatReuseCsv(const TRunReport &report) {
+  std::string out = report.CsvHeader ? CsvRow({"configuration", "table", "distance", "distance_to",
+                                               "count", "blocks", "misses", "tau", "mean", "max"})
+                                     : "";
+  const auto text = [](const std::optional<std::uint64_t> &value) {
+    return value ? std::to_string(*value) : std::string();
+  };
+  for (std::size_t i = 0; i < report.Outcomes.size(); ++i) {
+    const std::optional<TLocalitySummary> &locality = report.Outcomes[i].Locality;
+    if (!locality) continue;
+    const std::string configuration = std::to_string(report.FirstCombination + i + 1);
+    for (const TReuseBucket &bucket : locality->Histogram)
+      out += CsvRow({configuration, "reuse_histogram", text(bucket.Distances.From),
+                     text(bucket.Distances.To), std::to_string(bucket.Count), "", "", "", "", ""});
+    for (const TMissCurvePoint &point : locality->MissRatioCurve)
+      out += CsvRow({configuration, "miss_ratio_curve", "", "", "", std::to_string(point.Blocks),
+                     std::to_string(point.Misses), "", "", ""});
+    for (const TWorkingSetFigure &figure : locality->WorkingSet)
+      out += CsvRow({configuration, "working_set", "", "", "", "", "", std::to_string(figure.Tau),
+                     MeanText(figure.Mean), std::to_string(figure.Max)});
+  }
+  return out;
+}
+
+bool ReuseAssumesWriteAllocate(const TRunReport &report) {
+  return report.Reuse && std::ranges::any_of(report.Outcomes, [](const TRunOutcome &outcome) {
+           return outcome.Locality && outcome.Settings.WriteMiss == mpWriteAround;
+         });
 }
 
 std::string FormatReport(const TRunReport &report, TOutputFormat format) {

@@ -8,7 +8,9 @@
 //   memory_accesses, hit_ratio, average_access_time_ns, traffic_bytes, misses {compulsory,
 //   capacity, conflict}, evictions, write_backs, seed, trace, refused and settings {every setting
 //   by its own name},
-//   always all of them; a figure that does not exist is null;
+//   always all of them; a figure that does not exist is null; with Reuse also reuse_histogram
+//   [{distance, distance_to, count}] (null distances for first references), miss_ratio_curve
+//   [{blocks, misses}] and working_set [{tau, mean, max}], null for a refused configuration;
 // - csv: RFC 4180, a header row then one row per configuration, lines ended by CR LF.
 //
 // The hit ratio is written as the simulation window writes it, exactly three decimals with a half
@@ -41,9 +43,29 @@ struct TRunReport {
   // With a trace, for each outcome: the accesses run whose address was at or beyond that
   // configuration's memory size and so was taken modulo it.
   std::vector<std::int64_t> AddressesReduced;
+  // A shard's outcomes are the sweep's combinations from FirstCombination (from 0) on, of
+  // Combinations in all; 0 for the whole sweep, numbered by its outcomes.
+  std::size_t FirstCombination = 0;
+  std::size_t Combinations = 0;
+  // Only the first shard writes the CSV's header rows, so that the shards' files concatenate.
+  bool CsvHeader = true;
+  // Each outcome has its stream's locality (TRunOutcome::Locality), which the records show.
+  bool Reuse = false;
 };
 
 std::string FormatReport(const TRunReport &report, TOutputFormat format);
+
+// With Reuse, the locality of every configuration as CSV of its own (RFC 4180, CR LF): the header
+// configuration,table,distance,distance_to,count,blocks,misses,tau,mean,max, then a row for each
+// bucket of the histogram (table reuse_histogram; first references with no distances), each
+// point of the miss-ratio curve (miss_ratio_curve) and each window of the working set
+// (working_set), each filling its own columns; configuration is the combination's number in the
+// sweep, from 1.
+std::string FormatReuseCsv(const TRunReport &report);
+
+// Whether a configuration that ran takes write misses around the cache: its distances and curve
+// then describe the stream as a write-allocate cache takes it, which the outputs say.
+bool ReuseAssumesWriteAllocate(const TRunReport &report);
 
 // One Slovenian sentence for each access time that is 0 or negative in a configuration that ran,
 // for a note beside the text output: the average access time it enters is then no measure of

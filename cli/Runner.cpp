@@ -6,6 +6,7 @@
 #include "base/Random.h"
 #include "base/SentenceCase.h"
 #include "base/SystemReason.h"
+#include "locality/LocalityRun.h"
 #include "settings/SettingAssignment.h"
 #include "settings/SettingNames.h"
 #include "settings/SettingsFaultText.h"
@@ -19,6 +20,7 @@
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -134,28 +136,67 @@ std::vector<std::int64_t> AddressesReduced(const TTraceFeed &accesses, const TTr
   return reduced;
 }
 
+// Combinations [First, First + Count) of total: shard's contiguous part, in the sweep's order, the
+// parts' sizes differing by at most one (the first total % count parts take one more).
+struct TShardRange {
+  std::size_t First = 0;
+  std::size_t Count = 0;
+};
+TShardRange ShardRange(std::size_t total, const TShard &shard) {
+  const std::size_t parts = shard.Count, k = shard.Index;
+  const std::size_t base = total / parts, longer = total % parts;
+  return {k * base + std::min(k, longer), base + (k < longer ? 1 : 0)};
+}
+
 std::variant<TRunReport, TFailure> Run(const TCliOptions &options, const std::atomic<bool> *stop) {
   auto request = Request(options);
   if (auto *failure = std::get_if<TFailure>(&request)) return std::move(*failure);
   const TRunRequest &r = std::get<TRunRequest>(request);
+  // Without a seed each shard would draw from its own clock, and the parts would not make up the
+  // whole sweep.
   auto configurations = Configurations(options, r);
   if (auto *failure = std::get_if<TFailure>(&configurations)) return std::move(*failure);
-  const auto &settingsList = std::get<std::vector<TSimSettings>>(configurations);
+  auto &settingsList = std::get<std::vector<TSimSettings>>(configurations);
+  // A trace draws nothing, unless random replacement draws its victims.
+  const bool draws = !r.TracePath || std::ranges::any_of(settingsList, [](const TSimSettings &s) {
+    return !StreamIsFixed(s, false);
+  });
+  if (options.Shard && !r.Seed && draws)
+    return TFailure{esBadOption,
+                    std::string("--shard potrebuje --seed") +
+                        (r.TracePath ? ", ker naključna zamenjava žreba," : " (ali sled),") +
+                        " da vsak del žreba kot celoten tek."};
 
   TRunReport report;
+  report.Reuse = options.Reuse;
+  if (options.Shard) {
+    const TShardRange part = ShardRange(settingsList.size(), *options.Shard);
+    report.FirstCombination = part.First;
+    report.Combinations = settingsList.size();
+    report.CsvHeader = options.Shard->Index == 0;
+    settingsList = std::vector<TSimSettings>(
+        settingsList.begin() + static_cast<std::ptrdiff_t>(part.First),
+        settingsList.begin() + static_cast<std::ptrdiff_t>(part.First + part.Count));
+  }
   for (const TSweepAxis &axis : options.Sweeps)
     report.SweptNames.push_back(axis.Name);
   if (r.Seed) {
     report.Seed = *r.Seed;
+  } else if (options.Shard) {
+    // Nothing draws (see above), and the shards' records agree on the seed they tell.
+    report.Seed = 0;
   } else {
     SeedRandom();
     report.Seed = RandomState();
   }
+  // A shard with no combinations (more shards than combinations) has no records to write.
+  if (settingsList.empty()) return report;
   // A trace runs whole unless --addresses cuts it, as a trace is meant to be; the generator has
   // no end of its own and runs the settings' count.
-  TRunStream stream{.Seed = report.Seed,
-                    .Accesses = options.Accesses.value_or(r.TracePath ? MaxRunAccesses
-                                                                      : r.Settings.AddressCount)};
+  TRunStream stream{
+      .Seed = report.Seed,
+      .Accesses = options.Accesses.value_or(r.TracePath ? MaxRunAccesses : r.Settings.AddressCount),
+      .Locality = options.Reuse};
   if (!r.TracePath) {
     report.Outcomes = RunSweep(settingsList, stream, 0, stop);
     return report;
@@ -228,6 +269,7 @@ std::string SweptValues(const std::vector<TSweepAxis> &axes, std::size_t combina
 // and tells on err which did not.
 void KeepFinished(TRunReport &report, const std::vector<TSweepAxis> &axes, int signal,
                   std::ostream &err) {
+  const std::size_t first = report.FirstCombination;
   std::vector<TRunOutcome> finished;
   std::vector<std::int64_t> reduced;
   std::vector<std::string> unfinished;
@@ -238,9 +280,9 @@ void KeepFinished(TRunReport &report, const std::vector<TSweepAxis> &axes, int s
       finished.push_back(std::move(outcome));
       if (i < report.AddressesReduced.size()) reduced.push_back(report.AddressesReduced[i]);
     } else if (++unfinishedCount <= MaxNamedUnfinished) {
-      unfinished.push_back(axes.empty()
-                               ? std::to_string(i + 1)
-                               : std::to_string(i + 1) + " (" + SweptValues(axes, i) + ")");
+      unfinished.push_back(axes.empty() ? std::to_string(first + i + 1)
+                                        : std::to_string(first + i + 1) + " (" +
+                                              SweptValues(axes, first + i) + ")");
     }
   }
   err << ProgramName << ": tek je prekinjen (" << (signal == SIGTERM ? "SIGTERM" : "SIGINT")
@@ -274,6 +316,18 @@ TExitStatus RunCommandLine(std::span<const std::string> args, std::ostream &out,
   if (options.Help || options.Version)
     return options.Help ? WriteOut(out, err, UsageText(), "pomoči")
                         : WriteOut(out, err, VersionText(), "različice");
+  // The file of the reuse distances must take them before anything runs, so that a long run is
+  // not lost to a path that cannot be written; it is emptied only once they are written.
+  if (options.ReuseOutputPath) {
+    errno = 0;
+    if (!std::ofstream(*options.ReuseOutputPath, std::ios::app)) {
+      err << ProgramName << ": --reuse-output: v datoteko »" << *options.ReuseOutputPath << "«"
+          << " ni mogoče pisati";
+      if (errno != 0) err << " (" << SystemReason(errno) << ")";
+      err << ".\n";
+      return esOutputFailed;
+    }
+  }
   auto run = Run(options, stop != nullptr ? &stop->Requested : nullptr);
   if (const auto *failure = std::get_if<TFailure>(&run)) {
     err << ProgramName << ": " << failure->Message << "\n";
@@ -289,6 +343,18 @@ TExitStatus RunCommandLine(std::span<const std::string> args, std::ostream &out,
   if (options.Output == TOutputFormat::Text)
     for (const std::string &warning : MeaninglessTimeWarnings(report))
       err << ProgramName << ": opozorilo: " << warning << "\n";
+  if (options.Output != TOutputFormat::Text && ReuseAssumesWriteAllocate(report))
+    err << ProgramName
+        << ": opomba: razdalje ponovne uporabe in krivulja zgrešitev veljajo, kot da "
+        << "vsak dostop prinese svoj blok (mpWriteAllocate); pri mpWriteAround ga zgrešeno pisanje "
+        << "ne prinese.\n";
+  if (options.ReuseOutputPath) {
+    std::ofstream reuseFile(*options.ReuseOutputPath, std::ios::binary | std::ios::trunc);
+    if (const TExitStatus written = WriteOut(reuseFile, err, FormatReuseCsv(report),
+                                             "razdalj ponovne uporabe (--reuse-output)");
+        written != esDone)
+      return written;
+  }
   if (const TExitStatus written =
           WriteOut(out, err, FormatReport(report, options.Output), "rezultatov");
       written != esDone)

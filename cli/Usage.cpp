@@ -69,6 +69,11 @@ Primerjava:
                         semenom ali sledjo, vzporedno na vseh jedrih; kombinacija,
                         ki je nastavitve ne dopuščajo, ima v izpisu zapis z
                         razlogom
+  --shard K/N           le K-ti od N zaporednih delov kombinacij (K od 0 do
+                        N - 1), za delo na več računalnikih; zapisi JSON vseh
+                        delov, staknjeni po vrsti, so izpis celotnega teka, pri
+                        CSV vrstico z imeni stolpcev izpiše le del 0; potrebuje
+                        --seed (ali sled brez naključne zamenjave)
 
 Izpis:
   --output text|json|csv
@@ -86,6 +91,17 @@ Izpis:
                         tri decimalke, polovica navzgor, vedno z decimalno piko.
                         Izpis text kontrolni znak v podani vrednosti zapiše kot
                         \n, \t ali \xHH.
+  --reuse               vsak zapis dobi še razdalje ponovne uporabe (različni
+                        bloki od prejšnjega sklica na isti blok), krivuljo
+                        zgrešitev polno asociativnega LRU za vsako število
+                        blokov in delovno množico (τ = 1000, 10000, 100000);
+                        json: ključi reuse_histogram [{distance, distance_to,
+                        count}], miss_ratio_curve [{blocks, misses}],
+                        working_set [{tau, mean, max}]; text: kratke tabele;
+                        velja, kot da vsak dostop prinese svoj blok
+  --reuse-output DATOTEKA
+                        z --output csv gredo podatki --reuse v to datoteko
+                        (tedaj obvezna)
   -h, --help            ta pomoč
   --version             različica programa
 

@@ -2,11 +2,13 @@
 
 #include "base/Random.h"
 #include "explain/Figures.h"
+#include "locality/LocalityRun.h"
 #include "model/CacheModel.h"
 #include "model/Results.h"
 #include "settings/Ways.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <memory>
 #include <mutex>
@@ -53,6 +55,18 @@ TRunOutcome RunConfiguration(const TSimSettings &settings, const TRunStream &str
   }
   outcome.Figures = FiguresOf(model);
   outcome.Completed = !stopped;
+  if (stream.Locality && outcome.Completed) {
+    // A pass of its own over the same accesses, after the model's: the stream of a cache whose
+    // choices draw from the random source is that of a model run again from the seed.
+    const TLocalityMeter meter = MeasureLocality(settings,
+                                                 {.Trace = stream.Trace.get(),
+                                                  .Seed = stream.Seed,
+                                                  .Accesses = model.Addresses(),
+                                                  .BlockSize = settings.BlockSize},
+                                                 cancel);
+    outcome.Completed = !Cancelled(cancel);
+    if (outcome.Completed) outcome.Locality = meter.Summary();
+  }
   return outcome;
 }
 
@@ -63,12 +77,13 @@ unsigned SweepWorkers(std::size_t configurations, unsigned threads) {
 
 namespace {
 
-// One configuration of a worker's share on a feed: its model, and the random state it left at the
-// end of its last turn.
+// One configuration of a worker's share on a feed: its model, the random state it left at the
+// end of its last turn, and, when asked for, the locality of the accesses it has run.
 struct TFeedRun {
   std::size_t Index;
   std::unique_ptr<TCacheModel> Model;
   std::uint32_t State;
+  std::unique_ptr<TLocalityMeter> Meter;
 };
 
 // Worker reader's share of the configurations, every workers-th from reader on, run in step on the
@@ -83,6 +98,7 @@ void RunShareOnFeed(const std::vector<TSimSettings> &configurations, const TRunS
     outcome.Settings = configurations[run.Index];
     outcome.Figures = FiguresOf(*run.Model);
     outcome.Completed = completed;
+    if (completed && run.Meter) outcome.Locality = run.Meter->Summary();
     return outcome;
   };
   std::vector<TFeedRun> runs;
@@ -98,7 +114,8 @@ void RunShareOnFeed(const std::vector<TSimSettings> &configurations, const TRunS
     auto model = std::make_unique<TCacheModel>(
         outcome.Settings,
         TModelOptions{.Explanation = TExplanation::ClassesOnly, .Trace = TModelTrace(stream.Feed)});
-    runs.push_back({i, std::move(model), RandomState()});
+    runs.push_back({i, std::move(model), RandomState(),
+                    stream.Locality ? std::make_unique<TLocalityMeter>() : nullptr});
   }
   // Every run has completed the accesses below passed, and none beyond; the feed has been told
   // of those below released. The slowest worker waits for a stretch of at most half the window
@@ -117,8 +134,18 @@ void RunShareOnFeed(const std::vector<TSimSettings> &configurations, const TRunS
     end = std::min(end, static_cast<std::int64_t>(*published));
     for (TFeedRun &run : runs) {
       SetRandomState(run.State);
-      run.Model->RunAccesses(end - run.Model->Addresses());
+      const std::int64_t begun = run.Model->Addresses();
+      run.Model->RunAccesses(end - begun);
       run.State = RandomState();
+      // A trace's stream is the same whatever the cache does: its accesses, still in the window.
+      if (run.Meter) {
+        const TSimSettings &settings = run.Model->Settings();
+        const std::uint32_t memoryMask = settings.MemorySize - 1;
+        const auto blockBits = static_cast<unsigned>(std::countr_zero(settings.BlockSize));
+        FeedKnownBlocks(*run.Meter, begun, run.Model->Addresses(), [&](std::int64_t i) {
+          return (feed[static_cast<std::size_t>(i)].Address & memoryMask) >> blockBits;
+        });
+      }
     }
     passed = end;
     if (static_cast<std::size_t>(passed) - released >= halfWindow) {

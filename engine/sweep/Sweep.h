@@ -16,6 +16,7 @@
 // across its turns, so a configuration draws exactly as it would alone, whatever runs beside it.
 
 #include "explain/Statistics.h"
+#include "locality/LocalityMeter.h"
 #include "settings/SettingAssignment.h"
 #include "settings/SimSettings.h"
 #include "trace/Trace.h"
@@ -42,6 +43,9 @@ struct TRunStream {
   // In place of Trace, a trace still being read; a run ends where it ends, or unfinished where the
   // reading failed. The runs release what they have passed, so that the reader may go on.
   std::shared_ptr<TTraceFeed> Feed = nullptr;
+  // Also measure each configuration's stream: its reuse distances at its BlockSize, its
+  // miss-ratio curve and its working set (LocalityRun.h).
+  bool Locality = false;
 };
 
 // The figures of one run: the level's counters (its figures are a TFigureTable of them and the
@@ -57,6 +61,8 @@ struct TRunOutcome {
   // Why the settings cannot be simulated (more sets than blocks, ...); Figures are empty then.
   std::optional<TSettingsError> Refused;
   TRunFigures Figures;
+  // With TRunStream::Locality, once completed: the locality of the stream it ran.
+  std::optional<TLocalitySummary> Locality;
   // Ran to its count of accesses or to the end of the trace; false when refused or cancelled.
   bool Completed = false;
 };

@@ -86,6 +86,35 @@ check([row["hits"] for row in table] == [str(r["hits"]) if r["hits"] is not None
 status, out, err = run(*sweep)
 check(status == 0 and "Konfiguracija 4 od 4: CacheSize=4096, Sets=16" in out, "the text output")
 
+# The locality of the same sweep: the JSON lists and the CSV file of their own read back alike.
+status, out, err = run(*sweep, "--output", "json", "--reuse")
+records = [json.loads(line) for line in out.splitlines()]
+check(status == 0 and len(records) == 4, f"--reuse keeps the four records: {status} {err!r}")
+ran = [r for r in records if not r["refused"]]
+check(all(r["reuse_histogram"] is None and r["miss_ratio_curve"] is None
+          and r["working_set"] is None for r in records if r["refused"]),
+      "a refused combination has no locality")
+check(all(sum(b["count"] for b in r["reuse_histogram"]) == r["addresses"] for r in ran),
+      "every access has its bucket")
+check(all(r["miss_ratio_curve"][-1]["misses"] == r["misses"]["compulsory"] for r in ran),
+      "from the distinct blocks on, only the first references miss")
+check(all([w["tau"] for w in r["working_set"]] == [1000, 10000, 100000] for r in ran),
+      "the working set's three windows")
+reuse_file = os.path.join(os.environ.get("TMPDIR", "/tmp"), f"check-program-{os.getpid()}.csv")
+try:
+    status, out, err = run(*sweep, "--output", "csv", "--reuse", "--reuse-output", reuse_file)
+    with open(reuse_file, newline="") as f:
+        rows = list(csv.DictReader(f))
+finally:
+    if os.path.exists(reuse_file):
+        os.remove(reuse_file)
+check(status == 0, f"--reuse-output: {err!r}")
+for number, record in enumerate(records, 1):
+    mine = [row for row in rows if row["configuration"] == str(number)]
+    curve = [{"blocks": int(row["blocks"]), "misses": int(row["misses"])}
+             for row in mine if row["table"] == "miss_ratio_curve"]
+    check(curve == (record["miss_ratio_curve"] or []), f"the CSV curve of {number} is the JSON one")
+
 if failures:
     for failure in failures:
         print("FAILED:", failure, file=sys.stderr)
