@@ -63,6 +63,12 @@ std::string Hex(std::uint64_t value) {
   return "0x" + text;
 }
 
+// "for (k = 0; k < 8; k++)" at its depth, with its line end.
+std::string ForLine(const std::string &indent, char variable, const std::string &n) {
+  const std::string v(1, variable);
+  return indent + "for (" + v + " = 0; " + v + " < " + n + "; " + v + "++)\n";
+}
+
 std::uint64_t AlignUp(std::uint64_t bytes) {
   return (bytes + ArrayAlignmentBytes - 1) / ArrayAlignmentBytes * ArrayAlignmentBytes;
 }
@@ -306,8 +312,7 @@ std::string KernelCode(const TKernelRequest &request) {
   default: {
     std::string indent;
     for (const char variable : MatmulOrder(request.Kernel)) {
-      code +=
-          indent + "for (" + variable + " = 0; " + variable + " < " + n + "; " + variable + "++)\n";
+      code += ForLine(indent, variable, n);
       indent += "  ";
     }
     return code + indent + "C[i][j] += A[i][k] * B[k][j];\n";

@@ -47,7 +47,7 @@ TEST(AccessList, ReadsEveryFormOfAnAddressAndAKind) {
     const auto result = Read(c.Text);
     ASSERT_TRUE(std::holds_alternative<TTrace>(result))
         << std::get<TAccessListError>(result).Message;
-    const TTrace &trace = std::get<TTrace>(result);
+    const auto &trace = std::get<TTrace>(result);
     EXPECT_EQ(trace.Accesses, c.Accesses);
     EXPECT_EQ(trace.Counts.AccessesKept, static_cast<std::int64_t>(c.Accesses.size()));
   }

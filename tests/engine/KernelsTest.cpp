@@ -73,11 +73,11 @@ TEST(Kernels, CountReadsAndWritesAsTheLoopsDo) {
     std::uint64_t Reads, Writes;
   };
   const TCase cases[] = {
-      {"sum:n=10,stride=3,reps=2", 2 * 4, 0}, // i = 0, 3, 6, 9
+      {"sum:n=10,stride=3,reps=2", 8, 0}, // i = 0, 3, 6, 9, twice
       {"sum:n=9,stride=3", 3, 0},
-      {"matmul-ikj:n=5", 3 * 125, 125},
-      {"matmul-kji:n=3", 3 * 27, 27},
-      {"transpose:n=5,block=2", 25, 25}, // blocks cut at the edge
+      {"matmul-ikj:n=5", 375, 125}, // 3 n³ reads, n³ writes
+      {"matmul-kji:n=3", 81, 27},
+      {"transpose:n=5,block=2", 25, 25}, // n² each; blocks cut at the edge
       {"transpose:n=5,block=7", 25, 25},
       {"conflict:n=7", 14, 0},
   };
