@@ -110,14 +110,6 @@ std::string What(TAccessListFault fault, std::string_view token, const TAccessLi
   return "neznana napaka";
 }
 
-// The column of byte pos of line, in characters from 1: UTF-8 continuation bytes start none.
-std::int64_t Column(std::string_view line, std::size_t pos) {
-  std::int64_t column = 1;
-  for (std::size_t i = 0; i < pos && i < line.size(); ++i)
-    if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80) ++column;
-  return column;
-}
-
 class TListReader {
 public:
   TListReader(const std::string &name, const TAccessListOptions &options)
@@ -125,7 +117,6 @@ public:
 
   // One line without its line end; false once a fault is stored.
   bool ReadLine(std::string_view line, std::int64_t number) {
-    Line = line;
     LineNumber = number;
     const std::string_view content = line.substr(0, line.find('#'));
     bool any = false;
@@ -158,7 +149,6 @@ public:
   TAccessListResult Finish() {
     if (Error) return std::move(*Error);
     if (Trace.Accesses.empty()) {
-      Line = {};
       LineNumber = 0;
       Fault(TAccessListFault::NoAccesses, 0, {});
       return std::move(*Error);
@@ -205,7 +195,9 @@ private:
   }
 
   bool Fault(TAccessListFault fault, std::size_t pos, std::string_view token) {
-    TAccessListError error{fault, LineNumber, LineNumber > 0 ? Column(Line, pos) : 0, {}};
+    // Everything before a fault is ASCII, so its byte is its character.
+    const auto column = static_cast<std::int64_t>(pos) + 1;
+    TAccessListError error{fault, LineNumber, LineNumber > 0 ? column : 0, {}};
     const std::string where = LineNumber > 0 ? Name + ", vrstica " + std::to_string(error.Line) +
                                                    ", stolpec " + std::to_string(error.Column)
                                              : Name;
@@ -218,7 +210,6 @@ private:
   const TAccessListOptions &Options;
   TTrace Trace;
   std::int64_t Skipped = 0; // blank and comment lines so far
-  std::string_view Line;
   std::int64_t LineNumber = 0;
   std::optional<TAccessListError> Error;
 };
@@ -228,6 +219,8 @@ private:
 TAccessListResult ReadAccessList(std::string_view text, const std::string &name,
                                  const TAccessListOptions &options) {
   TListReader reader(name, options);
+  // A byte-order mark, which some editors write at the start of a file, belongs to no line.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   std::int64_t number = 0;
   while (!text.empty()) {
     const std::size_t end = text.find('\n');

@@ -39,8 +39,11 @@ TEST(AccessList, ReadsEveryFormOfAnAddressAndAKind) {
       {"1\n2 W\r\n3", {R(1), W(2), R(3)}},
       {"1,\n2,", {R(1), R(2)}},                  // a comma may end a line
       {"# naloga 3\n\n8 W # pisanje\n", {W(8)}}, // comments and blank lines
-      {"4095", {R(4095)}},                       // the last address of the memory
-      {"0x000000000000000010", {R(16)}},         // leading zeros are no width
+      {"4095", {R(4095)}},
+      {"\xEF\xBB\xBF"
+       "1",
+       {R(1)}}, // a file's byte-order mark                       // the last address of the memory
+      {"0x000000000000000010", {R(16)}}, // leading zeros are no width
   };
   for (const TValidCase &c : cases) {
     SCOPED_TRACE(std::string(c.Text));
@@ -82,15 +85,17 @@ TEST(AccessList, NamesEveryFaultWithItsLineAndColumn) {
        "seznam, vrstica 1, stolpec 5: odveč besedilo »9« za vrsto dostopa"},
       {"1,,2", EmptyEntry, 1, 3, {}},
       {", 1", EmptyEntry, 1, 1, {}},
-      {"# čšž\n  čž, 1", BadAddress, 2, 3, {}}, // columns count characters, not bytes
+      {"# čšž\n  čž, 1", BadAddress, 2, 3,
+       "seznam, vrstica 2, stolpec 3: ni naslov (šestnajstiško 0x1A4, $1A4 ali 1A4h, desetiško "
+       "420)"}, // a token that is not ASCII is not shown
       {"# le komentar\n\n", NoAccesses, 0, 0, "seznam: v seznamu ni nobenega dostopa"},
       {"", NoAccesses, 0, 0, {}},
-      {"1, 2, 3", TooManyAccesses, 1, 7,
-       "seznam, vrstica 1, stolpec 7: seznam ima več kot 2 dostopov"},
+      {"1, 2, 3, 4", TooManyAccesses, 1, 10,
+       "seznam, vrstica 1, stolpec 10: seznam ima več kot 3 dostopov"},
   };
   for (const TFaultCase &c : cases) {
     SCOPED_TRACE(std::string(c.Text));
-    const auto result = Read(c.Text, 2 + (c.Fault != TooManyAccesses) * 10);
+    const auto result = Read(c.Text, 3);
     ASSERT_TRUE(std::holds_alternative<TAccessListError>(result));
     const auto &error = std::get<TAccessListError>(result);
     EXPECT_EQ(error.Fault, c.Fault);
