@@ -91,13 +91,16 @@ struct TOptionRule {
   bool Repeatable;
 };
 
-constexpr std::array<TOptionRule, 15> OptionRules{{
+constexpr std::array<TOptionRule, 18> OptionRules{{
     {"--help", false, true},
     {"--version", false, true},
     {"--config", true, false},
     {"--set", true, true},
     {"--trace", true, false},
     {"--trace-format", true, false},
+    {"--access-list", true, false},
+    {"--access", true, false},
+    {"--program", true, false},
     {"--with-instructions", false, true},
     {"--addresses", true, false},
     {"--seed", true, false},
@@ -108,6 +111,39 @@ constexpr std::array<TOptionRule, 15> OptionRules{{
     {"--shard", true, false},
     {"-h", false, true},
 }};
+
+// --- the accesses of an exercise ---------------------------------------------------------------
+
+// The options that give the accesses, of which one at most is given.
+constexpr std::array<std::string_view, 4> SourceOptions{"--trace", "--access-list", "--access",
+                                                        "--program"};
+
+// Applies an option that gives the accesses of an exercise; nothing, or why it is refused.
+std::optional<TOptionError> ApplySource(TCliOptions &options, std::string_view name,
+                                        std::string_view value) {
+  if (name == "--access-list") {
+    options.AccessListPath = std::string(value);
+  } else if (name == "--access") {
+    options.AccessListText = std::string(value);
+  } else if (name == "--program") {
+    auto request = ParseKernelRequest(value);
+    if (auto *message = std::get_if<std::string>(&request))
+      return Refuse(name, "Možnost --program: " + *message + ".");
+    options.Program = std::get<TKernelRequest>(std::move(request));
+  }
+  return std::nullopt;
+}
+
+// Two options that give the accesses are refused, whichever comes first.
+std::optional<TOptionError> CheckOneSource(const std::vector<std::string_view> &seen) {
+  std::vector<std::string_view> given;
+  for (const std::string_view option : SourceOptions)
+    if (std::ranges::find(seen, option) != seen.end()) given.push_back(option);
+  if (given.size() < 2) return std::nullopt;
+  return Refuse(given[1], "Možnosti " + std::string(given[0]) + " in " + std::string(given[1]) +
+                              " se izključujeta: dostope da le ena od --trace, --access-list, "
+                              "--access in --program.");
+}
 
 // Applies one option with its value; nothing, or why it is refused.
 std::optional<TOptionError> Apply(TCliOptions &options, std::string_view name,
@@ -150,6 +186,8 @@ std::optional<TOptionError> Apply(TCliOptions &options, std::string_view name,
       return Refuse(name,
                     "Nastavitev " + Quoted(added.Name) + " se v možnostih --sweep pojavi dvakrat.");
     options.Sweeps.push_back(std::move(added));
+  } else if (name == "--access-list" || name == "--access" || name == "--program") {
+    return ApplySource(options, name, value);
   } else if (name == "--output") {
     const std::optional<TOutputFormat> output = Named(value, OutputNames);
     if (!output)
@@ -202,5 +240,6 @@ std::variant<TCliOptions, TOptionError> ParseOptions(std::span<const std::string
     if (auto error = Apply(options, name, value)) return std::move(*error);
   }
   if (auto error = CheckTogether(options)) return std::move(*error);
+  if (auto error = CheckOneSource(seen)) return std::move(*error);
   return options;
 }

@@ -5,6 +5,7 @@
 // file comes first and the assignments apply on top of it.
 
 #include "sweep/Sweep.h"
+#include "trace/Kernels.h"
 #include "trace/Trace.h"
 
 #include <cstdint>
@@ -33,6 +34,12 @@ struct TCliOptions {
   std::optional<std::string> TracePath;
   std::optional<TTraceFormat> TraceFormat; // nothing: not given, detected
   bool WithInstructions = false;
+  // The accesses of an exercise in place of a trace or the generator: an address list from a file
+  // or the command line (AccessList.h), or the loop of a program (Kernels.h). At most one of these
+  // and TracePath is given.
+  std::optional<std::string> AccessListPath;
+  std::optional<std::string> AccessListText;
+  std::optional<TKernelRequest> Program;
   std::optional<std::int64_t> Accesses; // 1 .. MaxRunAccesses
   std::optional<std::uint32_t> Seed;
   std::vector<TSweepAxis> Sweeps; // in the order given; the last varies fastest

@@ -12,6 +12,8 @@
 #include "settings/SettingsFaultText.h"
 #include "settings/SettingsFile.h"
 #include "settings/Ways.h"
+#include "trace/AccessList.h"
+#include "trace/Kernels.h"
 #include "trace/TraceFeed.h"
 #include "trace/TraceReader.h"
 
@@ -21,6 +23,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -58,6 +61,87 @@ struct TFailure {
   std::string Message;
 };
 
+// --- the accesses of an exercise ---------------------------------------------------------------
+
+// The most accesses an address list may have, as many as a program's loop: 64 MB of them.
+constexpr std::size_t MaxListAccesses = MaxKernelAccesses;
+// The largest address list file read: more than the accesses above in the shortest form take.
+constexpr std::uintmax_t MaxListFileBytes = std::uintmax_t{1} << 28;
+
+bool GivesExercise(const TCliOptions &options) {
+  return options.AccessListPath || options.AccessListText || options.Program;
+}
+
+// An exercise's accesses, the same for every configuration, and how the report names them.
+struct TExercise {
+  std::shared_ptr<const TTrace> Trace;
+  TTraceSummary Summary;
+};
+
+// The text of an address list file, or why it cannot be read.
+std::variant<std::string, TFailure> ListFileText(const std::string &path) {
+  errno = 0;
+  std::ifstream file(path, std::ios::binary);
+  if (!file.is_open())
+    return TFailure{esBadFile, path + ": datoteke ni mogoče odpreti (" + SystemReason(errno) + ")"};
+  std::error_code error; // a folder opens, but has no size
+  const std::uintmax_t bytes = std::filesystem::file_size(path, error);
+  if (error)
+    return TFailure{esBadFile,
+                    path + ": datoteke ni mogoče prebrati (" + SystemReason(error.value()) + ")"};
+  if (bytes > MaxListFileBytes)
+    return TFailure{esBadFile, path + ": datoteka ima več kot " + std::to_string(MaxListFileBytes) +
+                                   " bajtov"};
+  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (file.bad())
+    return TFailure{esBadFile,
+                    path + ": datoteke ni mogoče prebrati (" + SystemReason(errno) + ")"};
+  return text;
+}
+
+// The list or the program's loop, for the smallest memory of the configurations so that every one
+// holds every address as it is, cut at --addresses.
+std::variant<TExercise, TFailure> Exercise(const TCliOptions &options,
+                                           const std::vector<TSimSettings> &configurations) {
+  const std::uint32_t memorySize =
+      std::ranges::min(configurations, {}, &TSimSettings::MemorySize).MemorySize;
+  const auto cut = static_cast<std::uint64_t>(options.Accesses.value_or(MaxRunAccesses));
+  TTrace trace;
+  TExercise exercise;
+  if (options.Program) {
+    auto made = MakeKernelTrace(*options.Program, memorySize, cut);
+    if (auto *message = std::get_if<std::string>(&made))
+      return TFailure{esBadOption, "--program: " + *message + "."};
+    trace = std::get<TTrace>(std::move(made));
+    exercise.Summary.File = KernelSourceText(*options.Program);
+  } else {
+    std::string text;
+    if (options.AccessListPath) {
+      auto read = ListFileText(*options.AccessListPath);
+      if (auto *failure = std::get_if<TFailure>(&read)) return std::move(*failure);
+      text = std::get<std::string>(std::move(read));
+    }
+    const std::string name = options.AccessListPath ? *options.AccessListPath : "--access";
+    auto read = ReadAccessList(options.AccessListPath ? text : *options.AccessListText, name,
+                               {.MemorySize = memorySize, .MaxAccesses = MaxListAccesses});
+    if (auto *error = std::get_if<TAccessListError>(&read))
+      return TFailure{options.AccessListPath ? esBadFile : esBadOption, error->Message};
+    trace = std::get<TTrace>(std::move(read));
+    if (trace.Accesses.size() > cut) {
+      trace.Accesses.resize(cut);
+      trace.Truncated = true;
+      trace.Counts.AccessesKept = static_cast<std::int64_t>(cut);
+    }
+    exercise.Summary.File = options.AccessListPath ? *options.AccessListPath
+                                                   : AccessListSourceText(trace.Accesses.size());
+  }
+  exercise.Summary.Format = trace.Format;
+  exercise.Summary.Counts = trace.Counts;
+  exercise.Summary.Truncated = trace.Truncated;
+  exercise.Trace = std::make_shared<const TTrace>(std::move(trace));
+  return exercise;
+}
+
 // The settings file's settings, trace and seed, under what the command line gives itself. A
 // relative trace path in the file is taken from the file's folder.
 std::variant<TRunRequest, TFailure> Request(const TCliOptions &options) {
@@ -76,6 +160,7 @@ std::variant<TRunRequest, TFailure> Request(const TCliOptions &options) {
     request.Seed = file.RandomSeed;
   }
   if (options.TracePath) request.TracePath = options.TracePath;
+  if (GivesExercise(options)) request.TracePath.reset(); // the exercise replaces the file's trace
   if (options.Seed) request.Seed = options.Seed;
   for (const std::string &assignment : options.Assignments) {
     auto applied = ApplySettingAssignment(request.Settings, assignment);
@@ -157,14 +242,16 @@ std::variant<TRunReport, TFailure> Run(const TCliOptions &options, const std::at
   auto configurations = Configurations(options, r);
   if (auto *failure = std::get_if<TFailure>(&configurations)) return std::move(*failure);
   auto &settingsList = std::get<std::vector<TSimSettings>>(configurations);
-  // A trace draws nothing, unless random replacement draws its victims.
-  const bool draws = !r.TracePath || std::ranges::any_of(settingsList, [](const TSimSettings &s) {
+  // A trace, a list or a program's loop draws nothing, unless random replacement draws its
+  // victims.
+  const bool fixedStream = r.TracePath || GivesExercise(options);
+  const bool draws = !fixedStream || std::ranges::any_of(settingsList, [](const TSimSettings &s) {
     return !StreamIsFixed(s, false);
   });
   if (options.Shard && !r.Seed && draws)
     return TFailure{esBadOption,
                     std::string("--shard potrebuje --seed") +
-                        (r.TracePath ? ", ker naključna zamenjava žreba," : " (ali sled),") +
+                        (fixedStream ? ", ker naključna zamenjava žreba," : " (ali sled),") +
                         " da vsak del žreba kot celoten tek."};
 
   TRunReport report;
@@ -197,6 +284,17 @@ std::variant<TRunReport, TFailure> Run(const TCliOptions &options, const std::at
       .Seed = report.Seed,
       .Accesses = options.Accesses.value_or(r.TracePath ? MaxRunAccesses : r.Settings.AddressCount),
       .Locality = options.Reuse};
+  if (GivesExercise(options)) {
+    auto exercise = Exercise(options, settingsList);
+    if (auto *failure = std::get_if<TFailure>(&exercise)) return std::move(*failure);
+    auto &e = std::get<TExercise>(exercise);
+    stream.Trace = e.Trace;
+    stream.Accesses = static_cast<std::int64_t>(e.Trace->Accesses.size());
+    report.Outcomes = RunSweep(settingsList, stream, 0, stop);
+    report.Trace = std::move(e.Summary);
+    report.AddressesReduced.assign(settingsList.size(), 0);
+    return report;
+  }
   if (!r.TracePath) {
     report.Outcomes = RunSweep(settingsList, stream, 0, stop);
     return report;
@@ -263,6 +361,16 @@ std::string SweptValues(const std::vector<TSweepAxis> &axes, std::size_t combina
     values += axes[axis].Values[picked[axis]];
   }
   return values;
+}
+
+// The note's words for a source that --addresses cut short.
+std::string_view CutNote(const TCliOptions &options) {
+  if (options.Program)
+    return "program naredi več dostopov, kot pravi --addresses; izvedeni dostopi (prvi v "
+           "programu):";
+  if (GivesExercise(options))
+    return "seznam ima več dostopov, kot pravi --addresses; izvedeni dostopi (prvi v seznamu):";
+  return "sled ima več dostopov, kot pravi --addresses; izvedeni dostopi (prvi v sledi):";
 }
 
 // After a stop: keeps the records of the configurations that ended (run to their end or refused)
@@ -338,8 +446,8 @@ TExitStatus RunCommandLine(std::span<const std::string> args, std::ostream &out,
   const int signal = stopped ? stop->Signal.load(std::memory_order_relaxed) : 0;
   if (stopped) KeepFinished(report, options.Sweeps, signal, err);
   if (report.Trace && report.Trace->Truncated)
-    err << ProgramName << ": opomba: sled ima več dostopov, kot pravi --addresses; izvedeni "
-        << "dostopi (prvi v sledi): " << report.Trace->Counts.AccessesKept << ".\n";
+    err << ProgramName << ": opomba: " << CutNote(options) << " "
+        << report.Trace->Counts.AccessesKept << ".\n";
   if (options.Output == TOutputFormat::Text)
     for (const std::string &warning : MeaninglessTimeWarnings(report))
       err << ProgramName << ": opozorilo: " << warning << "\n";

@@ -56,9 +56,41 @@ Dostopi:
                         ali label (vrstice "0 7ff0a3b8": 0 branje, 1 pisanje,
                         2 ukaz)
   --with-instructions   ukazi (vrstice I, oznaka 2) so branja; sicer se izpustijo
+  --access-list DATOTEKA
+                        dostopi vaje iz seznama naslovov: en dostop v vrstici ali
+                        več, ločenih z vejicami; naslov šestnajstiško (0x1A4,
+                        $1A4 ali 1A4h, ki se začne s števko) ali desetiško (420);
+                        za presledkom lahko vrsta: R ali B branje, W ali P
+                        pisanje (brez nje branje); za # komentar; velikost črk ni
+                        pomembna; naslov od velikosti pomnilnika naprej (pri
+                        --sweep najmanjše) je napaka, kot vsaka druga, z vrstico
+                        in stolpcem, in tek se ne začne
+  --access SEZNAM       isti seznam v ukazni vrstici: --access "0x1A4, 0x2B0 W"
+  --program IME[:P=V,...]
+                        dostopi zanke programa: branje vsakega elementa, ki ga
+                        prebere besedilo v C, in pisanje vsake prireditve, po
+                        vrsti, brez spremenljivk zanke in ukazov; polja so po
+                        vrsticah, eno za drugim od naslova base, vsako od
+                        naslednjega večkratnika 64; parametri so desetiški, vsak
+                        ima privzeto vrednost:
+                        sum: s += a[i] za i = 0, stride, ...; n=1024, stride=1,
+                          elem=4, reps=1 (ponovitve), base=0
+                        matmul-ijk, matmul-ikj, matmul-jik, matmul-jki,
+                          matmul-kij, matmul-kji: C[i][j] += A[i][k] * B[k][j]
+                          (bere C, A, B, piše C) z zankami v tem vrstnem redu;
+                          n=32, elem=4, base=0
+                        transpose: B[j][i] = A[i][j]; n=64, block=0 (brez
+                          blokov; sicer bloki block × block), elem=4, base=0
+                        conflict: s += a[i] * b[i], b je distance bajtov za a;
+                          n=256, distance=4096, elem=4, base=0
+                        največ 8388608 dostopov (manj, če --addresses pove manj)
+                        na primer --program transpose:n=64,block=8,elem=4
   --addresses N         število dostopov, od 1 do 2^62; privzeto s sledjo vsa
                         sled, z generatorjem nastavitev AddressCount; sled, ki
-                        se konča prej, konča tek tam
+                        se konča prej, konča tek tam; seznam ali program
+                        skrajša, nikoli ne ponovi
+  --trace, --access-list, --access in --program se izključujejo; vsaka od njih
+  nadomesti sled iz datoteke z nastavitvami
   --seed N              začetno stanje generatorja naključnih števil, od 0 do
                         4294967295; brez njega (in brez semena v datoteki) ga
                         določi ura; izpis vedno pove uporabljeno seme

@@ -27,6 +27,14 @@ inline TCliRun RunCli(const std::vector<std::string> &args) {
   return {status, out.str(), err.str()};
 }
 
+// The number after "key": in a JSON line.
+inline std::string JsonNumber(const std::string &json, const std::string &key) {
+  const std::size_t at = json.find("\"" + key + "\":");
+  if (at == std::string::npos) return "";
+  const std::size_t from = at + key.size() + 3;
+  return json.substr(from, json.find_first_of(",}", from) - from);
+}
+
 // A folder of files for one test.
 class TCliFiles : public ::testing::Test {
 protected:

@@ -40,13 +40,7 @@ std::vector<std::string> FirstCsvRow(const std::string &csv) {
   return Split(row, ',');
 }
 
-// The number after "key": in a JSON line.
-std::string JsonNumber(const std::string &json, const std::string &key) {
-  const std::size_t at = json.find("\"" + key + "\":");
-  if (at == std::string::npos) return "";
-  const std::size_t from = at + key.size() + 3;
-  return json.substr(from, json.find_first_of(",}", from) - from);
-}
+using test::JsonNumber;
 
 TEST(Runner, GeneratedRunEqualsAModelSteppedWithTheSameSeed) {
   struct Case {
