@@ -84,21 +84,16 @@ TEST(Runner, GeneratedRunEqualsAModelSteppedWithTheSameSeed) {
       while (model.Phase() != TPhase::Lookup);
     const auto time = [](const std::string &text) { return text == "$7F" ? 127 : std::stoi(text); };
     const std::vector<std::string> expected{
-        std::to_string(model.Addresses()),
-        std::to_string(model.WriteAccesses()),
-        std::to_string(model.Hits()),
-        std::to_string(model.MemAccesses()),
+        std::to_string(model.Addresses()), std::to_string(model.WriteAccesses()),
+        std::to_string(model.Hits()), std::to_string(model.MemAccesses()),
         FormatHitRatio(model.Hits(), model.Addresses(), "."),
         std::to_string(
             model.AverageAccessTime(time(settings.CacheAccessTime), time(settings.MemAccessTime))),
         // Each memory access moves a whole block over the bus, however narrow.
         std::to_string(model.MemAccesses() * settings.BlockSize),
-        std::to_string(model.CompulsoryMisses()),
-        std::to_string(model.CapacityMisses()),
-        std::to_string(model.ConflictMisses()),
-        std::to_string(model.Evictions()),
-        std::to_string(model.WriteBacks()),
-        std::to_string(c.Seed)};
+        std::to_string(model.CompulsoryMisses()), std::to_string(model.CapacityMisses()),
+        std::to_string(model.ConflictMisses()), std::to_string(model.Evictions()),
+        std::to_string(model.WriteBacks()), std::to_string(c.Seed)};
     std::vector<std::string> row = FirstCsvRow(run.Out);
     row.resize(expected.size());
     EXPECT_EQ(row, expected);
