@@ -492,8 +492,7 @@ void TfrmPrimerjava::ShowProgress() {
 QString TfrmPrimerjava::MissCurveNote() const {
   for (std::size_t i = 0; i < Results->RowCount(); ++i)
     if (Results->State(i) == TComparisonTable::TRowState::Done && Results->Outcome(i).FromMissCurve)
-      return QStringLiteral(" Polno asociativni LRU: krivulja iz enega prehoda, vsaka točka "
-                            "enaka samostojnemu zagonu; za druge osi y zaženite znova.");
+      return QStringLiteral(" Krivulja LRU iz enega prehoda; za druge osi y zaženite znova.");
   return {};
 }
 
