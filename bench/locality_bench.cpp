@@ -1,10 +1,11 @@
 // Speed and memory of the reuse distances: a trace of ten million accesses over about a million
 // distinct blocks measured whole (distances, histogram, working set), against a fully associative
 // true-LRU run of 65,536 slots on the same trace; the fully associative LRU sizes from one pass
-// against a separate run for each; and the two ways of taking a generated stream, a copy of the
-// generator and the model's own look-ups.
+// against a separate run for each, and as the comparison window takes them; and the two ways of
+// taking a generated stream, a copy of the generator and the model's own look-ups.
 
 #include "locality/LocalityRun.h"
+#include "sweep/MissCurveSweep.h"
 #include "sweep/Sweep.h"
 
 #include <benchmark/benchmark.h>
@@ -158,6 +159,56 @@ void CurveRunBySize(benchmark::State &state) {
   }
 }
 
+// The comparison window's fully associative LRU curve over every cache size it offers, 1 kB to
+// 1 MB of 16-byte blocks, as the window takes it: from one pass (RunFromMissCurve), or a run of
+// each size on one core (RunSweep on one thread); on the window's default count of accesses, of
+// random addresses from the generator or of the trace.
+std::vector<TSimSettings> WindowSizes() {
+  std::vector<TSimSettings> sizes;
+  for (std::uint32_t bytes = SettingsLimits::MinCacheSize; bytes <= SettingsLimits::MaxCacheSize;
+       bytes *= 2)
+    sizes.push_back(FullyAssociativeLru(bytes / BlockSize));
+  return sizes;
+}
+
+TRunStream WindowStream(bool fromTrace) {
+  return {.Trace = fromTrace ? Trace() : nullptr, .Seed = 1, .Accesses = 1000000};
+}
+
+void WindowCurveInOnePass(benchmark::State &state, bool fromTrace) {
+  const std::vector<TSimSettings> sizes = WindowSizes();
+  double fastest = 1e9;
+  for (auto _ : state) {
+    const double seconds = TimeSeconds([&] {
+      benchmark::DoNotOptimize(RunFromMissCurve(sizes, WindowStream(fromTrace)).back().Figures);
+    });
+    fastest = std::min(fastest, seconds);
+  }
+  Seconds()[fromTrace ? "window_one_pass_trace" : "window_one_pass_generator"] = fastest;
+  state.counters["seconds"] = fastest;
+}
+
+void WindowCurveRunEach(benchmark::State &state, bool fromTrace) {
+  const std::vector<TSimSettings> sizes = WindowSizes();
+  double fastest = 1e9;
+  for (auto _ : state) {
+    const double seconds = TimeSeconds([&] {
+      benchmark::DoNotOptimize(RunSweep(sizes, WindowStream(fromTrace), 1).back().Figures);
+    });
+    fastest = std::min(fastest, seconds);
+  }
+  // As CurveRunBySize: 17 runs as 17 of the mean of the sizes run.
+  const double seventeen = fastest / static_cast<double>(sizes.size()) * ComparedSizes;
+  state.counters["sizes_run"] = static_cast<double>(sizes.size());
+  state.counters["seconds"] = fastest;
+  state.counters["seconds_of_17"] = seventeen;
+  const std::string onePass = fromTrace ? "window_one_pass_trace" : "window_one_pass_generator";
+  if (Seconds().contains(onePass)) {
+    state.counters["one_pass_share_of_17"] = Seconds()[onePass] / seventeen; // target <= 0.2
+    state.counters["one_pass_share_of_these"] = Seconds()[onePass] / fastest;
+  }
+}
+
 // A generated stream of random addresses, from a copy of the generator (true LRU draws nothing)
 // or from the model's look-ups (random replacement draws between the addresses).
 void GeneratedStream(benchmark::State &state, TReplacement replacement) {
@@ -194,6 +245,17 @@ const bool Registered = [] {
   benchmark::RegisterBenchmark("locality/fa_lru_sizes_a_run_each_2M", CurveRunBySize)
       ->Iterations(3)
       ->Unit(benchmark::kMillisecond);
+  for (const bool fromTrace : {false, true}) {
+    const std::string stream = fromTrace ? "trace_1M" : "generator_1M";
+    benchmark::RegisterBenchmark(("locality/window_fa_lru_curve_one_pass_" + stream).c_str(),
+                                 WindowCurveInOnePass, fromTrace)
+        ->Iterations(3)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("locality/window_fa_lru_curve_a_run_each_" + stream).c_str(),
+                                 WindowCurveRunEach, fromTrace)
+        ->Iterations(3)
+        ->Unit(benchmark::kMillisecond);
+  }
   benchmark::RegisterBenchmark("locality/generated_stream_from_generator_copy", GeneratedStream,
                                rpLRU)
       ->Iterations(3)

@@ -65,6 +65,9 @@ struct TRunOutcome {
   std::optional<TLocalitySummary> Locality;
   // Ran to its count of accesses or to the end of the trace; false when refused or cancelled.
   bool Completed = false;
+  // Its Addresses and Hits come from its stream's miss-ratio curve (MissCurveSweep.h), not from a
+  // run of its own; its other figures were not counted.
+  bool FromMissCurve = false;
 };
 
 // One configuration on the calling thread. The thread's random state is set to the stream's seed

@@ -423,7 +423,13 @@ void TfrmPrimerjava::btnZazeniClick() {
   ShownTraceName = stream->Trace ? Source.TraceName : QString();
   Results->Reset(x, curves, std::move(list));
   tblRezultati->sortByColumn(-1, Qt::AscendingOrder);
-  Run = std::make_unique<TComparisonRun>(std::move(configurations), *stream);
+  // The stack property gives a fully associative LRU cache's hits at every size from one pass,
+  // so a curve of hit or miss ratios over the cache size needs no run of each of its points.
+  const auto measure = static_cast<TComparisonMeasure>(cbOsY->currentData().toInt());
+  const bool fromMissCurve =
+      x.Parameter == TComparisonParameter::CacheSize &&
+      (measure == TComparisonMeasure::HitRatio || measure == TComparisonMeasure::MissRatio);
+  Run = std::make_unique<TComparisonRun>(std::move(configurations), *stream, 0, fromMissCurve);
   connect(Run.get(), &TComparisonRun::Finished, this, &TfrmPrimerjava::RowFinished);
   connect(Run.get(), &TComparisonRun::Ended, this, &TfrmPrimerjava::RunFinished);
   pbNapredek->setRange(0, static_cast<int>(Results->RowCount()));
@@ -480,7 +486,14 @@ void TfrmPrimerjava::ShowProgress() {
                QStringLiteral("; ostanejo v tabeli."));
   else if (Run)
     ShowStatus(QStringLiteral("Končano. Opravljene konfiguracije: ") + count + QLatin1Char('.') +
-               OptNote());
+               MissCurveNote() + OptNote());
+}
+
+QString TfrmPrimerjava::MissCurveNote() const {
+  for (std::size_t i = 0; i < Results->RowCount(); ++i)
+    if (Results->State(i) == TComparisonTable::TRowState::Done && Results->Outcome(i).FromMissCurve)
+      return QStringLiteral(" Krivulja LRU iz enega prehoda; za druge osi y zaženite znova.");
+  return {};
 }
 
 QString TfrmPrimerjava::OptNote() const {

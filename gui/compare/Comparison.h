@@ -4,6 +4,8 @@
 //
 //   settings + the x parameter's values (+ the curve parameter's) ──ComparisonRows──> rows
 //   rows ──TComparisonRun (RunSweep on a worker thread)──> an outcome per row, as each ends
+//          (the fully associative LRU rows of a hit or miss ratio over the cache size from one
+//          pass over the stream, RunFromMissCurve)
 //          └─> TComparisonTable (the table, CSV) ──> TComparisonChart (one curve per curve value)
 //
 // The window stays responsive while a comparison runs; "Prekini" stops it and keeps the rows
@@ -100,6 +102,9 @@ private:
   void RowFinished(std::size_t index, const TRunOutcome &outcome);
   void RunFinished(bool cancelled);
   void SetRunning(bool running);
+  // After a run whose fully associative LRU rows came from one pass over the stream: that they did,
+  // and that they have hit and miss ratios alone.
+  QString MissCurveNote() const;
   // After a run with OPT among its configurations: how far it sees ahead, so how far it is exact.
   QString OptNote() const;
   void ShowProgress();

@@ -47,13 +47,20 @@ TFigureId FigureOfMeasure(TComparisonMeasure measure) {
   return TFigureId::TrafficBytes;
 }
 
+bool MeasureCounted(const TRunOutcome &outcome, TComparisonMeasure measure) {
+  return !outcome.FromMissCurve || measure == TComparisonMeasure::HitRatio ||
+         measure == TComparisonMeasure::MissRatio;
+}
+
 std::optional<double> MeasureValue(const TRunOutcome &outcome, TComparisonMeasure measure) {
+  if (!MeasureCounted(outcome, measure)) return std::nullopt;
   const TLevelFigure figure = MeasureFigure(outcome, measure, QLocale::c());
   if (!figure.HasValue()) return std::nullopt;
   return figure.Value();
 }
 
 QString MeasureText(const TRunOutcome &outcome, TComparisonMeasure measure, const QLocale &locale) {
+  if (!MeasureCounted(outcome, measure)) return {};
   const TLevelFigure figure = MeasureFigure(outcome, measure, locale);
   switch (measure) {
   case TComparisonMeasure::HitRatio:

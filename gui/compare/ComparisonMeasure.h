@@ -32,11 +32,15 @@ QString TrafficDefinition();
 // The figure of the table of figures that the measure shows.
 TFigureId FigureOfMeasure(TComparisonMeasure measure);
 
+// Whether the outcome counted what the measure needs: every measure for a run of its own, the
+// hit and miss ratios alone for an outcome from the miss-ratio curve (TRunOutcome::FromMissCurve).
+bool MeasureCounted(const TRunOutcome &outcome, TComparisonMeasure measure);
+
 // The measure's value of a run for the chart; nothing where it has none (an average access time
-// whose times are not whole numbers, a run of no access).
+// whose times are not whole numbers, a run of no access, a measure not counted).
 std::optional<double> MeasureValue(const TRunOutcome &outcome, TComparisonMeasure measure);
 
 // The measure's value as the table writes it in locale: the ratios with three decimals and the
 // locale's decimal separator, the time in nanoseconds with " ns", the bytes as the locale writes
-// whole numbers. Empty where the measure has no value.
+// whole numbers. Empty where the measure has no value or was not counted.
 QString MeasureText(const TRunOutcome &outcome, TComparisonMeasure measure, const QLocale &locale);

@@ -1,33 +1,52 @@
 #include "compare/ComparisonRun.h"
 
+#include "sweep/MissCurveSweep.h"
+
 #include <QMetaObject>
 
 #include <utility>
 
 TComparisonRun::TComparisonRun(std::vector<TSimSettings> configurations, TRunStream stream,
-                               unsigned threads)
-    : Worker(
-          [this, configurations = std::move(configurations), stream = std::move(stream), threads] {
-            RunSweep(configurations, stream, threads, &CancelRequested,
-                     [this](std::size_t index, const TRunOutcome &outcome) {
-                       // A queued call to this object: dropped with it should it be destroyed
-                       // first.
-                       QMetaObject::invokeMethod(
-                           this,
-                           [this, index, outcome] {
-                             if (!Cancelled && (outcome.Completed || outcome.Refused))
-                               emit Finished(index, outcome);
-                           },
-                           Qt::QueuedConnection);
-                     });
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                  Running = false;
-                  emit Ended(Cancelled);
-                },
-                Qt::QueuedConnection);
-          }) {}
+                               unsigned threads, bool fromMissCurve)
+    : Worker([this, configurations = std::move(configurations), stream = std::move(stream), threads,
+              fromMissCurve] {
+        const auto report = [this](std::size_t index, const TRunOutcome &outcome) {
+          // A queued call to this object: dropped with it should it be destroyed first.
+          QMetaObject::invokeMethod(
+              this,
+              [this, index, outcome] {
+                if (!Cancelled && (outcome.Completed || outcome.Refused))
+                  emit Finished(index, outcome);
+              },
+              Qt::QueuedConnection);
+        };
+        // The configurations of each way, as indices into configurations.
+        std::vector<std::size_t> curveIndices, runIndices;
+        std::vector<TSimSettings> curveConfigurations, runConfigurations;
+        for (std::size_t i = 0; i < configurations.size(); ++i) {
+          const bool fromCurve =
+              fromMissCurve && HitsFollowFromMissCurve(configurations[i], stream);
+          (fromCurve ? curveIndices : runIndices).push_back(i);
+          (fromCurve ? curveConfigurations : runConfigurations).push_back(configurations[i]);
+        }
+        if (!curveConfigurations.empty())
+          RunFromMissCurve(curveConfigurations, stream, &CancelRequested,
+                           [&](std::size_t index, const TRunOutcome &outcome) {
+                             report(curveIndices[index], outcome);
+                           });
+        if (!runConfigurations.empty())
+          RunSweep(runConfigurations, stream, threads, &CancelRequested,
+                   [&](std::size_t index, const TRunOutcome &outcome) {
+                     report(runIndices[index], outcome);
+                   });
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+              Running = false;
+              emit Ended(Cancelled);
+            },
+            Qt::QueuedConnection);
+      }) {}
 
 TComparisonRun::~TComparisonRun() {
   CancelRequested = true;

@@ -1,6 +1,6 @@
 #pragma once
-// One run of a comparison: RunSweep on a thread of its own, each result handed to the window's
-// thread as it comes.
+// One run of a comparison: RunSweep (and RunFromMissCurve, where asked) on a thread of its own,
+// each result handed to the window's thread as it comes.
 //
 //   worker thread:  RunSweep ── onFinished(i, outcome) ──┐ (queued)
 //   window thread:                                       └─> Finished(i, outcome) ... Ended
@@ -22,8 +22,11 @@ class TComparisonRun : public QObject {
   Q_OBJECT
 
 public:
-  // Starts at once; threads as RunSweep takes them (0: one per core).
-  TComparisonRun(std::vector<TSimSettings> configurations, TRunStream stream, unsigned threads = 0);
+  // Starts at once; threads as RunSweep takes them (0: one per core). With fromMissCurve the
+  // configurations whose hits follow from the stream's miss-ratio curve (HitsFollowFromMissCurve)
+  // come from one pass over it first (RunFromMissCurve), the others from runs.
+  TComparisonRun(std::vector<TSimSettings> configurations, TRunStream stream, unsigned threads = 0,
+                 bool fromMissCurve = false);
   ~TComparisonRun() override;
   TComparisonRun(const TComparisonRun &) = delete;
   TComparisonRun &operator=(const TComparisonRun &) = delete;

@@ -96,6 +96,16 @@ std::optional<TComparisonMeasure> MeasureOf(TFigure figure) {
   }
 }
 
+// What a cell of a figure not counted says: the figures of a row from the miss-ratio curve are
+// its hits alone, and a figure that is not known is never written as a number.
+QString NotCountedText() {
+  return QStringLiteral("ni izračunano");
+}
+QString NotCountedTip() {
+  return QStringLiteral("Točka krivulje iz enega prehoda: znani sta le verjetnosti zadetka in "
+                        "zgrešitve. Z drugo osjo y se vsaka konfiguracija zažene posebej.");
+}
+
 } // namespace
 
 TComparisonTable::TComparisonTable(QObject *parent)
@@ -183,14 +193,21 @@ QString TComparisonTable::StateText(std::size_t row) const {
     return QStringLiteral("zavrnjeno: ") + QString::fromStdString(AfterColon(SettingsFaultText(
                                                Rows[row].Settings, *Outcomes[row].Refused)));
   case TRowState::Done:
+    if (Outcomes[row].FromMissCurve)
+      return QStringLiteral("iz enega prehoda: le verjetnost zadetka");
     break;
   }
   return {};
 }
 
+bool TComparisonTable::Counted(std::size_t row, TFigure figure) const {
+  return !Outcomes[row].FromMissCurve || figure == fgHitRatio;
+}
+
 QString TComparisonTable::FigureText(std::size_t row, TFigure figure, const QLocale &locale) const {
   // The table shows why a row has no figures where its first figure would stand.
   if (States[row] != TRowState::Done) return figure == fgHitRatio ? StateText(row) : QString();
+  if (!Counted(row, figure)) return NotCountedText();
   if (const auto measure = MeasureOf(figure)) {
     const QString text = MeasureText(Outcomes[row], *measure, locale);
     return text.isEmpty() ? QStringLiteral("—") : text;
@@ -203,19 +220,21 @@ QVariant TComparisonTable::FigureCell(std::size_t row, TFigure figure, int role)
   case Qt::DisplayRole:
     return FigureText(row, figure, WindowLocale());
   case ExportRole: {
-    if (States[row] != TRowState::Done) return QString(); // the state has a column of its own
+    // The state has a column of its own.
+    if (States[row] != TRowState::Done || !Counted(row, figure)) return QString();
     const QString text = FigureText(row, figure, CsvLocale);
     // Without the unit, so that other programs read the time as a number.
     return figure == fgAverageAccessTime ? QString(text).remove(QStringLiteral(" ns")) : text;
   }
   case SortRole:
-    if (States[row] != TRowState::Done) return NoFigure;
+    if (States[row] != TRowState::Done || !Counted(row, figure)) return NoFigure;
     if (const auto measure = MeasureOf(figure))
       return MeasureValue(Outcomes[row], *measure).value_or(NoFigure);
     return static_cast<double>(Count(Outcomes[row].Figures, figure));
   case Qt::ToolTipRole:
     if (States[row] == TRowState::Refused && figure == fgHitRatio)
       return FigureText(row, figure, WindowLocale());
+    if (States[row] == TRowState::Done && !Counted(row, figure)) return NotCountedTip();
     if (figure == fgTraffic) return TrafficDefinition();
     if (figure == fgAverageAccessTime && States[row] == TRowState::Done &&
         !Outcomes[row].Figures.AverageAccessTimeNs)

@@ -1,7 +1,8 @@
 #pragma once
 // The comparison's results as a table model: one row per configuration, its values of the varied
 // settings, then the figures of its run, or why it was refused, or that it waits or was cut
-// short. Cells are computed when asked for.
+// short. A row from the miss-ratio curve (TRunOutcome::FromMissCurve) has its hit ratio alone;
+// its other figures say that they were not computed. Cells are computed when asked for.
 
 #include "compare/ComparisonParameter.h"
 #include "sweep/Sweep.h"
@@ -57,7 +58,8 @@ public:
   // the view shows them), fields separated by commas and quoted where they hold a comma, a quote
   // or a line break; numbers without group separators and with a decimal point, sizes in bytes,
   // so that other programs read every figure column as numbers. A last column says why a row has
-  // no figures (waiting, cut short, refused); it is empty for a row that ran. UTF-8.
+  // no figures (waiting, cut short, refused) or its hit ratio alone (from the miss-ratio curve); it
+  // is empty for a row that ran on its own. UTF-8.
   QByteArray Csv(const std::vector<std::size_t> &order) const;
   // In the run's order.
   QByteArray Csv() const;
@@ -72,8 +74,10 @@ private:
   QVariant SettingCell(std::size_t row, int column, int role) const;
   QVariant FigureCell(std::size_t row, TFigure figure, int role) const;
   QString FigureText(std::size_t row, TFigure figure, const QLocale &locale) const;
-  // Why a row has no figures; empty when it has them.
+  // Why a row has no figures, or not all of them; empty when it has them all.
   QString StateText(std::size_t row) const;
+  // Whether a row that ran counted the figure: a row from the miss-ratio curve only its hits.
+  bool Counted(std::size_t row, TFigure figure) const;
 
   TComparisonAxis X{TComparisonParameter::CacheSize, {}};
   std::optional<TComparisonAxis> Curves;

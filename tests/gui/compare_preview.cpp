@@ -1,8 +1,9 @@
 // Opens the comparison window on a two-parameter comparison (cache sizes across, block sizes as
 // curves, addresses in small random segments of the smallest memory), runs it and saves a
-// picture of the window, for looking at it by eye and for the pictures in docs/.
+// picture of the window, for looking at it by eye and for the pictures in docs/. With lru the
+// cache replaces by true LRU, and its curves come from one pass over the stream.
 //
-//   compare_preview OUT.png [ACCESSES]
+//   compare_preview OUT.png [ACCESSES] [lru]
 
 #include "compare/Comparison.h"
 
@@ -28,13 +29,15 @@ void Tick(QListWidget &list, const QStringList &labels) {
 int main(int argc, char **argv) {
   QApplication app(argc, argv);
   if (argc < 2) {
-    std::fputs("compare_preview OUT.png [ACCESSES]\n", stderr);
+    std::fputs("compare_preview OUT.png [ACCESSES] [lru]\n", stderr);
     return 2;
   }
   TSimSettings base;
   base.AddressPattern = apSegment;
   base.MemorySize = 262144;
   base.MaxSegSize = 4096;
+  if (argc > 3 && QString::fromLocal8Bit(argv[3]) == QStringLiteral("lru"))
+    base.Replacement = rpLRU;
   TfrmPrimerjava window(base, {});
   window.setAttribute(Qt::WA_DeleteOnClose, false);
   auto *x = window.findChild<QComboBox *>(QStringLiteral("cbOsX"));

@@ -39,9 +39,11 @@
 #include <QtCharts/QValueAxis>
 #include <QtTest>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <optional>
+#include <set>
 #include <thread>
 
 Q_DECLARE_METATYPE(TSimSettings)
@@ -405,6 +407,101 @@ private slots:
     QVERIFY(t.Outcome(0).Figures.Hits != t.Outcome(4).Figures.Hits);
     QCOMPARE(w.Cell(0, 0), QStringLiteral("1 kb"));
     QCOMPARE(w.Cell(1, 1), QStringLiteral("LFU (po režah)"));
+  }
+
+  // A fully associative LRU cache that allocates on writes hits exactly the accesses whose reuse
+  // distance is below its block count, so a hit or miss ratio over the cache size comes from one
+  // pass over the stream; every other comparison runs each configuration. Either way each point
+  // equals a run alone, and only the one-pass rows say so.
+  void missCurveFromOnePass_data() {
+    QTest::addColumn<TSimSettings>("base");
+    QTest::addColumn<int>("x");
+    QTest::addColumn<QStringList>("xValues");
+    QTest::addColumn<int>("curve"); // -1: none
+    QTest::addColumn<QStringList>("curveValues");
+    QTest::addColumn<int>("measure");
+    QTest::addColumn<bool>("fromTrace");
+    QTest::addColumn<int>("onePassRows");
+    TSimSettings lru = RandomAddresses();
+    lru.Replacement = rpLRU;
+    lru.WritePercent = 30;
+    TSimSettings fifo = lru;
+    fifo.Replacement = rpFIFO;
+    const QStringList sizes = {"1 kb", "4 kb", "16 kb", "64 kb"};
+    const int cacheSize = static_cast<int>(P::CacheSize);
+    const int hit = static_cast<int>(TComparisonMeasure::HitRatio);
+    QTest::newRow("hit ratio") << lru << cacheSize << sizes << -1 << QStringList() << hit << false
+                               << 4;
+    QTest::newRow("miss ratio of a trace")
+        << lru << cacheSize << sizes << -1 << QStringList()
+        << static_cast<int>(TComparisonMeasure::MissRatio) << true << 4;
+    // Write-around leaves a write miss out of the cache: those rows run.
+    QTest::newRow("beside write-around")
+        << lru << cacheSize << sizes << static_cast<int>(P::WriteMiss)
+        << QStringList{"pisalna zamenjava", "pisanje naokrog"} << hit << false << 4;
+    QTest::newRow("FIFO") << fifo << cacheSize << sizes << -1 << QStringList() << hit << false << 0;
+    QTest::newRow("average access time")
+        << lru << cacheSize << sizes << -1 << QStringList()
+        << static_cast<int>(TComparisonMeasure::AverageAccessTime) << false << 0;
+    QTest::newRow("block size on x")
+        << lru << static_cast<int>(P::BlockSize) << QStringList{"16 b", "64 b"} << -1
+        << QStringList() << hit << false << 0;
+  }
+  void missCurveFromOnePass() {
+    QFETCH(TSimSettings, base);
+    QFETCH(int, x);
+    QFETCH(QStringList, xValues);
+    QFETCH(int, curve);
+    QFETCH(QStringList, curveValues);
+    QFETCH(int, measure);
+    QFETCH(bool, fromTrace);
+    QFETCH(int, onePassRows);
+    // Loops over 1,200 words with a table between: reuse on both sides of several sizes.
+    auto trace = std::make_shared<TTrace>();
+    for (int round = 0; round < 3; ++round)
+      for (std::uint32_t i = 0; i < 1200; ++i) {
+        trace->Accesses.push_back({0x8000 + i * 8, i % 4 == 0});
+        trace->Accesses.push_back({0x1000 + (i % 61) * 16, false});
+      }
+    const std::optional<P> curves = curve < 0 ? std::nullopt : std::optional(static_cast<P>(curve));
+    TWindow w(base, {static_cast<P>(x), xValues, curves, curveValues}, 77, 6000,
+              fromTrace ? TSimulationSource{trace, QStringLiteral("zanka.trace"), std::nullopt}
+                        : TSimulationSource{});
+    auto *y = w->findChild<QComboBox *>(QStringLiteral("cbOsY"));
+    y->setCurrentIndex(y->findData(measure));
+    QVERIFY(w.RunToEnd());
+    const TComparisonTable &t = w->Table();
+    const TRunStream stream{fromTrace ? trace : nullptr, 77, 6000};
+    int onePass = 0;
+    std::set<std::int64_t> hits;
+    for (std::size_t row = 0; row < t.RowCount(); ++row) {
+      const TRunOutcome alone = RunConfiguration(t.Row(row).Settings, stream);
+      const TRunOutcome &shown = t.Outcome(row);
+      QCOMPARE(t.State(row), TState::Done);
+      QCOMPARE(shown.Figures.Addresses, alone.Figures.Addresses);
+      QCOMPARE(shown.Figures.Hits, alone.Figures.Hits);
+      hits.insert(alone.Figures.Hits);
+      const QString time = w.Cell(row, t.SettingColumns() + TComparisonTable::fgAverageAccessTime);
+      if (shown.FromMissCurve) {
+        ++onePass;
+        QCOMPARE(t.Row(row).Settings.WriteMiss, mpWriteAllocate);
+        // A figure the pass does not count is never written as a number.
+        QCOMPARE(time, QStringLiteral("ni izračunano"));
+        QCOMPARE(MeasureValue(shown, TComparisonMeasure::Traffic), std::nullopt);
+      } else {
+        QCOMPARE(shown.Figures, alone.Figures);
+        QCOMPARE(time, GroupedNumber(*alone.Figures.AverageAccessTimeNs) + QStringLiteral(" ns"));
+      }
+    }
+    QCOMPARE(onePass, onePassRows);
+    QVERIFY(hits.size() > 1); // the sizes differ: not one figure repeated
+    QCOMPARE(w.Status().contains(QStringLiteral("iz enega prehoda")), onePassRows > 0);
+    // In CSV the uncounted figures are empty and the last column says why.
+    const QList<QByteArray> lines = t.Csv().split('\n');
+    const QByteArray note = "iz enega prehoda: le verjetnost zadetka";
+    QCOMPARE(std::count_if(lines.begin(), lines.end(),
+                           [&](const QByteArray &line) { return line.contains(note); }),
+             onePassRows);
   }
 
   // Each measure is its figure of the table of figures, in the window's locale; the time only
