@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -41,9 +42,11 @@ QString BinLabel(int bin) {
   return bin == 0 ? QStringLiteral("0") : GroupedNumber(std::int64_t{1} << (bin - 1));
 }
 
-// With the user's decimal separator.
-QString Decimal(double value, int decimals) {
-  return QString::number(value, 'f', decimals).replace(QLatin1Char('.'), QLocale().decimalPoint());
+// With two decimals after the user's decimal separator, the thousands grouped: "1 780,11".
+QString Decimal(double value) {
+  const auto hundredths = static_cast<std::int64_t>(std::llround(value * 100));
+  return GroupedNumber(hundredths / 100) + QLocale().decimalPoint() +
+         QStringLiteral("%1").arg(hundredths % 100, 2, 10, QLatin1Char('0'));
 }
 
 QString RangeText(const TDistanceRange &range) {
@@ -91,8 +94,9 @@ void SetPositions(QCategoryAxis *axis, int count, int maxLabels, const LabelOf &
 QChartView *ChartView(QWidget *parent, const char *name, const QString &title, QChart *chart,
                       const QString &description) {
   chart->setTitle(title);
-  chart->legend()->setAlignment(Qt::AlignBottom);
-  chart->setMargins(QMargins(4, 2, 12, 2));
+  // The legend beside the plot leaves its height to the axes, as on "Potek".
+  chart->legend()->setAlignment(Qt::AlignRight);
+  chart->setMargins(QMargins(4, 4, 12, 4));
   auto *view = new QChartView(chart, parent);
   view->setObjectName(QString::fromLatin1(name));
   view->setAccessibleName(QStringLiteral("Graf: ") + title);
@@ -119,12 +123,12 @@ TReuseSection::TReuseSection(const TCacheModel &model, TReuseTrack &track, QWidg
   CountsY = CategoryAxis(histogram, Qt::AlignLeft, QStringLiteral("dostopi"));
   auto *shareY = ShareAxis(histogram, Qt::AlignRight, QStringLiteral("delež"));
   BarSeries = new QBarSeries(histogram);
-  BarCounts = new QBarSet(QStringLiteral("dostopi z razdaljo v stolpcu"));
+  BarCounts = new QBarSet(QStringLiteral("dostopi"));
   BarCounts->setColor(AnalysisColours::Hit.lighter(160));
   BarSeries->append(BarCounts);
   BarSeries->setBarWidth(0.9);
   CumulativeLine = new QLineSeries(histogram);
-  CumulativeLine->setName(QStringLiteral("delež do te razdalje"));
+  CumulativeLine->setName(QStringLiteral("delež do konca<br>stolpca"));
   CumulativeLine->setPen(QPen(AnalysisColours::Compulsory, 2));
   CumulativeLine->setPointsVisible(true);
   Attach(histogram, BarSeries, BinsX, CountsY);
@@ -134,11 +138,12 @@ TReuseSection::TReuseSection(const TCacheModel &model, TReuseTrack &track, QWidg
   BlocksX = CategoryAxis(curve, Qt::AlignBottom, QStringLiteral("število blokov"));
   auto *missY = ShareAxis(curve, Qt::AlignLeft, QStringLiteral("verjetnost<br>zgrešitve"));
   CurveLine = new QLineSeries(curve);
-  CurveLine->setName(QStringLiteral("polno asociativni LRU"));
+  CurveLine->setName(QStringLiteral("polno<br>asociativni LRU"));
   CurveLine->setPen(QPen(AnalysisColours::Miss, 2));
   CurveLine->setPointsVisible(true);
   CurrentPoint = new QScatterSeries(curve);
-  CurrentPoint->setName(QStringLiteral("velikost tega predpomnilnika"));
+  CurrentPoint->setName(QStringLiteral("ta predpomnilnik<br>(%1)")
+                            .arg(AnalysisTexts::WithNoun(model.BlockCount(), Blocks)));
   CurrentPoint->setColor(AnalysisColours::Hit);
   CurrentPoint->setMarkerSize(11);
   Attach(curve, CurveLine, BlocksX, missY);
@@ -279,7 +284,7 @@ void TReuseSection::Refresh() {
   }
 
   SetText(lblPovprecnaRazdalja, reuses == 0 ? QStringLiteral("— (ni ponovnih uporab)")
-                                            : Decimal(histogram.MeanDistance(), 2));
+                                            : Decimal(histogram.MeanDistance()));
   const std::optional<TDistanceRange> median = histogram.MedianDistance();
   SetText(lblMedianaRazdalje,
           median ? RangeText(*median) : QStringLiteral("— (ni ponovnih uporab)"));
