@@ -261,8 +261,8 @@ void TReuseSection::Refresh() {
   // The curve at every power of two of blocks up to the one that holds every block referenced and
   // the cache itself, where only the first references miss.
   const std::uint64_t cacheBlocks = Model.BlockCount();
-  const std::uint64_t widest = std::max<std::uint64_t>(
-      {std::bit_ceil(std::uint64_t{Track.DistinctBlocks()}), cacheBlocks * 2, 2});
+  const std::uint64_t widest = std::max(
+      {std::bit_ceil(std::uint64_t{Track.DistinctBlocks()}), cacheBlocks * 2, std::uint64_t{2}});
   const int powers = std::countr_zero(widest) + 1;
   QList<QPointF> curve;
   const auto missRatio = [&](std::uint64_t blocks) {

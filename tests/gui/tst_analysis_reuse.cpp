@@ -34,7 +34,7 @@ TSimSettings TwoBlocks(TWriteMissPolicy writeMiss = mpWriteAllocate) {
 }
 TModelOptions WorkedTrace() {
   auto trace = std::make_shared<TTrace>();
-  for (const std::uint32_t block : {0, 1, 2, 0, 1, 3, 0, 0, 2})
+  for (const std::uint32_t block : {0u, 1u, 2u, 0u, 1u, 3u, 0u, 0u, 2u})
     trace->Accesses.push_back({block * 512 + 4, false});
   return {.Trace = trace};
 }
