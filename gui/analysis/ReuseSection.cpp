@@ -2,6 +2,7 @@
 
 #include "analysis/AnalysisColours.h"
 #include "analysis/AnalysisTexts.h"
+#include "analysis/ChartParts.h"
 #include "analysis/ChartTicks.h"
 #include "analysis/ReuseTrack.h"
 #include "analysis/SectionParts.h"
@@ -28,6 +29,9 @@
 #include <vector>
 
 namespace {
+using ChartParts::Attach;
+using ChartParts::CountAxis;
+using ChartParts::Title;
 using SectionParts::SetText;
 
 constexpr AnalysisTexts::TNounForms Blocks{"blok", "bloka", "bloki", "blokov"};
@@ -55,19 +59,6 @@ QString RangeText(const TDistanceRange &range) {
   return QStringLiteral("od %1 do %2")
       .arg(GroupedNumber(static_cast<std::int64_t>(*range.From)),
            GroupedNumber(static_cast<std::int64_t>(*range.To)));
-}
-
-void Title(QAbstractAxis *axis, const QString &title) {
-  axis->setTitleFont(axis->labelsFont());
-  axis->setTitleText(title);
-}
-
-QCategoryAxis *CategoryAxis(QChart *chart, Qt::Alignment side, const QString &title) {
-  auto *axis = new QCategoryAxis(chart);
-  axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-  Title(axis, title);
-  chart->addAxis(axis, side);
-  return axis;
 }
 
 QValueAxis *ShareAxis(QChart *chart, Qt::Alignment side, const QString &title) {
@@ -105,12 +96,6 @@ QChartView *ChartView(QWidget *parent, const char *name, const QString &title, Q
   view->setMinimumHeight(170);
   return view;
 }
-
-void Attach(QChart *chart, QAbstractSeries *series, QAbstractAxis *x, QAbstractAxis *y) {
-  chart->addSeries(series);
-  series->attachAxis(x);
-  series->attachAxis(y);
-}
 } // namespace
 
 TReuseSection::TReuseSection(const TCacheModel &model, TReuseTrack &track, QWidget *parent)
@@ -119,23 +104,23 @@ TReuseSection::TReuseSection(const TCacheModel &model, TReuseTrack &track, QWidg
   setAccessibleName(QStringLiteral("Ponovna uporaba blokov"));
 
   auto *histogram = new QChart;
-  BinsX = CategoryAxis(histogram, Qt::AlignBottom, QStringLiteral("razdalja (od)"));
-  CountsY = CategoryAxis(histogram, Qt::AlignLeft, QStringLiteral("dostopi"));
+  BinsX = CountAxis(histogram, Qt::AlignBottom, QStringLiteral("razdalja (od)"));
+  CountsY = CountAxis(histogram, Qt::AlignLeft, QStringLiteral("dostopi"));
   auto *shareY = ShareAxis(histogram, Qt::AlignRight, QStringLiteral("delež"));
-  BarSeries = new QBarSeries(histogram);
+  auto *bars = new QBarSeries(histogram);
   BarCounts = new QBarSet(QStringLiteral("dostopi"));
   BarCounts->setColor(AnalysisColours::Hit.lighter(160));
-  BarSeries->append(BarCounts);
-  BarSeries->setBarWidth(0.9);
+  bars->append(BarCounts);
+  bars->setBarWidth(0.9);
   CumulativeLine = new QLineSeries(histogram);
   CumulativeLine->setName(QStringLiteral("delež do konca<br>stolpca"));
   CumulativeLine->setPen(QPen(AnalysisColours::Compulsory, 2));
   CumulativeLine->setPointsVisible(true);
-  Attach(histogram, BarSeries, BinsX, CountsY);
+  Attach(histogram, bars, BinsX, CountsY);
   Attach(histogram, CumulativeLine, BinsX, shareY);
 
   auto *curve = new QChart;
-  BlocksX = CategoryAxis(curve, Qt::AlignBottom, QStringLiteral("število blokov"));
+  BlocksX = CountAxis(curve, Qt::AlignBottom, QStringLiteral("število blokov"));
   auto *missY = ShareAxis(curve, Qt::AlignLeft, QStringLiteral("verjetnost<br>zgrešitve"));
   CurveLine = new QLineSeries(curve);
   CurveLine->setName(QStringLiteral("polno<br>asociativni LRU"));

@@ -10,7 +10,6 @@
 #include <QList>
 #include <QPointF>
 
-class QBarSeries;
 class QBarSet;
 class QCategoryAxis;
 class QChartView;
@@ -40,7 +39,6 @@ private:
   const TCacheModel &Model;
   TReuseTrack &Track;
   QBarSet *BarCounts = nullptr;
-  QBarSeries *BarSeries = nullptr;
   QLineSeries *CumulativeLine = nullptr;
   QCategoryAxis *BinsX = nullptr;
   QCategoryAxis *CountsY = nullptr;
