@@ -42,6 +42,19 @@ public:
     }
   }
 
+  // Takes back one reference that Add counted, for a view whose stream steps back.
+  void Remove(std::optional<std::uint32_t> distance) {
+    if (!distance) {
+      --FirstCount;
+    } else if (*distance < ExactBelow) {
+      --Exact[*distance];
+      DistanceSum -= *distance;
+    } else {
+      --Beyond[static_cast<std::size_t>(31 - __builtin_clz(*distance))];
+      DistanceSum -= *distance;
+    }
+  }
+
   std::int64_t References() const;
   std::int64_t FirstReferences() const { return FirstCount; }
   // The misses of a fully associative LRU cache of blocks blocks under write-allocate.

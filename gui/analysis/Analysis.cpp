@@ -6,6 +6,7 @@
 #include "analysis/HistorySection.h"
 #include "analysis/PaceSection.h"
 #include "analysis/ReplacementSection.h"
+#include "analysis/ReuseSection.h"
 #include "analysis/SummarySection.h"
 #include "model/CacheModel.h"
 #include "widgets/KeysHelp.h"
@@ -46,7 +47,7 @@ TfrmAnaliza::TfrmAnaliza(const TCacheModel &model, std::uint32_t seed, QWidget *
   scrAnaliza->setWidget(tabAnaliza); // first in the focus chain, as the tabs come first
   tabAnaliza->setObjectName(QStringLiteral("tabAnaliza"));
   tabAnaliza->setAccessibleName(QStringLiteral("Razdelki analize"));
-  History = new THistorySection(model);
+  History = new THistorySection(model, Reuse);
   auto *pace = new TPaceSection;
   // Each tab and step button has a letter of its own; a page's controls take letters none of
   // them has ("Izvozi &graf ..." on "Potek" keeps G).
@@ -62,6 +63,8 @@ TfrmAnaliza::TfrmAnaliza(const TCacheModel &model, std::uint32_t seed, QWidget *
       {History, "Zgo&dovina", "Vsi opravljeni dostopi po vrsti, z izidom in vrsto zgrešitve."},
       {new TChartSection(model, Series), "&Potek",
        "Verjetnost zadetka in vrste zgrešitev skozi dostope."},
+      {new TReuseSection(model, Reuse), "P&onovna uporaba",
+       "Razdalje ponovne uporabe blokov in krivulja zgrešitev polno asociativnega LRU."},
       {pace, "&Hitrost", "Hitrost teka: koliko polkorakov v sekundi naredi simulacija."},
       {new TSummarySection(model, Series, seed), "Po&vzetek",
        "Zgrešitve po vrstah, izrinjeni bloki, zapisi nazaj in verjetnosti zadetka."},

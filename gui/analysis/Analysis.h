@@ -8,6 +8,7 @@
 //          tabZamenjava  TReplacementSection  the slots of its range and the policy's choice
 //          tabZgodovina  THistorySection      every access, over the model's records
 //          tabPotek      TChartSection        hit ratio and miss classes over the accesses
+//          tabPonovnaUporaba TReuseSection    reuse distances and the LRU miss-ratio curve
 //          tabHitrost    TPaceSection         the pace of a run
 //          tabPovzetek   TSummarySection      counts, ratios by reads and writes, the seed
 //
@@ -20,6 +21,7 @@
 // which it does before painting it, so that both windows paint the same access.
 
 #include "analysis/AccessSeries.h"
+#include "analysis/ReuseTrack.h"
 
 #include <QElapsedTimer>
 #include <QWidget>
@@ -87,6 +89,8 @@ private:
   const TCacheModel &Model;
   // The figures of the accesses, shared by "Potek" and "Povzetek".
   TAccessSeries Series;
+  // The reuse distances, shared by "Zgodovina" and "Ponovna uporaba".
+  TReuseTrack Reuse;
   bool Running = false;
   bool Placed = false;
   QScrollArea *scrAnaliza = nullptr; // holds tabAnaliza

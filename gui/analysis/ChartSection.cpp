@@ -3,6 +3,7 @@
 #include "analysis/AccessSeries.h"
 #include "analysis/AnalysisColours.h"
 #include "analysis/AnalysisTexts.h"
+#include "analysis/ChartParts.h"
 #include "analysis/ChartTicks.h"
 #include "analysis/SectionParts.h"
 #include "model/CacheModel.h"
@@ -27,24 +28,13 @@
 #include <algorithm>
 
 namespace {
+using ChartParts::Attach;
+using ChartParts::CountAxis;
+using ChartParts::Title;
+
 // "za zadnji dostop", "za zadnja 2 dostopa", "za zadnje 3 dostope", "za zadnjih 5 dostopov".
 constexpr AnalysisTexts::TNounForms LastAccusative{"zadnji", "zadnja", "zadnje", "zadnjih"};
 constexpr AnalysisTexts::TNounForms AccessesAccusative{"dostop", "dostopa", "dostope", "dostopov"};
-
-// In the labels' own font, not Qt's larger bold one, so that an upright title fits a low chart.
-void Title(QAbstractAxis *axis, const QString &title) {
-  axis->setTitleFont(axis->labelsFont());
-  axis->setTitleText(title);
-}
-
-// An axis that counts, its ticks set by ChartTicks::SetCountRange.
-QCategoryAxis *CountAxis(QChart *chart, Qt::Alignment side, const QString &title) {
-  auto *axis = new QCategoryAxis(chart);
-  axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-  Title(axis, title);
-  chart->addAxis(axis, side);
-  return axis;
-}
 
 QChartView *ChartView(QWidget *parent, const char *name, const QString &title, QChart *chart) {
   chart->setTitle(title);
@@ -58,12 +48,6 @@ QChartView *ChartView(QWidget *parent, const char *name, const QString &title, Q
   view->setRenderHint(QPainter::Antialiasing);
   view->setMinimumHeight(160);
   return view;
-}
-
-void Attach(QChart *chart, QAbstractSeries *series, QAbstractAxis *x, QAbstractAxis *y) {
-  chart->addSeries(series);
-  series->attachAxis(x);
-  series->attachAxis(y);
 }
 } // namespace
 

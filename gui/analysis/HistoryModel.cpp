@@ -2,6 +2,7 @@
 
 #include "analysis/AnalysisColours.h"
 #include "analysis/AnalysisTexts.h"
+#include "analysis/ReuseTrack.h"
 #include "model/CacheModel.h"
 #include "widgets/GroupedNumber.h"
 #include "widgets/HexText.h"
@@ -10,8 +11,8 @@
 
 #include <algorithm>
 
-THistoryModel::THistoryModel(const TCacheModel &model, QObject *parent)
-    : QAbstractTableModel(parent), Model(model) {
+THistoryModel::THistoryModel(const TCacheModel &model, const TReuseTrack &track, QObject *parent)
+    : QAbstractTableModel(parent), Model(model), Reuse(track) {
   Sync();
 }
 
@@ -105,6 +106,8 @@ QString THistoryModel::ColumnTitle(int column) {
     return QStringLiteral("Izrinjen blok");
   case colWrittenBack:
     return QStringLiteral("Zapisan nazaj");
+  case colReuse:
+    return QStringLiteral("Razdalja uporabe");
   default:
     return {};
   }
@@ -128,6 +131,11 @@ std::optional<std::int64_t> THistoryModel::CellNumber(const TAccessRecord &recor
   case colSet:
     if (Model.Settings().Organization == orSetAssociative) return record.Set;
     return std::nullopt;
+  case colReuse:
+    if (!Reuse.Listed(record.Number)) return std::nullopt;
+    if (const std::optional<std::uint32_t> distance = Reuse.Distance(record.Number))
+      return *distance;
+    return std::nullopt;
   default:
     return std::nullopt;
   }
@@ -140,6 +148,11 @@ QString THistoryModel::CellText(const TAccessRecord &record, int column) const {
   case colSet: {
     const std::optional<std::int64_t> number = CellNumber(record, column);
     return number ? QString::number(*number) : QString();
+  }
+  case colReuse: {
+    const std::optional<std::int64_t> number = CellNumber(record, column);
+    if (number) return QString::number(*number);
+    return Reuse.Listed(record.Number) ? QStringLiteral("∞") : QString();
   }
   case colAddress:
     return HexText(record.Address, 8);
@@ -179,7 +192,7 @@ QVariant THistoryModel::data(const QModelIndex &index, int role) const {
       return QBrush(RecordAt(index.row()).IsWrite ? AnalysisColours::Write : AnalysisColours::Read);
     return {};
   case Qt::TextAlignmentRole:
-    if (column == colNumber || column == colSlot || column == colSet)
+    if (column == colNumber || column == colSlot || column == colSet || column == colReuse)
       return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
   default:

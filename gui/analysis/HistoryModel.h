@@ -12,6 +12,7 @@
 #include <vector>
 
 class TCacheModel;
+class TReuseTrack;
 
 class THistoryModel : public QAbstractTableModel {
   Q_OBJECT
@@ -27,10 +28,12 @@ public:
     colSet,
     colDisplaced,
     colWrittenBack,
+    colReuse,
     ColumnCount
   };
 
-  explicit THistoryModel(const TCacheModel &model, QObject *parent = nullptr);
+  // track: the reuse distances, brought up to the model's records before each Sync.
+  THistoryModel(const TCacheModel &model, const TReuseTrack &track, QObject *parent = nullptr);
 
   // Brings the rows up to the model's records, by the counts alone: rows appended for new
   // accesses, removed for accesses taken back, and all rows anew when the history dropped its
@@ -46,9 +49,11 @@ public:
   // dropped show nothing.
   bool StillKept(int row) const;
   // What a cell says; empty where the access has no such value (no slot, no set, nothing
-  // displaced, no miss class). The table shows "—" there, the CSV file an empty field.
+  // displaced, no miss class). The table shows "—" there, the CSV file an empty field. The reuse
+  // distance of a first reference to its block is "∞".
   QString CellText(const TAccessRecord &record, int column) const;
-  // The number of a number column's cell (the access's number, the slot, the set), which the
+  // The number of a number column's cell (the access's number, the slot, the set, the reuse
+  // distance), which the
   // table shows with its thousands grouped and the file as digits; nothing for the other columns
   // and for an empty cell.
   std::optional<std::int64_t> CellNumber(const TAccessRecord &record, int column) const;
@@ -69,6 +74,7 @@ private:
   void AppendMisses(std::vector<std::uint32_t> &rows, std::size_t from, std::size_t to) const;
 
   const TCacheModel &Model;
+  const TReuseTrack &Reuse;
   bool MissesOnlyValue = false;
   // The rows stand for records 0 .. ShownCount - 1 as the model held them when its oldest access
   // was number ShownFirst; MissRows are the indices of the misses among them, ascending.

@@ -3,6 +3,7 @@
 #include "analysis/AnalysisTexts.h"
 #include "analysis/HistoryCsv.h"
 #include "analysis/HistoryModel.h"
+#include "analysis/ReuseTrack.h"
 #include "analysis/SectionParts.h"
 #include "model/CacheModel.h"
 #include "widgets/FileDialogs.h"
@@ -34,11 +35,11 @@ public:
 };
 } // namespace
 
-THistorySection::THistorySection(const TCacheModel &model, QWidget *parent)
-    : TAnalysisSection(parent), Model(model) {
+THistorySection::THistorySection(const TCacheModel &model, TReuseTrack &track, QWidget *parent)
+    : TAnalysisSection(parent), Model(model), Reuse(track) {
   setObjectName(QStringLiteral("tabZgodovina"));
   setAccessibleName(QStringLiteral("Zgodovina dostopov"));
-  HistoryRows = new THistoryModel(model, this);
+  HistoryRows = new THistoryModel(model, track, this);
 
   lblZgodovina = new QLabel(this);
   lblZgodovina->setObjectName(QStringLiteral("lblZgodovina"));
@@ -56,7 +57,8 @@ THistorySection::THistorySection(const TCacheModel &model, QWidget *parent)
   const QString widest[THistoryModel::ColumnCount] = {
       QStringLiteral("00000000"),  QStringLiteral("$00000000"),   QStringLiteral("pisanje"),
       QStringLiteral("zgrešitev"), QStringLiteral("kapacitetna"), QStringLiteral("00000"),
-      QStringLiteral("00000"),     QStringLiteral("$00000000"),   QStringLiteral("ne")};
+      QStringLiteral("00000"),     QStringLiteral("$00000000"),   QStringLiteral("ne"),
+      QStringLiteral("00 000")};
   ColumnsWidth = 0;
   for (int column = 0; column < THistoryModel::ColumnCount; ++column) {
     const int width = std::max(tblZgodovina->horizontalHeader()->sectionSizeHint(column),
@@ -115,6 +117,7 @@ QSize THistorySection::sizeHint() const {
 void THistorySection::Refresh() {
   QScrollBar *bar = tblZgodovina->verticalScrollBar();
   const bool atEnd = bar->value() == bar->maximum();
+  Reuse.Sync(Model);
   HistoryRows->Sync();
   if (atEnd && HistoryRows->rowCount() > 0) tblZgodovina->scrollToBottom();
 

@@ -12,12 +12,14 @@ class QPushButton;
 class QTableView;
 class TCacheModel;
 class THistoryModel;
+class TReuseTrack;
 
 class THistorySection : public TAnalysisSection {
   Q_OBJECT
 
 public:
-  explicit THistorySection(const TCacheModel &model, QWidget *parent = nullptr);
+  // track: the reuse distances of the accesses, which the window shares with "Ponovna uporaba".
+  THistorySection(const TCacheModel &model, TReuseTrack &track, QWidget *parent = nullptr);
 
   // Rows by the counts; a table scrolled to its end stays at its end.
   void Refresh() override;
@@ -39,6 +41,7 @@ private:
   void UpdateButtons();
 
   const TCacheModel &Model;
+  TReuseTrack &Reuse;
   THistoryModel *HistoryRows = nullptr;
   bool Running = false;
   int ColumnsWidth = 0; // of the table's columns at their set widths

@@ -3,7 +3,8 @@
 //
 //   analysis_preview [org=assoc|set|direct] [replacement=fifo|lfu|lru|plru|srrip|opt|random]
 //                    [writehit=through|back] [accesses=N] [out=PREFIX] [width=PIXELS]
-//                    [height=PIXELS] [cache=BYTES] [block=BYTES]
+//                    [height=PIXELS] [cache=BYTES] [block=BYTES] [pattern=seq|random|segment]
+//                    [memory=BYTES]
 //
 // Writes PREFIX-naslov.png, PREFIX-zamenjava.png, ... one per page.
 
@@ -38,7 +39,12 @@ int main(int argc, char **argv) {
   settings.Replacement = policies.contains(replacement) ? policies.at(replacement) : rpFIFO;
   settings.CacheSize = static_cast<std::uint32_t>(std::stoul(option("cache", "2048")));
   settings.BlockSize = static_cast<std::uint32_t>(std::stoul(option("block", "16")));
+  settings.MemorySize = static_cast<std::uint32_t>(std::stoul(option("memory", "16777216")));
   settings.WriteHit = option("writehit", "through") == "back" ? mpWriteBack : mpWriteThrough;
+  const std::string pattern = option("pattern", "seq");
+  settings.AddressPattern = pattern == "random"    ? apRandom
+                            : pattern == "segment" ? apSegment
+                                                   : apSequential;
   SetRandomState(0);
   TCacheModel model(settings);
   TfrmAnaliza window(model, 0);

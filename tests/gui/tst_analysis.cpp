@@ -58,8 +58,8 @@ private slots:
     QStringList titles;
     for (int i = 0; i < tabs->count(); ++i)
       titles << tabs->tabText(i);
-    QCOMPARE(titles, QStringList({"&Naslov", "&Zamenjava", "Zgo&dovina", "&Potek", "&Hitrost",
-                                  "Po&vzetek"}));
+    QCOMPARE(titles, QStringList({"&Naslov", "&Zamenjava", "Zgo&dovina", "&Potek",
+                                  "P&onovna uporaba", "&Hitrost", "Po&vzetek"}));
     // Every part has a name a screen reader can read.
     for (QWidget *part : w->findChildren<QWidget *>()) {
       if ((qobject_cast<QAbstractItemView *>(part) && !qobject_cast<QHeaderView *>(part)) ||

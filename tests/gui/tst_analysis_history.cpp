@@ -128,7 +128,7 @@ private slots:
     w.Accesses(15);
     QCOMPARE(rows->rowCount(), 16);
     const QStringList first = {"1", "$00000002", "pisanje", "zgrešitev", "obvezna",
-                               "0", "—",         "—",       "ne"};
+                               "0", "—",         "—",       "ne",        "∞"};
     for (int c = 0; c < THistoryModel::ColumnCount; ++c)
       QCOMPARE(Cell(rows, 0, c), first[c]);
     QCOMPARE(Cell(rows, 1, THistoryModel::colOutcome), QStringLiteral("zadetek"));
