@@ -1,5 +1,7 @@
 #include "trace/AccessList.h"
 
+#include "base/HexText.h"
+
 #include <algorithm>
 #include <limits>
 #include <optional>
@@ -78,23 +80,14 @@ std::string Quoted(std::string_view token) {
   return "»" + std::string(token) + "« ";
 }
 
-std::string Hex(std::uint64_t value) {
-  constexpr char Digits[] = "0123456789ABCDEF";
-  std::string text;
-  do {
-    text.insert(text.begin(), Digits[value % 16]);
-    value /= 16;
-  } while (value != 0);
-  return "0x" + text;
-}
-
 std::string What(TAccessListFault fault, std::string_view token, const TAccessListOptions &o) {
   switch (fault) {
   case TAccessListFault::BadAddress:
     return Quoted(token) + "ni naslov (šestnajstiško 0x1A4, $1A4 ali 1A4h, desetiško 420)";
   case TAccessListFault::BeyondMemory:
     return "naslov " + Quoted(token) + "je zunaj pomnilnika, ki ima " +
-           std::to_string(o.MemorySize) + " bajtov (zadnji naslov " + Hex(o.MemorySize - 1) + ")";
+           std::to_string(o.MemorySize) + " bajtov (zadnji naslov " + HexText(o.MemorySize - 1) +
+           ")";
   case TAccessListFault::UnknownKind:
     return "neznana vrsta dostopa " + Quoted(token) +
            "(znane so R in B za branje, W in P za pisanje)";

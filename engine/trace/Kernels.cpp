@@ -1,5 +1,7 @@
 #include "trace/Kernels.h"
 
+#include "base/HexText.h"
+
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -51,16 +53,6 @@ constexpr std::array Infos{
 // The loop order of a matrix product: the variables i, j, k from the outermost loop in.
 std::string_view MatmulOrder(TKernel kernel) {
   return InfoOf(kernel).Name.substr(std::string_view("matmul-").size());
-}
-
-std::string Hex(std::uint64_t value) {
-  constexpr char Digits[] = "0123456789ABCDEF";
-  std::string text;
-  do {
-    text.insert(text.begin(), Digits[value % 16]);
-    value /= 16;
-  } while (value != 0);
-  return "0x" + text;
 }
 
 // "for (k = 0; k < 8; k++)" at its depth, with its line end.
@@ -288,7 +280,7 @@ std::string KernelCode(const TKernelRequest &request) {
   std::string code = "// ";
   const auto arrays = KernelArrays(request);
   for (std::size_t i = 0; i < arrays.size(); ++i)
-    code += (i == 0 ? "" : ", ") + std::string(arrays[i].Name) + " na " + Hex(arrays[i].Base);
+    code += (i == 0 ? "" : ", ") + std::string(arrays[i].Name) + " na " + HexText(arrays[i].Base);
   code += "; element " + std::to_string(ParameterValue(request, "elem")) + " B\n";
   switch (request.Kernel) {
   case TKernel::Sum: {
@@ -326,8 +318,8 @@ std::variant<TTrace, std::string> MakeKernelTrace(const TKernelRequest &request,
   const auto arrays = KernelArrays(request);
   for (const TKernelArray &array : arrays)
     if (array.Base + array.Bytes > memorySize)
-      return "polje " + std::string(array.Name) + " (" + Hex(array.Base) + " do " +
-             Hex(array.Base + array.Bytes - 1) + ") ne gre v pomnilnik, ki ima " +
+      return "polje " + std::string(array.Name) + " (" + HexText(array.Base) + " do " +
+             HexText(array.Base + array.Bytes - 1) + ") ne gre v pomnilnik, ki ima " +
              std::to_string(memorySize) + " bajtov";
   if (request.Kernel == TKernel::Conflict && arrays[1].Base < arrays[0].Base + arrays[0].Bytes)
     return "polji a in b se prekrivata: razdalja mora biti vsaj " +
