@@ -180,8 +180,8 @@ std::optional<TLevel> THierarchy::ServedBy() const {
   if (last == 0) return std::nullopt;
   TServed served = TServed::First;
   if (Below->Levels.empty()) {
-    const std::size_t kept = L1->AccessRecordCount();
-    served = kept > 0 && !L1->AccessRecord(kept - 1).IsHit ? TServed::Memory : TServed::First;
+    // The model stands at its last access: a miss went to memory.
+    served = L1->IsHit() ? TServed::First : TServed::Memory;
   } else if (Below->CurrentAccess == last) {
     // An access that sent nothing on as its own was a hit in the first level.
     served = Below->CurrentServed;
@@ -212,12 +212,16 @@ bool THierarchy::UndoAccess() {
   return true;
 }
 
+std::optional<std::int32_t> THierarchy::LevelNs(std::size_t level) const {
+  return ParseTimeText(level == 0 ? Settings.First.CacheAccessTime
+                                  : Settings.Lower[level - 1].CacheAccessTime);
+}
+
 std::optional<std::int64_t> THierarchy::AverageAccessTime() const {
   TInt128 weighted = 0;
   std::int64_t total = 0;
   for (std::size_t level = 0; level < LevelCount(); ++level) {
-    const auto ns = ParseTimeText(level == 0 ? Settings.First.CacheAccessTime
-                                             : Settings.Lower[level - 1].CacheAccessTime);
+    const auto ns = LevelNs(level);
     if (!ns) return std::nullopt;
     weighted += TInt128{*ns} * Statistics(level).Hits;
     total += Statistics(level).Hits;
@@ -238,8 +242,7 @@ std::optional<double> THierarchy::Amat() const {
   double below = static_cast<double>(*memoryNs) * last.TransfersPerBlock;
   for (std::size_t level = LevelCount(); level-- > 0;) {
     const TLevelStatistics &s = Statistics(level);
-    const auto ns = ParseTimeText(level == 0 ? Settings.First.CacheAccessTime
-                                             : Settings.Lower[level - 1].CacheAccessTime);
+    const auto ns = LevelNs(level);
     if (!ns || s.Addresses == 0) return std::nullopt;
     const double missRatio =
         static_cast<double>(s.Addresses - s.Hits) / static_cast<double>(s.Addresses);

@@ -66,6 +66,8 @@ public:
   std::optional<double> Amat() const;
 
 private:
+  // The access time of a level in nanoseconds; nothing when it is not a whole number.
+  std::optional<std::int32_t> LevelNs(std::size_t level) const;
   // Where an access stands served: by the first level until a transfer of its own goes below.
   enum class TServed : std::uint8_t { First, L2, L3, Memory };
   // The lower levels, and what taking their accesses back needs (Hierarchy.cpp).
