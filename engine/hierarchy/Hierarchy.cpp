@@ -6,6 +6,7 @@
 #include "model/Results.h"
 
 #include <deque>
+#include <iterator>
 
 namespace {
 
@@ -22,7 +23,8 @@ struct THierarchy::TLower final : TTransferSink {
   // (what Find, Place and WriteWord overwrote), the slots it used and what else it counted.
   struct TReference {
     TStoredAccess Access;
-    std::uint8_t Level = 0; // 0 for L2
+    std::uint8_t Level = 0;                // 0 for L2
+    TTransfer Transfer = TTransfer::Fetch; // as the level took it (a partial write as a word)
     bool IsWrite = false;
     bool Classified = false;
     std::int32_t HitSlot = -1;    // the slot found, or -1 for a miss
@@ -75,8 +77,13 @@ struct THierarchy::TLower final : TTransferSink {
     // A block written back into a larger block writes only part of it: as a word.
     if (transfer == TTransfer::WriteBack && s.BlockSize > senderBlockSize)
       transfer = TTransfer::Word;
-    TReference r;
+    // Kept in the order the references begin, the order of an access's path; a level's own
+    // references never nest, so each level's are still in the order its undo reverses.
+    TReference scratch;
+    TReference &r = KeepsUndo ? References.emplace_back() : scratch;
+    r.ProcessorAccess = CurrentAccess;
     r.Level = static_cast<std::uint8_t>(i);
+    r.Transfer = transfer;
     r.IsWrite = transfer != TTransfer::Fetch;
     r.Access.Address = address;
     level.CountAccess();
@@ -120,11 +127,7 @@ struct THierarchy::TLower final : TTransferSink {
         if (through) Send(i + 1, transfer, address, s.BlockSize, false);
       }
     }
-    if (KeepsUndo) {
-      r.ProcessorAccess = CurrentAccess;
-      r.ServedAfter = CurrentServed;
-      References.push_back(r);
-    }
+    r.ServedAfter = CurrentServed;
   }
 
   void Undo(const TReference &r) {
@@ -143,8 +146,8 @@ struct THierarchy::TLower final : TTransferSink {
   const bool KeepsUndo;
   std::vector<TSimSettings> Settings; // each lower level's, as a model of one level takes them
   std::vector<std::unique_ptr<TCacheLevel>> Levels;
-  // The references of the accesses that the first level can take back, in the order they were
-  // completed.
+  // The references of the accesses that the first level can take back, in the order they
+  // began.
   std::deque<TReference> References;
   // The processor's access that made the last transfer, and where it stands served.
   std::int64_t CurrentAccess = 0;
@@ -188,6 +191,59 @@ std::optional<TLevel> THierarchy::ServedBy() const {
   }
   if (served == TServed::Memory) return std::nullopt;
   return static_cast<TLevel>(served);
+}
+
+namespace {
+
+TVisitKind VisitKindOf(TTransfer transfer) {
+  switch (transfer) {
+  case TTransfer::WriteBack:
+    return TVisitKind::WriteBack;
+  case TTransfer::Fetch:
+    break;
+  case TTransfer::Word:
+    return TVisitKind::Word;
+  }
+  return TVisitKind::Fetch;
+}
+
+} // namespace
+
+std::span<const TLevelVisit> THierarchy::LastPath() const {
+  Path.clear();
+  const std::int64_t last = L1->CompletedAccesses();
+  if (last == 0 || L1->Explanation() != TExplanation::Full || L1->AccessRecordCount() == 0 ||
+      L1->FirstAccessNumber() + static_cast<std::int64_t>(L1->AccessRecordCount()) - 1 != last)
+    return Path;
+  const TAccessRecord a = L1->AccessRecord(L1->AccessRecordCount() - 1);
+  TLevelVisit &first = Path.emplace_back();
+  first.Kind = a.IsWrite ? TVisitKind::Write : TVisitKind::Read;
+  first.Address = a.Address;
+  first.Hit = a.IsHit;
+  if (!a.IsHit) first.Class = a.Class;
+  if (a.Slot >= 0) first.Slot = static_cast<std::uint32_t>(a.Slot);
+  if (a.Evicted) first.EvictedBlock = a.DisplacedBlock;
+  first.WroteBack = a.WrittenBack;
+  // The access's references are the newest ones, in the order they began.
+  auto begin = Below->References.end();
+  while (begin != Below->References.begin() && std::prev(begin)->ProcessorAccess == last)
+    --begin;
+  for (auto r = begin; r != Below->References.end(); ++r) {
+    TLevelVisit &v = Path.emplace_back();
+    v.Level = static_cast<TLevel>(r->Level + 1);
+    v.Kind = VisitKindOf(r->Transfer);
+    v.Address = r->Access.Address;
+    v.Hit = r->HitSlot >= 0;
+    if (r->Classified && !v.Hit) v.Class = TCacheLevel::ClassOf(r->Access);
+    if (v.Hit) v.Slot = static_cast<std::uint32_t>(r->HitSlot);
+    if (r->PlacedSlot >= 0) {
+      v.Slot = static_cast<std::uint32_t>(r->PlacedSlot);
+      if ((r->Access.Flags & TStoredAccess::FEvicted) != 0)
+        v.EvictedBlock = r->Access.OldSlotAddress;
+      v.WroteBack = (r->Access.Flags & TStoredAccess::FWrittenBack) != 0;
+    }
+  }
+  return Path;
 }
 
 bool THierarchy::UndoAccess() {

@@ -18,6 +18,7 @@
 // Each access at a level is a reference for its miss classifier. Levels keep what these rules put
 // in them (no level invalidates another's blocks).
 
+#include "explain/MissClass.h"
 #include "explain/Statistics.h"
 #include "hierarchy/HierarchySettings.h"
 #include "model/CacheModel.h"
@@ -25,7 +26,36 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
+
+// What brought an access to a level: the processor's own at the first level, a transfer from the
+// level above below it.
+enum class TVisitKind : std::uint8_t {
+  Read,       // the processor's load
+  Write,      // the processor's store
+  Fetch,      // a block fetched for a miss above: a read of the block
+  WriteBack,  // a modified block of the same size written back whole from above
+  Word,       // a word written through or around above, or a smaller block written back in part
+  VictimFill, // the block the level above displaced, placed here (an exclusive hierarchy)
+};
+
+// One access at one level, as the path of a processor's access records it: what the level was
+// asked, whether it hit, and what it placed, displaced and wrote back.
+struct TLevelVisit {
+  TLevel Level = TLevel::L1;
+  bool Instructions = false; // at L1I, the instruction half of a split first level
+  TVisitKind Kind = TVisitKind::Read;
+  std::uint32_t Address = 0; // as the level was asked: a word's address, or a block's
+  bool Hit = false;
+  std::optional<TMissClass> Class;   // a miss's class, where the level classifies its misses
+  std::optional<std::uint32_t> Slot; // the slot hit or placed into; none for a miss passed on
+  std::optional<std::uint32_t> EvictedBlock; // block address of the valid block the placement
+                                             // displaced
+  bool WroteBack = false;              // ... which was modified, so it went to the level below
+  std::uint32_t BackInvalidations = 0; // copies above that the displacement invalidated
+  bool operator==(const TLevelVisit &) const = default;
+};
 
 class THierarchy {
 public:
@@ -52,6 +82,13 @@ public:
   // nothing for memory.
   std::optional<TLevel> ServedBy() const;
 
+  // What the last completed access did, level by level in the order the levels were asked:
+  // the first level's look-up, then each transfer's access at the level below as it began (a
+  // write-back before the fetch it makes room for). Kept under TExplanation::Full, for the
+  // accesses that can be taken back; empty otherwise and before any access. Valid until the
+  // next call that changes the hierarchy.
+  std::span<const TLevelVisit> LastPath() const;
+
   // Takes the last completed access back at every level; false when none can be.
   bool UndoAccess();
 
@@ -75,4 +112,6 @@ private:
 
   std::unique_ptr<TCacheModel> L1;
   std::unique_ptr<TLower> Below;
+  // LastPath's answer, built when asked.
+  mutable std::vector<TLevelVisit> Path;
 };

@@ -74,10 +74,18 @@ template <class F> void ForEveryConfiguration(std::size_t lower, F &&f) {
         }
 }
 
-// Every level's counters after each access, and where each access was served.
+using TPath = std::vector<TLevelVisit>;
+
+TPath PathOf(const THierarchy &h) {
+  const auto path = h.LastPath();
+  return {path.begin(), path.end()};
+}
+
+// Every level's counters after each access, where each access was served and its path.
 struct TRun {
   std::vector<std::vector<TLevelStatistics>> Levels; // by access, then by level
   std::vector<std::optional<TLevel>> ServedBy;
+  std::vector<TPath> Paths;
 };
 
 TRun RunForward(THierarchy &h, int accesses) {
@@ -89,6 +97,7 @@ TRun RunForward(THierarchy &h, int accesses) {
       levels.push_back(h.Statistics(l));
     run.Levels.push_back(levels);
     run.ServedBy.push_back(h.ServedBy());
+    run.Paths.push_back(PathOf(h));
   }
   return run;
 }
@@ -139,6 +148,84 @@ TEST(Hierarchy, LevelsAgreeWithAPlainHierarchy) {
     });
 }
 
+std::string Describe(const TPath &path) {
+  std::string text;
+  for (const TLevelVisit &v : path)
+    text += std::string(LevelName(v.Level)) + " kind " + std::to_string(int(v.Kind)) + " @" +
+            std::to_string(v.Address) + (v.Hit ? " hit" : " miss") + " class " +
+            (v.Class ? std::to_string(int(*v.Class)) : "-") + " slot " +
+            (v.Slot ? std::to_string(*v.Slot) : "-") + " evicted " +
+            (v.EvictedBlock ? std::to_string(*v.EvictedBlock) : "-") +
+            (v.WroteBack ? " wrote back" : "") + "; ";
+  return text;
+}
+
+TEST(Hierarchy, PathsAgreeWithAPlainHierarchy) {
+  for (const std::size_t lower : {1u, 2u})
+    ForEveryConfiguration(lower, [](const THierarchySettings &settings) {
+      constexpr int accesses = 3000;
+      SetRandomState(5);
+      THierarchy h(settings);
+      const TRun run = RunForward(h, accesses);
+      SetRandomState(5);
+      test::TPlainHierarchy plain(settings);
+      bool l2Evicted = false;
+      for (int i = 0; i < accesses; ++i) {
+        plain.Access();
+        const TPath &path = run.Paths[static_cast<std::size_t>(i)];
+        ASSERT_EQ(path, plain.Path)
+            << "access " << i + 1 << ": " << Describe(path) << "\nplain " << Describe(plain.Path);
+        for (const TLevelVisit &v : path)
+          l2Evicted = l2Evicted || (v.Level == TLevel::L2 && v.EvictedBlock);
+      }
+      EXPECT_TRUE(l2Evicted);
+    });
+}
+
+// L1 direct, 1 KiB of 16-byte blocks, so that addresses 0 and 1024 share slot 0; L2 direct with
+// 32-byte blocks. Write-back and write-allocate at both levels.
+TEST(Hierarchy, PathOfAWorkedExample) {
+  auto trace = std::make_shared<TTrace>();
+  trace->Accesses = {{0, true}, {1024, false}, {16, false}, {0, false}};
+  THierarchySettings settings;
+  settings.First.CacheSize = 1024;
+  settings.First.BlockSize = 16;
+  settings.First.Organization = orDirect;
+  settings.First.WriteHit = mpWriteBack;
+  TSimSettings l2 = settings.First;
+  l2.CacheSize = 4096;
+  l2.BlockSize = 32;
+  settings.Lower.push_back(l2);
+  THierarchy h(settings, {.Trace = trace});
+  using K = TVisitKind;
+  const TLevel L1 = TLevel::L1, L2 = TLevel::L2;
+  const TPath expected[] = {
+      // A write miss everywhere: L1 fetches block 0 from L2, which fetches it from memory.
+      {{L1, false, K::Write, 0, false, mcCompulsory, 0u, {}, false, 0},
+       {L2, false, K::Fetch, 0, false, mcCompulsory, 0u, {}, false, 0}},
+      // Block 1024 displaces the modified block 0, written back in part into L2's larger block
+      // (as a word) before the fetch.
+      {{L1, false, K::Read, 1024, false, mcCompulsory, 0u, 0u, true, 0},
+       {L2, false, K::Word, 0, true, {}, 0u, {}, false, 0},
+       {L2, false, K::Fetch, 1024, false, mcCompulsory, 32u, {}, false, 0}},
+      // Block 16 is new to L1 but lies in L2's block 0.
+      {{L1, false, K::Read, 16, false, mcCompulsory, 1u, {}, false, 0},
+       {L2, false, K::Fetch, 16, true, {}, 0u, {}, false, 0}},
+      // Block 0 again: a conflict in L1, whose clean block 1024 goes without a write-back.
+      {{L1, false, K::Read, 0, false, mcConflict, 0u, 1024u, false, 0},
+       {L2, false, K::Fetch, 0, true, {}, 0u, {}, false, 0}},
+  };
+  for (const TPath &path : expected) {
+    h.RunAccesses(1);
+    EXPECT_EQ(PathOf(h), path) << Describe(PathOf(h));
+  }
+  ASSERT_TRUE(h.UndoAccess());
+  EXPECT_EQ(PathOf(h), expected[2]) << Describe(PathOf(h));
+  while (h.UndoAccess()) {
+  }
+  EXPECT_TRUE(h.LastPath().empty());
+}
+
 TEST(Hierarchy, TakingAccessesBackEqualsGoingForward) {
   for (const std::size_t lower : {1u, 2u})
     ForEveryConfiguration(lower, [](const THierarchySettings &settings) {
@@ -152,12 +239,14 @@ TEST(Hierarchy, TakingAccessesBackEqualsGoingForward) {
           ASSERT_EQ(h.Statistics(l), forward.Levels[static_cast<std::size_t>(i - 1)][l])
               << "back to access " << i << ", level " << l + 1;
         ASSERT_EQ(h.ServedBy(), forward.ServedBy[static_cast<std::size_t>(i - 1)]);
+        ASSERT_EQ(PathOf(h), forward.Paths[static_cast<std::size_t>(i - 1)]);
       }
       ASSERT_TRUE(h.UndoAccess());
       EXPECT_FALSE(h.UndoAccess());
       // Forward again from the start: the same accesses, at every level.
       const TRun again = RunForward(h, accesses);
       EXPECT_EQ(again.ServedBy, forward.ServedBy);
+      EXPECT_EQ(again.Paths, forward.Paths);
       for (std::size_t l = 0; l < h.LevelCount(); ++l)
         EXPECT_EQ(again.Levels.back()[l], forward.Levels.back()[l]);
     });

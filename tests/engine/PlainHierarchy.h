@@ -1,9 +1,12 @@
 #pragma once
 // A plain hierarchy for the tests: each level the literal model's table and policies, the
 // transfers between them written out case by case as the rules word them, and the counters kept
-// here. Nothing shared with the engine's hierarchy but the settings and the step results.
+// here, and each level's miss classes by their definitions. Nothing shared with the engine's
+// hierarchy but the settings, the step results and the form of an access's path.
 
+#include "BruteMissClassifier.h"
 #include "LiteralCacheModel.h"
+#include "hierarchy/Hierarchy.h"
 #include "hierarchy/HierarchySettings.h"
 
 #include <memory>
@@ -18,24 +21,54 @@ struct TPlainCounts {
 
 class TPlainHierarchy {
 public:
-  explicit TPlainHierarchy(const THierarchySettings &settings) : First(settings.First) {
+  explicit TPlainHierarchy(const THierarchySettings &settings)
+      : First(settings.First), FirstClasses(First.BlockCount) {
     for (std::size_t i = 0; i < settings.Lower.size(); ++i) {
       Levels.push_back(std::make_unique<TLiteralCacheModel>(settings.LevelSettings(i + 1)));
+      Classes.emplace_back(Levels.back()->BlockCount);
       Counts.emplace_back();
     }
   }
 
   TLiteralCacheModel First;
+  TBruteMissClassifier FirstClasses;
   std::vector<std::unique_ptr<TLiteralCacheModel>> Levels; // L2, L3
+  std::vector<TBruteMissClassifier> Classes;               // by lower level
   std::vector<TPlainCounts> Counts;
   std::optional<TLevel> ServedBy;
+  // The last access's visits, in the order the levels were asked.
+  std::vector<TLevelVisit> Path;
 
   // One whole access of the processor.
   void Access() {
     ServedBy.reset();
+    Path.clear();
+    const std::vector<TLiteralBlock> before = First.Blocks;
+    std::size_t firstVisit = 0;
     do {
       const TStepResult step = First.HalfStep();
       const std::uint32_t block = First.Settings.BlockSize;
+      if (step.Kind == skLookup) {
+        firstVisit = Path.size();
+        TLevelVisit &v = Path.emplace_back();
+        v.Kind = step.IsWrite ? TVisitKind::Write : TVisitKind::Read;
+        v.Address = step.Address;
+        v.Hit = step.IsHit;
+        const bool allocates = !(step.IsWrite && First.Settings.WriteMiss == mpWriteAround);
+        const TMissClass c =
+            FirstClasses.Reference(step.Address >> First.BlockBits, step.IsHit, allocates);
+        if (!step.IsHit) v.Class = c;
+        if (step.IsHit) v.Slot = static_cast<std::uint32_t>(step.Slot);
+      }
+      if (step.Placed) {
+        TLevelVisit &v = Path[firstVisit];
+        v.Slot = static_cast<std::uint32_t>(step.Slot);
+        const TLiteralBlock &old = before[static_cast<std::size_t>(step.Slot)];
+        if (old.Valid) {
+          v.EvictedBlock = old.Address;
+          v.WroteBack = old.Dirty && First.Settings.WriteHit == mpWriteBack;
+        }
+      }
       if (step.Kind == skLookup && step.IsHit) ServedBy = TLevel::L1;
       if (step.Kind == skWriteBack) To(0, Kind::WriteBack, step.VictimAddress, block, false);
       if (step.Kind == skHitTransfer || step.Kind == skMissTransfer) {
@@ -66,6 +99,20 @@ private:
     ++c.Accesses;
     if (write) ++c.Writes;
     const std::int32_t slot = m.FindBlock(address);
+    const std::size_t visit = Path.size();
+    {
+      TLevelVisit &v = Path.emplace_back();
+      v.Level = static_cast<TLevel>(i + 1);
+      v.Kind = kind == Kind::Fetch       ? TVisitKind::Fetch
+               : kind == Kind::WriteBack ? TVisitKind::WriteBack
+                                         : TVisitKind::Word;
+      v.Address = address;
+      v.Hit = slot >= 0;
+      const TMissClass cls = Classes[i].Reference(address >> m.BlockBits, slot >= 0,
+                                                  !(write && s.WriteMiss == mpWriteAround));
+      if (slot < 0) v.Class = cls;
+      if (slot >= 0) v.Slot = static_cast<std::uint32_t>(slot);
+    }
     if (slot >= 0) {
       ++c.Hits;
       if (demand && !ServedBy) ServedBy = static_cast<TLevel>(i + 1);
@@ -84,10 +131,18 @@ private:
       return;
     }
     const int validBefore = ValidCount(m);
+    const std::vector<TLiteralBlock> before = m.Blocks;
     std::uint16_t set = 0;
     std::uint32_t victim = 0;
     const std::int32_t placed = m.PlaceBlock(address, set, victim);
     if (ValidCount(m) == validBefore) ++c.Evictions;
+    {
+      TLevelVisit &v = Path[visit];
+      v.Slot = static_cast<std::uint32_t>(placed);
+      const TLiteralBlock &old = before[static_cast<std::size_t>(placed)];
+      if (old.Valid) v.EvictedBlock = old.Address;
+      v.WroteBack = m.VictimDirty;
+    }
     if (m.VictimDirty) {
       ++c.WriteBacks;
       ++c.ToBelow;
