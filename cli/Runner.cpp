@@ -163,7 +163,7 @@ std::variant<TRunRequest, TFailure> Request(const TCliOptions &options) {
   if (GivesExercise(options)) request.TracePath.reset(); // the exercise replaces the file's trace
   if (options.Seed) request.Seed = options.Seed;
   for (const std::string &assignment : options.Assignments) {
-    auto applied = ApplySettingAssignment(request.Settings, assignment);
+    auto applied = ApplySettingAssignment(request.Settings, assignment, TLimits::Exercises);
     if (auto *error = std::get_if<TAssignmentError>(&applied))
       return TFailure{esBadOption, "--set: " + AfterColon(error->Message)};
     request.Settings = std::get<TSimSettings>(std::move(applied));
@@ -184,10 +184,11 @@ std::variant<std::vector<TSimSettings>, TFailure> Configurations(const TCliOptio
                                                                  const TRunRequest &request) {
   const TSimSettings &settings = request.Settings;
   if (options.Sweeps.empty()) {
-    if (const auto error = CheckSettings(settings)) {
+    if (const auto error = CheckSettings(settings, TLimits::Exercises)) {
       const TSettingName *setting = SettingOfField(error->Field);
-      return TFailure{esBadOption, "nastavitev »" + std::string(setting->Name) +
-                                       "«: " + AfterColon(SettingsFaultText(settings, *error))};
+      return TFailure{esBadOption,
+                      "nastavitev »" + std::string(setting->Name) + "«: " +
+                          AfterColon(SettingsFaultText(settings, *error, TLimits::Exercises))};
     }
     return std::vector<TSimSettings>{settings};
   }
@@ -199,7 +200,7 @@ std::variant<std::vector<TSimSettings>, TFailure> Configurations(const TCliOptio
       return TFailure{esBadOption, "--sweep: kombinacij je več kot " +
                                        std::to_string(MaxSweepCombinations) + "."};
   }
-  auto expanded = ExpandSweep(settings, options.Sweeps, request.SetsGiven);
+  auto expanded = ExpandSweep(settings, options.Sweeps, request.SetsGiven, TLimits::Exercises);
   if (auto *error = std::get_if<TAssignmentError>(&expanded))
     return TFailure{esBadOption, "--sweep: " + AfterColon(error->Message)};
   return std::get<std::vector<TSimSettings>>(std::move(expanded));
@@ -283,7 +284,8 @@ std::variant<TRunReport, TFailure> Run(const TCliOptions &options, const std::at
   TRunStream stream{
       .Seed = report.Seed,
       .Accesses = options.Accesses.value_or(r.TracePath ? MaxRunAccesses : r.Settings.AddressCount),
-      .Locality = options.Reuse};
+      .Locality = options.Reuse,
+      .Limits = TLimits::Exercises};
   if (GivesExercise(options)) {
     auto exercise = Exercise(options, settingsList);
     if (auto *failure = std::get_if<TFailure>(&exercise)) return std::move(*failure);

@@ -18,8 +18,8 @@ std::uint32_t Field(std::uint32_t address, unsigned shift, unsigned width) {
 
 } // namespace
 
-TAddressFields AddressFieldsOf(const TSimSettings &settings) {
-  if (auto error = CheckSettings(settings)) throw TSettingsRejected(std::move(*error));
+TAddressFields AddressFieldsOf(const TSimSettings &settings, TLimits limits) {
+  if (auto error = CheckSettings(settings, limits)) throw TSettingsRejected(std::move(*error));
   TAddressFields f;
   f.AddressBits = Log2(settings.MemorySize);
   f.ByteBits = Log2(settings.WordSize);

@@ -32,9 +32,9 @@ struct TAddressSplit {
   bool operator==(const TAddressSplit &) const = default;
 };
 
-// Throws TSettingsRejected (CacheModel.h) when CheckSettings refuses the settings, as building a
-// model from them would.
-TAddressFields AddressFieldsOf(const TSimSettings &settings);
+// Throws TSettingsRejected (CacheModel.h) when CheckSettings refuses the settings under the
+// limits, as building a model from them would.
+TAddressFields AddressFieldsOf(const TSimSettings &settings, TLimits limits = TLimits::Windows);
 
 // The fields of address. Bits above AddressBits are not part of any field: the address stream
 // never produces them, since addresses wrap modulo MemorySize.

@@ -45,12 +45,9 @@ struct TClassified {
 
 class TMissClassifier {
 public:
-  // The largest cache and the largest memory of the settings, in the smallest blocks: 65536 and
-  // 16777216.
-  static constexpr std::uint32_t MaxSlotCount =
-      SettingsLimits::MaxCacheSize / SettingsLimits::MinBlockSize;
-  static constexpr std::uint32_t MaxMemoryBlockCount =
-      SettingsLimits::MaxMemorySize / SettingsLimits::MinBlockSize;
+  // The most blocks any settings give a cache and a memory: 65536 and 16777216.
+  static constexpr std::uint32_t MaxSlotCount = SettingsLimits::MaxCacheBlocks;
+  static constexpr std::uint32_t MaxMemoryBlockCount = SettingsLimits::MaxMemoryBlocks;
 
   // Throws std::invalid_argument unless 1 <= slotCount <= MaxSlotCount and 1 <= memoryBlockCount
   // <= MaxMemoryBlockCount.

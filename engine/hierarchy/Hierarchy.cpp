@@ -10,8 +10,8 @@
 
 namespace {
 
-const THierarchySettings &Checked(const THierarchySettings &settings) {
-  if (auto error = CheckHierarchy(settings)) throw TSettingsRejected(std::move(*error));
+const THierarchySettings &Checked(const THierarchySettings &settings, TLimits limits) {
+  if (auto error = CheckHierarchy(settings, limits)) throw TSettingsRejected(std::move(*error));
   return settings;
 }
 
@@ -155,7 +155,7 @@ struct THierarchy::TLower final : TTransferSink {
 };
 
 THierarchy::THierarchy(const THierarchySettings &settings, TModelOptions options)
-    : Settings(Checked(settings)) {
+    : Settings(Checked(settings, options.Limits)) {
   const TExplanation explanation = options.Explanation;
   L1 = std::make_unique<TCacheModel>(Settings.First, std::move(options));
   Below = std::make_unique<TLower>(Settings, *L1, explanation);

@@ -20,7 +20,7 @@ TSimSettings THierarchySettings::LevelSettings(std::size_t level) const {
   return s;
 }
 
-std::optional<TSettingsError> CheckHierarchy(const THierarchySettings &settings) {
+std::optional<TSettingsError> CheckHierarchy(const THierarchySettings &settings, TLimits limits) {
   if (settings.Lower.size() > THierarchySettings::MaxLowerLevels)
     return TSettingsError{TSettingsField::CacheSize, TSettingsFault::OutOfRange,
                           "Hierarhija ima največ tri nivoje predpomnilnika (L1, L2 in L3)."};
@@ -31,7 +31,7 @@ std::optional<TSettingsError> CheckHierarchy(const THierarchySettings &settings)
   for (std::size_t level = 0; level <= settings.Lower.size(); ++level) {
     const std::string name(LevelName(static_cast<TLevel>(level)));
     const TSimSettings s = settings.LevelSettings(level);
-    if (auto error = CheckSettings(s)) {
+    if (auto error = CheckSettings(s, limits)) {
       error->Message = name + ": " + error->Message;
       return error;
     }

@@ -31,4 +31,6 @@ struct THierarchySettings {
 // message names the level), more than two lower levels, a lower level's block smaller than the
 // block of a level above it, and OPT below the first level (it is the bound of the first level's
 // policy only).
-std::optional<TSettingsError> CheckHierarchy(const THierarchySettings &settings);
+// Each level is held to the limits.
+std::optional<TSettingsError> CheckHierarchy(const THierarchySettings &settings,
+                                             TLimits limits = TLimits::Windows);

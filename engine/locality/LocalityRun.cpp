@@ -59,7 +59,9 @@ TLocalityMeter MeasureLocality(const TSimSettings &settings, const TLocalityStre
         cancel);
   } else {
     SetRandomState(stream.Seed);
-    TCacheModel model(settings, TModelOptions{.Explanation = TExplanation::None});
+    // The caller has checked the settings, under whichever limits.
+    TCacheModel model(
+        settings, TModelOptions{.Explanation = TExplanation::None, .Limits = TLimits::Exercises});
     for (std::int64_t i = 0; i < accesses; ++i) {
       if (i % CancelPollReferences == 0 && Cancelled(cancel)) break;
       model.RunAccesses(1);

@@ -52,6 +52,8 @@ struct TModelOptions {
   // is taken modulo the memory size and down to its word, as the generator's are. A trace still
   // being read is run only as far as its feed has published it to the model's thread.
   TModelTrace Trace = nullptr;
+  // The limits the settings are checked against: the windows' unless an exercise asks for less.
+  TLimits Limits = TLimits::Windows;
 };
 
 // The state of one simulation. Built once from the settings, it lives until the window closes.

@@ -9,15 +9,15 @@
 
 namespace {
 
-const TSimSettings &Checked(const TSimSettings &settings) {
-  if (auto error = CheckSettings(settings)) throw TSettingsRejected(std::move(*error));
+const TSimSettings &Checked(const TSimSettings &settings, TLimits limits) {
+  if (auto error = CheckSettings(settings, limits)) throw TSettingsRejected(std::move(*error));
   return settings;
 }
 
 } // namespace
 
 TSimulation::TSimulation(const TSimSettings &settings, TModelOptions options)
-    : Settings(Checked(settings)), Explanation(options.Explanation),
+    : Settings(Checked(settings, options.Limits)), Explanation(options.Explanation),
       Trace(std::move(options.Trace)), WordBits(static_cast<std::uint8_t>(RoundHalfEven(
                                            std::log2(static_cast<double>(Settings.WordSize))))),
       L1(TLevel::L1, Settings, Explanation, Trace),

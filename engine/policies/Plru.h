@@ -92,8 +92,7 @@ std::uint32_t WalkTree(const std::uint64_t *bits, std::uint32_t base, TBlockStep
 using TWalk = std::uint32_t (*)(const std::uint64_t *, std::uint32_t, TBlockStep *);
 // The walk for each depth of tree, up to the largest cache's 65536 slots in one range.
 inline constexpr unsigned MaxTreeLevels = 16;
-static_assert(SettingsLimits::MaxCacheSize / SettingsLimits::MinBlockSize <= std::uint32_t{1}
-                                                                                 << MaxTreeLevels);
+static_assert(SettingsLimits::MaxCacheBlocks <= std::uint32_t{1} << MaxTreeLevels);
 inline constexpr auto Walks = []<unsigned... Tree>(std::integer_sequence<unsigned, Tree...>) {
   return std::array<TWalk, sizeof...(Tree)>{&WalkTree<Tree>...};
 }

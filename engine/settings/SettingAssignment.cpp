@@ -85,8 +85,8 @@ TAssignmentError Refuse(std::string name, std::string message) {
 
 } // namespace
 
-std::variant<TSimSettings, TAssignmentError> ApplySettingAssignment(TSimSettings settings,
-                                                                    std::string_view assignment) {
+std::variant<TSimSettings, TAssignmentError>
+ApplySettingAssignment(TSimSettings settings, std::string_view assignment, TLimits limits) {
   const std::size_t equals = assignment.find('=');
   if (equals == std::string_view::npos || equals == 0)
     return Refuse("", "»" + std::string(assignment) +
@@ -113,9 +113,9 @@ std::variant<TSimSettings, TAssignmentError> ApplySettingAssignment(TSimSettings
       why = "Vrednost »" + std::string(value) + "« ni celo število" +
             (bytes ? "; velikost ima lahko enoto k, M ali G (k = 1024)." : ".");
     } else if (number.Overflow) {
-      why = OutOfRangeText(*setting, value);
+      why = OutOfRangeText(*setting, value, limits);
     } else {
-      why = SetNumber(settings, *setting, number.Value);
+      why = SetNumber(settings, *setting, number.Value, limits);
       // The ways are those of a set-associative cache.
       if (!why && setting->Field == TSettingsField::Ways) settings.Organization = orSetAssociative;
     }

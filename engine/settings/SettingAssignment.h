@@ -26,6 +26,8 @@ struct TAssignmentError {
   std::string Message; // for the user, in Slovenian: names the setting or value, and the reason
 };
 
-// settings with the one assignment made, or why it is refused.
-std::variant<TSimSettings, TAssignmentError> ApplySettingAssignment(TSimSettings settings,
-                                                                    std::string_view assignment);
+// settings with the one assignment made, or why it is refused; a number within its range under
+// the limits.
+std::variant<TSimSettings, TAssignmentError>
+ApplySettingAssignment(TSimSettings settings, std::string_view assignment,
+                       TLimits limits = TLimits::Windows);

@@ -1,6 +1,7 @@
 #include "settings/SettingNames.h"
 
 #include "settings/SettingsFaultText.h"
+#include "settings/SettingsRules.h"
 
 #include <algorithm>
 #include <limits>
@@ -155,28 +156,32 @@ std::optional<std::string> SetChoice(TSimSettings &settings, const TSettingName 
   return std::nullopt;
 }
 
-std::string OutOfRangeText(const TSettingName &setting, std::string_view shown) {
+std::string OutOfRangeText(const TSettingName &setting, std::string_view shown, TLimits limits) {
   const auto limit = [&setting](std::int64_t value) {
     return setting.Field ? SettingValueText(*setting.Field, value) : std::to_string(value);
   };
-  return "Vrednost " + std::string(shown) + " je zunaj dovoljenih meja, od " + limit(setting.Min) +
-         " do " + limit(setting.Max) + ".";
+  const std::optional<TSizeSetting> size =
+      setting.Field ? SizeSettingOf(*setting.Field) : std::nullopt;
+  const std::int64_t min = size ? ModelRange(*size, limits).Min : setting.Min;
+  return "Vrednost " + std::string(shown) + " je zunaj dovoljenih meja, od " + limit(min) + " do " +
+         limit(setting.Max) + ".";
 }
 
 std::optional<std::string> SetNumber(TSimSettings &settings, const TSettingName &setting,
-                                     std::int64_t value) {
+                                     std::int64_t value, TLimits limits) {
   if (value < setting.TypeMin || value > setting.TypeMax)
-    return OutOfRangeText(setting, setting.Field ? SettingValueText(*setting.Field, value)
-                                                 : std::to_string(value));
+    return OutOfRangeText(
+        setting, setting.Field ? SettingValueText(*setting.Field, value) : std::to_string(value),
+        limits);
   // CheckSettings is the one judge of a value's limits. Every other field of the probe holds its
   // default, and CheckSettings looks at all own limits before any relation, so an own-limit fault
   // it reports is this setting's.
   TSimSettings probe;
   setting.Set(probe, value);
-  if (const std::optional<TSettingsError> error = CheckSettings(probe);
+  if (const std::optional<TSettingsError> error = CheckSettings(probe, limits);
       error && error->Field == setting.Field &&
       (error->Fault == TSettingsFault::NotPowerOfTwo || error->Fault == TSettingsFault::OutOfRange))
-    return SettingsFaultText(probe, *error);
+    return SettingsFaultText(probe, *error, limits);
   setting.Set(settings, value);
   return std::nullopt;
 }

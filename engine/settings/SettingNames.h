@@ -53,11 +53,13 @@ std::optional<std::string_view> ChoiceName(const TSettingName &setting,
 // power of two and its range; a relation to another setting is not.
 std::optional<std::string> SetChoice(TSimSettings &settings, const TSettingName &setting,
                                      std::string_view valueName);
+// A number is checked against the setting's range under the limits.
 std::optional<std::string> SetNumber(TSimSettings &settings, const TSettingName &setting,
-                                     std::int64_t value);
+                                     std::int64_t value, TLimits limits = TLimits::Windows);
 // Why a Bytes or Number value outside the setting's limits is refused, for a value shown as given
 // (one that not even 64 bits hold, say); the limits are written in the setting's unit.
-std::string OutOfRangeText(const TSettingName &setting, std::string_view shown);
+std::string OutOfRangeText(const TSettingName &setting, std::string_view shown,
+                           TLimits limits = TLimits::Windows);
 
 // "a, b in c": names joined as a Slovenian list.
 std::string JoinedNames(std::span<const char *const> names);

@@ -91,9 +91,11 @@ struct TRange {
   std::int64_t Min, Max;
 };
 
-TRange RangeOf(TSettingsField field) {
-  if (const std::optional<TSizeSetting> size = SizeSettingOf(field))
-    return {size->Min, size->ModelMax};
+TRange RangeOf(TSettingsField field, TLimits limits) {
+  if (const std::optional<TSizeSetting> size = SizeSettingOf(field)) {
+    const TSizeRange range = ModelRange(*size, limits);
+    return {range.Min, range.Max};
+  }
   switch (field) {
   case F::WritePercent:
     return {L::MinWritePercent, L::MaxWritePercent};
@@ -138,7 +140,8 @@ std::string SettingValueText(TSettingsField field, std::int64_t value) {
   return std::to_string(value);
 }
 
-std::string SettingsFaultText(const TSimSettings &settings, const TSettingsError &error) {
+std::string SettingsFaultText(const TSimSettings &settings, const TSettingsError &error,
+                              TLimits limits) {
   const TSettingWords words = WordsOf(error.Field);
   const auto shown = SettingValueText;
   const std::string value = shown(error.Field, ValueOf(settings, error.Field));
@@ -149,7 +152,7 @@ std::string SettingsFaultText(const TSimSettings &settings, const TSettingsError
   case TSettingsFault::NotPowerOfTwo:
     return lead + " ni potenca števila 2.";
   case TSettingsFault::OutOfRange: {
-    const TRange range = RangeOf(error.Field);
+    const TRange range = RangeOf(error.Field, limits);
     return lead + " je zunaj dovoljenih meja, od " + shown(error.Field, range.Min) + " do " +
            shown(error.Field, range.Max) + ".";
   }
@@ -166,6 +169,16 @@ std::string SettingsFaultText(const TSimSettings &settings, const TSettingsError
            std::to_string(CacheBlockCount(settings)) +
            "). Povečajte velikost predpomnilnika, zmanjšajte velikost bloka ali zmanjšajte "
            "število setov.";
+  case TSettingsFault::TooManyCacheBlocks:
+    return lead + " je premajhna za predpomnilnik (" + BytesText(settings.CacheSize) +
+           "): imel bi " + std::to_string(CacheBlockCount(settings)) + " blokov, največ jih ima " +
+           std::to_string(L::MaxCacheBlocks) +
+           ". Zmanjšajte velikost predpomnilnika ali povečajte velikost bloka.";
+  case TSettingsFault::TooManyMemoryBlocks:
+    return lead + " je premajhna za pomnilnik (" + BytesText(settings.MemorySize) + "): imel bi " +
+           std::to_string(MemoryBlockCount(settings)) + " blokov, največ jih ima " +
+           std::to_string(L::MaxMemoryBlocks) +
+           ". Zmanjšajte velikost pomnilnika ali povečajte velikost bloka.";
   case TSettingsFault::WaysOfDirect:
     return lead + " pomeni direktni predpomnilnik: zanj izberite organizacijo orDirect.";
   case TSettingsFault::WaysOfAssociative:

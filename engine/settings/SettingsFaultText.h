@@ -14,5 +14,6 @@
 std::string SettingValueText(TSettingsField field, std::int64_t value);
 
 // A sentence or two that name the setting at fault as the settings window calls it, its value
-// and what is wrong with it.
-std::string SettingsFaultText(const TSimSettings &settings, const TSettingsError &error);
+// and what is wrong with it; a range is told as the limits the settings were checked under.
+std::string SettingsFaultText(const TSimSettings &settings, const TSettingsError &error,
+                              TLimits limits = TLimits::Windows);

@@ -9,18 +9,18 @@ using F = TSettingsField;
 
 const std::array<TSizeSetting, 7> SizeSettings{{
     {F::CacheSize, "CacheSize", &TSimSettings::CacheSize, L::MinCacheSize, L::MaxCacheSize,
-     L::MaxCacheSize},
+     L::MaxCacheSize, L::ExerciseMinCacheSize},
     {F::MemorySize, "MemorySize", &TSimSettings::MemorySize, L::MinMemorySize, L::MaxMemorySize,
-     L::MaxMemorySize},
+     L::MaxMemorySize, L::MinMemorySize},
     {F::BlockSize, "BlockSize", &TSimSettings::BlockSize, L::MinBlockSize, L::MaxBlockSize,
-     L::MaxBlockSize},
+     L::MaxBlockSize, L::ExerciseMinBlockSize},
     {F::WordSize, "WordSize", &TSimSettings::WordSize, L::MinWordSize, L::MaxWordSize,
-     L::MaxWordSize},
+     L::MaxWordSize, L::MinWordSize},
     {F::LineWidth, "LineWidth", &TSimSettings::LineWidth, L::MinLineWidth, L::MaxLineWidth,
-     L::MaxLineWidth},
-    {F::Sets, "Sets", &TSimSettings::Sets, L::MinSets, L::MaxSets, L::MaxModelSets},
+     L::MaxLineWidth, L::MinLineWidth},
+    {F::Sets, "Sets", &TSimSettings::Sets, L::MinSets, L::MaxSets, L::MaxModelSets, L::MinSets},
     {F::MaxSegSize, "MaxSegSize", &TSimSettings::MaxSegSize, L::MinMaxSegSize, L::MaxMaxSegSize,
-     L::MaxMaxSegSize},
+     L::MaxMaxSegSize, L::MinMaxSegSize},
 }};
 
 const std::array<TSizeOrder, 5> SizeOrders{{
@@ -30,6 +30,10 @@ const std::array<TSizeOrder, 5> SizeOrders{{
     {F::LineWidth, F::BlockSize, TSettingsFault::LargerThanBlock},
     {F::WordSize, F::LineWidth, std::nullopt},
 }};
+
+TSizeRange ModelRange(const TSizeSetting &size, TLimits limits) {
+  return {limits == TLimits::Exercises ? size.ExerciseMin : size.Min, size.ModelMax};
+}
 
 std::optional<TSizeSetting> SizeSettingOf(TSettingsField field) {
   const auto *size = std::find_if(SizeSettings.begin(), SizeSettings.end(),

@@ -18,7 +18,15 @@ struct TSizeSetting {
   // The largest value a model takes, which CheckSettings checks: Max, except for Sets, which a
   // model takes up to its block count and the windows show only up to MaxSets.
   std::uint32_t ModelMax;
+  // The smallest value exercises take: Min, except for a cache and a block of a few bytes.
+  std::uint32_t ExerciseMin;
 };
+
+// The range a model takes a size in under the limits: from Min (or ExerciseMin) to ModelMax.
+struct TSizeRange {
+  std::uint32_t Min, Max;
+};
+TSizeRange ModelRange(const TSizeSetting &size, TLimits limits);
 
 // The seven sizes, in field order.
 extern const std::array<TSizeSetting, 7> SizeSettings;

@@ -56,7 +56,7 @@ std::optional<TSettingsError> CheckChoice(TSettingsField field, const char *name
 
 } // namespace
 
-std::optional<TSettingsError> CheckSettings(const TSimSettings &s) {
+std::optional<TSettingsError> CheckSettings(const TSimSettings &s, TLimits limits) {
   namespace L = SettingsLimits;
   using F = TSettingsField;
   const std::optional<TSettingsError> choices[] = {
@@ -69,9 +69,11 @@ std::optional<TSettingsError> CheckSettings(const TSimSettings &s) {
   };
   for (const auto &check : choices)
     if (check) return check;
-  for (const TSizeSetting &size : SizeSettings)
-    if (auto check = CheckSize(size.Field, size.Name, s.*size.Value, size.Min, size.ModelMax))
+  for (const TSizeSetting &size : SizeSettings) {
+    const TSizeRange range = ModelRange(size, limits);
+    if (auto check = CheckSize(size.Field, size.Name, s.*size.Value, range.Min, range.Max))
       return check;
+  }
   if (s.Ways != 0)
     if (auto check = CheckSize(F::Ways, "Ways", s.Ways, L::MinWays, L::MaxWays)) return check;
   const std::optional<TSettingsError> numbers[] = {
@@ -93,6 +95,18 @@ std::optional<TSettingsError> CheckSettings(const TSimSettings &s) {
                     std::string(smaller.Name) + " " + std::to_string(s.*smaller.Value) +
                         " exceeds " + larger.Name + " " + std::to_string(s.*larger.Value));
   }
+  // Only blocks smaller than the windows' smallest can make too many; the block is at fault, as
+  // the size the exercises made smaller.
+  if (CacheBlockCount(s) > L::MaxCacheBlocks)
+    return Refuse(F::BlockSize, TSettingsFault::TooManyCacheBlocks,
+                  "BlockSize " + std::to_string(s.BlockSize) + " makes " +
+                      std::to_string(CacheBlockCount(s)) + " cache blocks, more than " +
+                      std::to_string(L::MaxCacheBlocks));
+  if (MemoryBlockCount(s) > L::MaxMemoryBlocks)
+    return Refuse(F::BlockSize, TSettingsFault::TooManyMemoryBlocks,
+                  "BlockSize " + std::to_string(s.BlockSize) + " makes " +
+                      std::to_string(MemoryBlockCount(s)) + " memory blocks, more than " +
+                      std::to_string(L::MaxMemoryBlocks));
   // Before the sets' own relation: sets given beside ways are told against the ways.
   if (s.Organization == orSetAssociative && s.Ways != 0) {
     const std::uint32_t blocks = CacheBlockCount(s);

@@ -44,7 +44,20 @@ inline constexpr std::uint32_t MinMaxSegSize = 1024, MaxMaxSegSize = 262144;
 inline constexpr std::int32_t MinWritePercent = 0, MaxWritePercent = 100;
 inline constexpr std::int32_t MinStepInterval = 10, MaxStepInterval = 10000;
 inline constexpr std::int32_t MinAddressCount = 1000, MaxAddressCount = 1000000;
+// Exercises take caches of a few blocks and a block as small as a word: down to a cache of two
+// bytes and a block of one. Every other limit is the windows'.
+inline constexpr std::uint32_t ExerciseMinCacheSize = 2, ExerciseMinBlockSize = 1;
+// At most the blocks of the largest cache and of the largest memory in the windows' smallest
+// block, under either limits: whatever is sized by blocks (per-block records, PLRU trees, set
+// indexes, the miss classifier's shadow) holds the exercises' small blocks unchanged.
+inline constexpr std::uint32_t MaxCacheBlocks = MaxCacheSize / MinBlockSize;   // 65536
+inline constexpr std::uint32_t MaxMemoryBlocks = MaxMemorySize / MinBlockSize; // 16777216
 } // namespace SettingsLimits
+
+// Which limits a record is held to: the settings, simulation and comparison windows keep those
+// of SettingsLimits; the command line and the hierarchy also take the exercises' small caches and
+// blocks.
+enum class TLimits : std::uint8_t { Windows, Exercises };
 
 // Invariants kept by the settings window (and checked by CheckSettings before a model is built):
 // the seven sizes are powers of two within their limits, BlockSize <= CacheSize <= MemorySize,
@@ -119,6 +132,10 @@ enum class TSettingsFault : std::uint8_t {
   WaysOfAssociative,  // the block count, which is the fully associative organisation
   MoreWaysThanBlocks, // more than the block count
   WaysAgainstSets,    // Sets and Ways given both, and Sets * Ways is not the block count
+  // Blocks so small that the cache or the memory would hold more of them than MaxCacheBlocks or
+  // MaxMemoryBlocks; reported at BlockSize. Only under exercise limits.
+  TooManyCacheBlocks,
+  TooManyMemoryBlocks,
 };
 
 // Why a configuration cannot be simulated: the setting at fault, the kind of fault, and a message
@@ -130,5 +147,6 @@ struct TSettingsError {
 };
 
 // The first limit or relation the settings break, checked in field order, or nothing when a model
-// can be built from them.
-std::optional<TSettingsError> CheckSettings(const TSimSettings &s);
+// can be built from them under those limits.
+std::optional<TSettingsError> CheckSettings(const TSimSettings &s,
+                                            TLimits limits = TLimits::Windows);

@@ -26,7 +26,7 @@ bool Cancelled(const std::atomic<bool> *cancel) {
 
 bool HitsFollowFromMissCurve(const TSimSettings &settings, const TRunStream &stream) {
   return !stream.Feed && settings.Organization == orAssociative && settings.Replacement == rpLRU &&
-         settings.WriteMiss == mpWriteAllocate && !CheckSettings(settings);
+         settings.WriteMiss == mpWriteAllocate && !CheckSettings(settings, stream.Limits);
 }
 
 std::vector<TRunOutcome> RunFromMissCurve(const std::vector<TSimSettings> &configurations,

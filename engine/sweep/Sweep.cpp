@@ -35,11 +35,12 @@ TRunOutcome RunConfiguration(const TSimSettings &settings, const TRunStream &str
   if (stream.Feed) return std::move(RunSweep({settings}, stream, 1, cancel).front());
   TRunOutcome outcome;
   outcome.Settings = settings;
-  outcome.Refused = CheckSettings(settings);
+  outcome.Refused = CheckSettings(settings, stream.Limits);
   if (outcome.Refused) return outcome;
   SetRandomState(stream.Seed);
-  TCacheModel model(settings,
-                    TModelOptions{.Explanation = TExplanation::ClassesOnly, .Trace = stream.Trace});
+  TCacheModel model(settings, TModelOptions{.Explanation = TExplanation::ClassesOnly,
+                                            .Trace = stream.Trace,
+                                            .Limits = stream.Limits});
   const std::int64_t accesses = std::max<std::int64_t>(1, stream.Accesses);
   bool stopped = false;
   while (model.Addresses() < accesses && !model.TraceEnded()) {
@@ -105,15 +106,16 @@ void RunShareOnFeed(const std::vector<TSimSettings> &configurations, const TRunS
   for (std::size_t i = reader; i < configurations.size(); i += workers) {
     TRunOutcome outcome;
     outcome.Settings = configurations[i];
-    outcome.Refused = CheckSettings(outcome.Settings);
+    outcome.Refused = CheckSettings(outcome.Settings, stream.Limits);
     if (outcome.Refused) {
       report(i, std::move(outcome));
       continue;
     }
     SetRandomState(stream.Seed);
     auto model = std::make_unique<TCacheModel>(
-        outcome.Settings,
-        TModelOptions{.Explanation = TExplanation::ClassesOnly, .Trace = TModelTrace(stream.Feed)});
+        outcome.Settings, TModelOptions{.Explanation = TExplanation::ClassesOnly,
+                                        .Trace = TModelTrace(stream.Feed),
+                                        .Limits = stream.Limits});
     runs.push_back({i, std::move(model), RandomState(),
                     stream.Locality ? std::make_unique<TLocalityMeter>() : nullptr});
   }
@@ -208,7 +210,8 @@ std::vector<TRunOutcome> RunSweep(const std::vector<TSimSettings> &configuration
 }
 
 std::variant<std::vector<TSimSettings>, TAssignmentError>
-ExpandSweep(const TSimSettings &base, const std::vector<TSweepAxis> &axes, bool baseSetsGiven) {
+ExpandSweep(const TSimSettings &base, const std::vector<TSweepAxis> &axes, bool baseSetsGiven,
+            TLimits limits) {
   std::vector<TSimSettings> combinations{base};
   const bool setsGiven = baseSetsGiven || std::ranges::any_of(axes, [](const TSweepAxis &a) {
                            return a.Name == "Sets";
@@ -220,7 +223,7 @@ ExpandSweep(const TSimSettings &base, const std::vector<TSweepAxis> &axes, bool 
     longer.reserve(combinations.size() * axis.Values.size());
     for (const TSimSettings &settings : combinations)
       for (const std::string &value : axis.Values) {
-        auto applied = ApplySettingAssignment(settings, axis.Name + "=" + value);
+        auto applied = ApplySettingAssignment(settings, axis.Name + "=" + value, limits);
         if (auto *error = std::get_if<TAssignmentError>(&applied)) return std::move(*error);
         longer.push_back(std::get<TSimSettings>(std::move(applied)));
       }

@@ -46,6 +46,8 @@ struct TRunStream {
   // Also measure each configuration's stream: its reuse distances at its BlockSize, its
   // miss-ratio curve and its working set (LocalityRun.h).
   bool Locality = false;
+  // The limits each configuration is checked against, and refused beyond.
+  TLimits Limits = TLimits::Windows;
 };
 
 // The figures of one run: the level's counters (its figures are a TFigureTable of them and the
@@ -112,4 +114,4 @@ struct TSweepAxis {
 // beside its ways, and a Sets axis gives them too: the two must then agree.
 std::variant<std::vector<TSimSettings>, TAssignmentError>
 ExpandSweep(const TSimSettings &base, const std::vector<TSweepAxis> &axes,
-            bool baseSetsGiven = false);
+            bool baseSetsGiven = false, TLimits limits = TLimits::Windows);

@@ -242,6 +242,7 @@ void TfrmMain::CreateMenu() {
   mnuShraniNastavitve = item("mnuShraniNastavitve", QStringLiteral("Sh&rani nastavitve ..."));
   mnuOrodja->addSeparator();
   mnuPrimerjava = item("mnuPrimerjava", QStringLiteral("&Primerjava konfiguracij ..."));
+  mnuIzvoziVajo = item("mnuIzvoziVajo", QStringLiteral("Izvozi va&jo ..."));
   QAction *seedSeparator = mnuOrodja->addSeparator();
   mnuSeme = item("mnuSeme", {});
   mnuSeme->setEnabled(false);
@@ -535,6 +536,7 @@ void TfrmMain::ConnectControls() {
   connect(mnuOdpriNastavitve, &QAction::triggered, this, &TfrmMain::mnuOdpriNastavitveClick);
   connect(mnuShraniNastavitve, &QAction::triggered, this, &TfrmMain::mnuShraniNastavitveClick);
   connect(mnuPrimerjava, &QAction::triggered, this, &TfrmMain::mnuPrimerjavaClick);
+  connect(mnuIzvoziVajo, &QAction::triggered, this, &TfrmMain::mnuIzvoziVajoClick);
   connect(mnuNakljucnoSeme, &QAction::triggered, this, &TfrmMain::mnuNakljucnoSemeClick);
   // The comparison starts from the settings and the stream of this window as they are now; it
   // is a window of its own and closes with this one.

@@ -95,6 +95,13 @@ public:
   void mnuPrimerjavaClick();
   // Returns to a seed from the clock for each simulation, as before a seed was fixed.
   void mnuNakljucnoSemeClick();
+  // Asks how many accesses (unless the chosen trace or list has few enough to take whole) and a
+  // file, then does what ExportSheet does (MainSheet.cpp).
+  void mnuIzvoziVajoClick();
+  // Writes the exercise sheet of the first count accesses that a simulation opened now would run
+  // to path, and its solution beside it (SolutionPath, SheetExport.h); tells in a message box why
+  // not. A solution file that exists is replaced only when the user agrees.
+  bool ExportSheet(const QString &path, std::size_t count);
 
   // Loads the trace at path for the memory size in the settings and chooses it, or tells in a
   // message box why it cannot and changes nothing. A trace loaded before is replaced.
@@ -226,6 +233,7 @@ private:
   QAction *mnuOdpriNastavitve = nullptr;
   QAction *mnuShraniNastavitve = nullptr;
   QAction *mnuPrimerjava = nullptr;
+  QAction *mnuIzvoziVajo = nullptr;
   QAction *mnuSeme = nullptr;          // the fixed seed, shown only while there is one
   QAction *mnuNakljucnoSeme = nullptr; // likewise
   QWidget *Client = nullptr;

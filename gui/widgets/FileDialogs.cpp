@@ -24,7 +24,8 @@ public:
   }
 };
 
-// Asks before path is replaced; true when the user agrees.
+} // namespace
+
 bool ReplaceAgreed(QWidget *parent, const QString &path) {
   QMessageBox ask(QMessageBox::Question, parent->window()->windowTitle(),
                   QStringLiteral("Datoteka »%1« že obstaja. Jo želite zamenjati?")
@@ -36,8 +37,6 @@ bool ReplaceAgreed(QWidget *parent, const QString &path) {
   ask.exec();
   return ask.clickedButton() == replace;
 }
-
-} // namespace
 
 QString AskFilePath(QWidget *parent, const char *name, const QString &title, const QString &filter,
                     TFileDialogMode mode, const QString &defaultSuffix, const QString &suggested) {

@@ -8,6 +8,10 @@ class QWidget;
 
 enum class TFileDialogMode { Open, Save };
 
+// Asks before path is replaced, as a save in the dialog does (msgZamenjam); true when the user
+// agrees.
+bool ReplaceAgreed(QWidget *parent, const QString &path);
+
 // The path the user chose, or an empty string on a cancel. name is the dialog's object name;
 // suggested, when given, is the file name the dialog offers; a saved name without a suffix gets
 // defaultSuffix, or that of the kind of file chosen in the dialog. A save to a file that exists

@@ -324,7 +324,8 @@ private:
 void RunSideBySide(const TSimSettings &s, std::uint32_t seed, int halfSteps) {
   const std::string config = Describe(s) + "; random state " + std::to_string(seed);
   SetRandomState(seed);
-  TCacheModel engine(s);
+  // The exercises' limits hold every configuration here, the windows' among them.
+  TCacheModel engine(s, TModelOptions{.Limits = TLimits::Exercises});
   TLiteralCacheModel literal(s);
   InvariantChecker invariants;
   std::string difference = FirstDifference(engine, literal);
@@ -374,7 +375,9 @@ TEST_P(Differential, EngineAgreesWithTheLiteralModel) {
 INSTANTIATE_TEST_SUITE_P(Shards, Differential, ::testing::Range(0, ShardCount));
 
 // Hand-picked corners that random settings reach rarely: a single slot, one way per set, the
-// largest table, and segments in the smallest memory with the largest segment bound.
+// largest table, and segments in the smallest memory with the largest segment bound; then the
+// exercises' caches of a few blocks, down to two blocks of one word, under every organisation and
+// policy.
 TEST(DifferentialCorners, EngineAgreesWithTheLiteralModel) {
   struct Corner {
     TOrganization organization;
@@ -383,7 +386,7 @@ TEST(DifferentialCorners, EngineAgreesWithTheLiteralModel) {
     std::uint32_t cacheSize, blockSize, wordSize, sets, maxSegSize;
     int halfSteps;
   };
-  const Corner corners[] = {
+  std::vector<Corner> corners = {
       {orAssociative, rpLFU, apRandom, 1024, 1024, 4, 2, 1024, 20000},
       {orAssociative, rpRandom, apSegment, 1024, 1024, 32, 2, 262144, 20000},
       {orSetAssociative, rpFIFO, apRandom, 1024, 64, 1, 16, 1024, 40000},
@@ -397,6 +400,21 @@ TEST(DifferentialCorners, EngineAgreesWithTheLiteralModel) {
       {orSetAssociative, rpSRRIP, apSegment, 262144, 16, 4, 16, 262144, 2000},
       {orAssociative, rpPLRU, apSequential, 1048576, 16, 16, 2, 1024, 600},
   };
+  struct ExerciseSize {
+    std::uint32_t cacheSize, blockSize, wordSize, sets;
+  };
+  const ExerciseSize exerciseSizes[] = {
+      {2, 1, 1, 2},  // two blocks of one byte-wide word
+      {8, 2, 2, 2},  // four blocks of one 2-byte word
+      {32, 4, 4, 4}, // the textbook's eight blocks of one 4-byte word
+      {32, 4, 1, 2}, // eight blocks of four bytes, addressed by the byte
+  };
+  for (const ExerciseSize &size : exerciseSizes)
+    for (int organization = 0; organization < OrganizationCount; ++organization)
+      for (int replacement = 0; replacement < ReplacementCount; ++replacement)
+        corners.push_back({TOrganization(organization), TReplacement(replacement),
+                           replacement % 2 == 0 ? apRandom : apSegment, size.cacheSize,
+                           size.blockSize, size.wordSize, size.sets, 1024, 3000});
   for (const Corner &c : corners) {
     for (TWriteHitPolicy writeHit : {mpWriteThrough, mpWriteBack}) {
       TSimSettings s;

@@ -314,3 +314,30 @@ TEST(Hierarchy, RefusedSettingsNameTheLevel) {
 }
 
 } // namespace
+
+namespace {
+
+// The hierarchy window takes the exercises' caches of a few blocks at every level; checked under
+// the windows' limits, the same levels are refused, with the level named.
+TEST(Hierarchy, ExerciseLimitsTakeCachesOfAFewBlocksAtEveryLevel) {
+  THierarchySettings h = Hierarchy(1, orDirect, rpFIFO, mpWriteBack, mpWriteAllocate);
+  h.First.CacheSize = 32; // 8 blocks of 4 bytes
+  h.First.BlockSize = 4;
+  h.First.WordSize = 4;
+  h.First.LineWidth = 4;
+  h.Lower[0].CacheSize = 64;
+  h.Lower[0].BlockSize = 8;
+  h.Lower[0].Sets = 2;
+  EXPECT_FALSE(CheckHierarchy(h, TLimits::Exercises));
+  THierarchy small(h, TModelOptions{.Limits = TLimits::Exercises});
+  small.RunAccesses(500);
+  EXPECT_EQ(small.Statistics(0).Addresses, 500);
+  EXPECT_GT(small.Statistics(1).Addresses, 0);
+
+  const auto refused = CheckHierarchy(h);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->Message.rfind("L1: ", 0), 0u) << refused->Message;
+  EXPECT_THROW(THierarchy{h}, TSettingsRejected);
+}
+
+} // namespace

@@ -163,4 +163,38 @@ TEST(SettingsFaultText, TextsTellTheLimitOrTheSizeInTheWay) {
             "predpomnilnika, zmanjšajte velikost bloka ali zmanjšajte število setov.");
 }
 
+// Under the exercises' limits a range is told as they have it, and a block too small for its
+// memory or cache says how many blocks there would be.
+TEST(SettingsFaultText, ExerciseLimitsAreToldAsTheyStand) {
+  struct Case {
+    void (*change)(TSimSettings &);
+    const char *text;
+  };
+  const Case cases[] = {
+      {[](TSimSettings &s) { s.CacheSize = 1; },
+       "Velikost predpomnilnika (1 b) je zunaj dovoljenih meja, od 2 b do 1 Mb."},
+      {[](TSimSettings &s) {
+         s.MemorySize = 268435456;
+         s.BlockSize = 1;
+         s.WordSize = 1;
+         s.LineWidth = 1;
+       },
+       "Velikost bloka (1 b) je premajhna za pomnilnik (256 Mb): imel bi 268435456 blokov, "
+       "največ jih ima 16777216. Zmanjšajte velikost pomnilnika ali povečajte velikost bloka."},
+      {[](TSimSettings &s) {
+         s.CacheSize = 1048576;
+         s.BlockSize = 8;
+       },
+       "Velikost bloka (8 b) je premajhna za predpomnilnik (1 Mb): imel bi 131072 blokov, največ "
+       "jih ima 65536. Zmanjšajte velikost predpomnilnika ali povečajte velikost bloka."},
+  };
+  for (const Case &c : cases) {
+    TSimSettings s;
+    c.change(s);
+    const auto error = CheckSettings(s, TLimits::Exercises);
+    ASSERT_TRUE(error.has_value()) << c.text;
+    EXPECT_EQ(SettingsFaultText(s, *error, TLimits::Exercises), c.text);
+  }
+}
+
 } // namespace

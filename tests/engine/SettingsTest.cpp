@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace {
@@ -217,6 +218,75 @@ TEST(Settings, ConfigurationsAtTheEdgesOfTheLimitsAreAccepted) {
     const auto error = CheckSettings(s);
     EXPECT_FALSE(error.has_value()) << error->Message;
     EXPECT_NO_THROW(TCacheModel model(s));
+  }
+}
+
+// Exercises take caches of a few blocks and blocks of one word, which the windows refuse; under
+// either limits no cache or memory holds more blocks than the windows' own largest do, so that
+// nothing sized by blocks has to grow.
+TEST(Settings, ExerciseLimitsTakeCachesOfAFewBlocksAndNoMoreBlocksThanTheWindows) {
+  struct Case {
+    const char *name;
+    Change change;
+    std::optional<Fault> windows, exercises; // nothing: accepted
+  };
+  const Case cases[] = {
+      {"two blocks of one byte",
+       [](auto &s) {
+         s.CacheSize = 2;
+         s.BlockSize = 1;
+         s.WordSize = 1;
+         s.LineWidth = 1;
+       },
+       Fault::OutOfRange, std::nullopt},
+      {"eight blocks of a 4-byte word, set-associative",
+       [](auto &s) {
+         s.Organization = orSetAssociative;
+         s.CacheSize = 32;
+         s.BlockSize = 4;
+         s.WordSize = 4;
+         s.LineWidth = 4;
+         s.Sets = 4;
+       },
+       Fault::OutOfRange, std::nullopt},
+      {"a cache of one byte", [](auto &s) { s.CacheSize = 1; }, Fault::OutOfRange,
+       Fault::OutOfRange},
+      {"a block smaller than its word",
+       [](auto &s) {
+         s.BlockSize = 2;
+         s.WordSize = 4;
+       },
+       Fault::OutOfRange, Fault::LargerThanBlock},
+      {"the largest memory in 16-byte blocks", [](auto &s) { s.MemorySize = 268435456; },
+       std::nullopt, std::nullopt},
+      {"the largest memory in 8-byte blocks",
+       [](auto &s) {
+         s.MemorySize = 268435456;
+         s.BlockSize = 8;
+       },
+       Fault::OutOfRange, Fault::TooManyMemoryBlocks},
+      {"the largest cache in 8-byte blocks",
+       [](auto &s) {
+         s.CacheSize = 1048576;
+         s.BlockSize = 8;
+       },
+       Fault::OutOfRange, Fault::TooManyCacheBlocks},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TSimSettings s;
+    c.change(s);
+    for (const TLimits limits : {TLimits::Windows, TLimits::Exercises}) {
+      const std::optional<Fault> expected = limits == TLimits::Windows ? c.windows : c.exercises;
+      const auto error = CheckSettings(s, limits);
+      EXPECT_EQ(error ? std::optional(error->Fault) : std::nullopt, expected)
+          << (error ? error->Message : "accepted");
+      if (expected) {
+        EXPECT_THROW(TCacheModel(s, TModelOptions{.Limits = limits}), TSettingsRejected);
+      } else {
+        EXPECT_NO_THROW(TCacheModel(s, TModelOptions{.Limits = limits}));
+      }
+    }
   }
 }
 
