@@ -93,8 +93,16 @@ public:
   void mnuOdpriNastavitveClick();
   void mnuShraniNastavitveClick();
   void mnuPrimerjavaClick();
+  // Address sources typed here in place of a trace file (MainSources.cpp): each opens its dialog,
+  // and what it accepts becomes the source as a loaded trace does, replacing the one before.
+  void mnuVnesiNasloveClick();
+  void mnuIzProgramaClick();
   // Returns to a seed from the clock for each simulation, as before a seed was fixed.
   void mnuNakljucnoSemeClick();
+
+  // Makes the typed list or the program's accesses (read for the memory size in the settings) the
+  // source and chooses it.
+  void UseSource(TLoadedTrace source);
 
   // Loads the trace at path for the memory size in the settings and chooses it, or tells in a
   // message box why it cannot and changes nothing. A trace loaded before is replaced.
@@ -223,6 +231,8 @@ private:
   QAction *miVizitka = nullptr;
   QMenu *mnuOrodja = nullptr;
   QAction *mnuOdpriSled = nullptr;
+  QAction *mnuVnesiNaslove = nullptr;
+  QAction *mnuIzPrograma = nullptr;
   QAction *mnuOdpriNastavitve = nullptr;
   QAction *mnuShraniNastavitve = nullptr;
   QAction *mnuPrimerjava = nullptr;
