@@ -20,7 +20,7 @@ TfrmSeznam::TfrmSeznam(const std::string &text, std::uint32_t memorySize, QWidge
 
   auto *lblSlovnica = new QLabel(
       QStringLiteral("Dostop v vsaki vrstici ali ločeni z vejicami: naslov šestnajstiško (0x1A4, "
-                     "$1A4, 1A4h) ali desetiško,\nza presledkom vrsta R ali B (branje) ali W ali "
+                     "$1A4, 1A4h) ali desetiško, za presledkom vrsta R ali B (branje) ali W ali "
                      "P (pisanje), brez nje branje; za # opomba. Pomnilnik: %1.")
           .arg(TfrmMain::MegaKiloText(memorySize)),
       this);
@@ -34,6 +34,7 @@ TfrmSeznam::TfrmSeznam(const std::string &text, std::uint32_t memorySize, QWidge
   edtSeznam->setObjectName(QStringLiteral("edtSeznam"));
   edtSeznam->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   edtSeznam->setTabChangesFocus(true);
+  edtSeznam->setLineWrapMode(QPlainTextEdit::NoWrap); // a line as typed, so its columns read true
   edtSeznam->setMinimumSize(320, 160);
   lblSeznam->setBuddy(edtSeznam);
   layout->addWidget(edtSeznam, 1);

@@ -587,15 +587,21 @@ def flow_list_through_menu(d):
     d.wait_window_gone("Vnesi naslove", timeout_s=10)
     choice = d.find(SETTINGS, role="radio button", name="iz seznama: 3 dostopi")
     expect(choice.checked, "the list's choice is not selected once the list is applied")
-    simulation = open_simulation(d, settings)
+    # The window's title names the list as it names a trace.
+    title = SIMULATION + " – seznam naslovov"
+    d.keys(settings, "Return")
+    simulation = d.wait_window(title, timeout_s=10)
     for access in range(1, 4):
         d.keys(simulation, "F5")
-        d.wait_until(lambda: address_count(d) == access, 10, f"{access} addresses")
+        d.wait_until(
+            lambda: d.row_texts(title, ADDRESSES)[:1] == [str(access)], 10, f"{access} addresses"
+        )
         d.keys(simulation, "F5")
         d.sync()
-    hits = d.row_texts(SIMULATION, HITS)
+    hits = d.row_texts(title, HITS)
     expect(hits == ["1"], f"the hits read {hits!r}, not 1 (the third access is the first's)")
-    close_simulation(d, simulation)
+    d.keys(simulation, "Escape")
+    d.wait_window_gone(title, timeout_s=10)
     end_program(d, settings)
 
 

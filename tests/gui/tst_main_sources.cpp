@@ -58,7 +58,7 @@ class TestMainSources : public QObject {
   void ThroughMenu(const std::function<void(TfrmSeznam *)> &action) {
     TWhenShown shown(std::function<void(TfrmSeznam *)>([&](TfrmSeznam *dialog) {
       action(dialog);
-      QPushButton *ok = ChildOf<QPushButton>(dialog, "btnOK");
+      auto *ok = ChildOf<QPushButton>(dialog, "btnOK");
       if (ok->isEnabled()) ok->click();
     }));
     Window->findChild<QAction *>(QStringLiteral("mnuVnesiNaslove"))->trigger();
