@@ -143,8 +143,9 @@ std::variant<TExercise, TFailure> Exercise(const TCliOptions &options,
 }
 
 // The settings file's settings, trace and seed, under what the command line gives itself. A
-// relative trace path in the file is taken from the file's folder.
-std::variant<TRunRequest, TFailure> Request(const TCliOptions &options) {
+// relative trace path in the file is taken from the file's folder. The file's list or program
+// goes into options, unless the command line names a source of its own.
+std::variant<TRunRequest, TFailure> Request(TCliOptions &options) {
   TRunRequest request;
   if (options.ConfigPath) {
     const std::filesystem::path path(*options.ConfigPath);
@@ -158,6 +159,10 @@ std::variant<TRunRequest, TFailure> Request(const TCliOptions &options) {
       request.TracePath = (trace.is_relative() ? path.parent_path() / trace : trace).string();
     }
     request.Seed = file.RandomSeed;
+    if (!options.TracePath && !GivesExercise(options)) {
+      options.AccessListText = file.AccessList;
+      options.Program = file.Program;
+    }
   }
   if (options.TracePath) request.TracePath = options.TracePath;
   if (GivesExercise(options)) request.TracePath.reset(); // the exercise replaces the file's trace
@@ -234,7 +239,8 @@ TShardRange ShardRange(std::size_t total, const TShard &shard) {
   return {k * base + std::min(k, longer), base + (k < longer ? 1 : 0)};
 }
 
-std::variant<TRunReport, TFailure> Run(const TCliOptions &options, const std::atomic<bool> *stop) {
+std::variant<TRunReport, TFailure> Run(const TCliOptions &given, const std::atomic<bool> *stop) {
+  TCliOptions options = given;
   auto request = Request(options);
   if (auto *failure = std::get_if<TFailure>(&request)) return std::move(*failure);
   const TRunRequest &r = std::get<TRunRequest>(request);

@@ -6,18 +6,23 @@
 #include "settings/SettingNames.h"
 #include "settings/SettingsFaultText.h"
 #include "settings/Ways.h"
+#include "trace/AccessList.h"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <fstream>
 #include <limits>
+#include <span>
 #include <system_error>
 
 namespace {
 
-constexpr std::array<const char *, 5> TopLevelKeys{"format", "version", "settings", "trace",
-                                                   "seed"};
+// The keys of the latest version; the earlier versions know the first five.
+constexpr std::array<const char *, 10> TopLevelKeys{
+    "format",     "version", "settings", "trace",        "seed",
+    "accessList", "program", "levels",   "instructions", "inclusion"};
+constexpr std::size_t Version2KeyCount = 5;
 
 // The error at the place of a value or key in the text (line 0: nowhere in particular), told
 // after the place and afterPlace. What starts in lower case is capitalised when there is no place.
@@ -99,11 +104,13 @@ std::optional<TSettingsFileError> ReadSetting(TSimSettings &settings, const TJso
   return std::nullopt;
 }
 
+// key names the object in the messages ("settings", "levels").
 std::optional<TSettingsFileError> ReadSettings(TSimSettings &settings, const TJsonValue &value,
-                                               std::int64_t version) {
+                                               std::int64_t version,
+                                               const std::string &key = "settings") {
   const auto *object = std::get_if<TJsonObject>(&value.Data);
   if (!object)
-    return Refuse("settings", value, "vrednost ključa »settings« mora biti objekt JSON { }.");
+    return Refuse(key, value, "vrednost ključa »" + key + "« mora biti objekt JSON { }.");
   // Ways last, whatever the order in the text: they make the organisation set-associative.
   for (const TJsonMember &member : *object)
     if (member.Key != WaysSetting.Name)
@@ -160,17 +167,108 @@ std::optional<TSettingsFileError> ReadFormat(const TJsonObject &root, std::int64
   return std::nullopt;
 }
 
+// The text of a key that holds one, or why not.
+std::variant<const std::string *, TSettingsFileError> TextOf(const TJsonMember &member,
+                                                             const char *what) {
+  const auto *text = std::get_if<std::string>(&member.Value.Data);
+  if (!text)
+    return Refuse(member.Key, member.Value,
+                  "vrednost ključa »" + member.Key + "« mora biti " + what +
+                      ", besedilo v narekovajih.");
+  return text;
+}
+
+// The typed list and the program, each exclusive with the other sources.
+std::optional<TSettingsFileError> ReadSources(TSettingsFile &file, const TJsonObject &root) {
+  // The second source in the text is the one at fault.
+  const TJsonMember *source = nullptr;
+  for (const TJsonMember &member : root) {
+    if (member.Key != "trace" && member.Key != "accessList" && member.Key != "program") continue;
+    if (source)
+      return Refuse(member.Key, member.Line, member.Column,
+                    "ključa »" + source->Key + "« in »" + member.Key +
+                        "« se izključujeta: naslovi pridejo iz enega samega vira.");
+    source = &member;
+  }
+  if (const TJsonMember *list = FindMember(root, "accessList")) {
+    const auto text = TextOf(*list, "seznam naslovov");
+    if (const auto *error = std::get_if<TSettingsFileError>(&text)) return *error;
+    const std::string &typed = *std::get<const std::string *>(text);
+    const TAccessListResult read =
+        ReadAccessList(typed, "seznam", {.MemorySize = file.Settings.MemorySize});
+    if (const auto *error = std::get_if<TAccessListError>(&read))
+      return Refuse("accessList", list->Value, "ključ »accessList«: " + error->Message + ".");
+    file.AccessList = typed;
+  }
+  if (const TJsonMember *program = FindMember(root, "program")) {
+    const auto text = TextOf(*program, "program z vrednostmi, na primer »transpose:n=64«");
+    if (const auto *error = std::get_if<TSettingsFileError>(&text)) return *error;
+    auto request = ParseKernelRequest(*std::get<const std::string *>(text));
+    if (const auto *why = std::get_if<std::string>(&request))
+      return Refuse("program", program->Value, "ključ »program«: " + *why + ".");
+    file.Program = std::get<TKernelRequest>(std::move(request));
+  }
+  return std::nullopt;
+}
+
+// A level starts from the first level's settings, so that it names only what is its own.
+std::optional<TSettingsFileError> ReadLevel(const TSettingsFile &file, TSimSettings &level,
+                                            const TJsonValue &value, std::int64_t version,
+                                            const std::string &key) {
+  level = file.Settings;
+  return ReadSettings(level, value, version, key);
+}
+
+std::optional<TSettingsFileError> ReadLevels(TSettingsFile &file, const TJsonObject &root,
+                                             std::int64_t version) {
+  if (const TJsonMember *levels = FindMember(root, "levels")) {
+    const auto *array = std::get_if<TJsonArray>(&levels->Value.Data);
+    if (!array)
+      return Refuse("levels", levels->Value,
+                    "vrednost ključa »levels« mora biti seznam JSON [ ] nivojev L2 in L3.");
+    if (array->size() > MaxFileLowerLevels)
+      return Refuse("levels", levels->Value,
+                    "ključ »levels« ima " + std::to_string(array->size()) +
+                        " nivojev, hierarhija pa ima pod L1 največ " +
+                        std::to_string(MaxFileLowerLevels) + " (L2 in L3).");
+    file.Levels.resize(array->size());
+    for (std::size_t i = 0; i < array->size(); ++i)
+      if (auto error = ReadLevel(file, file.Levels[i], (*array)[i], version, "levels"))
+        return error;
+  }
+  if (const TJsonMember *instructions = FindMember(root, "instructions")) {
+    file.Instructions.emplace();
+    if (auto error =
+            ReadLevel(file, *file.Instructions, instructions->Value, version, "instructions"))
+      return error;
+  }
+  if (const TJsonMember *inclusion = FindMember(root, "inclusion")) {
+    const auto *name = std::get_if<std::string>(&inclusion->Value.Data);
+    const std::optional<TInclusion> read = name ? ParseInclusion(*name) : std::nullopt;
+    if (!read)
+      return Refuse("inclusion", inclusion->Value,
+                    "vrednost ključa »inclusion« mora biti ena od možnosti v narekovajih: " +
+                        std::string(InclusionName(TInclusion::NonInclusive)) + ", " +
+                        std::string(InclusionName(TInclusion::Inclusive)) + " ali " +
+                        std::string(InclusionName(TInclusion::Exclusive)) + ".");
+    file.Inclusion = *read;
+  }
+  return std::nullopt;
+}
+
 std::optional<TSettingsFileError> ReadDocument(TSettingsFile &file, const TJsonValue &document) {
   const auto *root = std::get_if<TJsonObject>(&document.Data);
   if (!root)
     return Refuse("", document, "datoteka z nastavitvami mora biti objekt JSON v oklepajih { }.");
   std::int64_t version = SettingsFormatVersion;
   if (auto error = ReadFormat(*root, version)) return error;
+  const std::span<const char *const> known =
+      version >= 3 ? std::span<const char *const>(TopLevelKeys)
+                   : std::span<const char *const>(TopLevelKeys).first(Version2KeyCount);
   for (const TJsonMember &member : *root)
-    if (std::find(TopLevelKeys.begin(), TopLevelKeys.end(), member.Key) == TopLevelKeys.end())
+    if (std::ranges::find(known, member.Key) == known.end())
       return Refuse(member.Key, member.Line, member.Column,
-                    "ključ »" + member.Key + "« ni znan; dovoljeni so " +
-                        JoinedNames(TopLevelKeys) + ".");
+                    "ključ »" + member.Key + "« ni znan; dovoljeni so " + JoinedNames(known) + ".");
 
   const TJsonMember *settings = FindMember(*root, "settings");
   if (!settings) return Refuse("settings", 0, 0, "ključ »settings« manjka.");
@@ -198,7 +296,8 @@ std::optional<TSettingsFileError> ReadDocument(TSettingsFile &file, const TJsonV
                         ") je zunaj dovoljenih meja, od 0 do " + std::to_string(MaxSeed) + ".");
     file.RandomSeed = static_cast<std::uint32_t>(*number);
   }
-  return std::nullopt;
+  if (auto error = ReadSources(file, *root)) return error;
+  return ReadLevels(file, *root, version);
 }
 
 TSettingsFileError TooLarge() {
@@ -207,36 +306,57 @@ TSettingsFileError TooLarge() {
                     std::to_string(MaxSettingsFileBytes) + " bajtov.");
 }
 
-} // namespace
-
-std::string WriteSettingsFile(const TSettingsFile &file) {
+// The settings by name; with a base, only those that differ from it (a level below the first).
+TJsonObject SettingsObject(const TSimSettings &written, const TSimSettings *base = nullptr) {
   TJsonObject settings;
   for (const TSettingName &setting : SettingNames) {
+    if (base && (setting.Kind == TSettingKind::Text
+                     ? written.*(setting.TextValue) == base->*(setting.TextValue)
+                     : setting.Get(written) == setting.Get(*base)))
+      continue;
     TJsonValue value;
     switch (setting.Kind) {
     case TSettingKind::Choice:
-      if (const auto name = ChoiceName(setting, file.Settings)) {
+      if (const auto name = ChoiceName(setting, written)) {
         value.Data = std::string(*name);
       } else {
-        value.Data = setting.Get(file.Settings);
+        value.Data = setting.Get(written);
       }
       break;
     case TSettingKind::Bytes:
     case TSettingKind::Number:
-      value.Data = setting.Get(file.Settings);
+      value.Data = setting.Get(written);
       break;
     case TSettingKind::Text:
-      value.Data = file.Settings.*(setting.TextValue);
+      value.Data = written.*(setting.TextValue);
       break;
     }
     settings.push_back({setting.Name, std::move(value)});
   }
+  return settings;
+}
+
+} // namespace
+
+std::string WriteSettingsFile(const TSettingsFile &file) {
   TJsonObject root;
   root.push_back({"format", {std::string(SettingsFormatName)}});
   root.push_back({"version", {SettingsFormatVersion}});
-  root.push_back({"settings", {std::move(settings)}});
+  root.push_back({"settings", {SettingsObject(file.Settings)}});
   if (file.TracePath) root.push_back({"trace", {*file.TracePath}});
   if (file.RandomSeed) root.push_back({"seed", {std::int64_t{*file.RandomSeed}}});
+  if (file.AccessList) root.push_back({"accessList", {*file.AccessList}});
+  if (file.Program) root.push_back({"program", {KernelRequestText(*file.Program)}});
+  if (!file.Levels.empty()) {
+    TJsonArray levels;
+    for (const TSimSettings &level : file.Levels)
+      levels.push_back({SettingsObject(level, &file.Settings)});
+    root.push_back({"levels", {std::move(levels)}});
+  }
+  if (file.Instructions)
+    root.push_back({"instructions", {SettingsObject(*file.Instructions, &file.Settings)}});
+  if (file.Inclusion != TInclusion::NonInclusive || !file.Levels.empty())
+    root.push_back({"inclusion", {std::string(InclusionName(file.Inclusion))}});
   return WriteJson({std::move(root)});
 }
 

@@ -4,7 +4,7 @@
 //
 //   {
 //     "format": "predpomnilnik-nastavitve",
-//     "version": 2,
+//     "version": 3,
 //     "settings": {
 //       "Organization": "orSetAssociative",
 //       "Replacement": "rpLFU",
@@ -13,10 +13,20 @@
 //       ...
 //     },
 //     "trace": "vaja3.trace",
-//     "seed": 12345
+//     "seed": 12345,
+//     "levels": [ { "CacheSize": 65536, "BlockSize": 64 } ],
+//     "inclusion": "inclusive"
 //   }
 //
-// "format", "version" and "settings" are required; "trace" and "seed" are optional. The settings
+// "format", "version" and "settings" are required; the rest is optional. The addresses come from
+// at most one of "trace" (a path), "accessList" (a typed list's text, AccessList.h, checked
+// against the memory size) and "program" (a kernel's request, "transpose:n=64", Kernels.h; whether
+// its arrays fit the memory is for whoever makes its trace to tell, as it is for a trace's
+// addresses). A hierarchy's lower levels (L2, then L3) are in "levels" and a split first level's
+// instruction cache in "instructions": each an object with the keys of "settings", which a level
+// leaves out where it is the first level's (the writer writes only what differs), checked as
+// "settings" is; "inclusion" is InclusionName's. Whether the hierarchy runs is for whoever opens
+// it to tell (CheckHierarchy). The settings
 // carry their field names and the enumeration values their own names (SettingNames.h); sizes are
 // whole numbers of bytes and the access times are texts. A setting the file leaves out has its
 // default, as every settings window starts from the defaults; the writer always writes them all.
@@ -31,9 +41,13 @@
 // read as rpLFU, which version 2 calls that policy, while version 2's rpLRU is the slot used
 // longest ago. Version 2 also reads "Ways" in place of (or beside, agreeing with) "Sets": the
 // set-associative organisation with CacheSize / BlockSize / Ways sets (Ways.h), which the file
-// read holds as its Sets.
+// read holds as its Sets. Version 3 adds "accessList", "program", "levels", "instructions" and
+// "inclusion", which the earlier versions refuse as unknown keys.
 
+#include "hierarchy/Inclusion.h"
+#include "model/Level.h"
 #include "settings/SimSettings.h"
+#include "trace/Kernels.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -42,18 +56,30 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 inline constexpr std::string_view SettingsFormatName = "predpomnilnik-nastavitve";
-inline constexpr std::int64_t SettingsFormatVersion = 2;
+inline constexpr std::int64_t SettingsFormatVersion = 3;
 // A settings file is about a kilobyte; anything past this is refused before it is parsed.
 inline constexpr std::size_t MaxSettingsFileBytes = 1U << 20U;
+// L2 and L3.
+inline constexpr std::size_t MaxFileLowerLevels = LevelCount - 1;
 
 struct TSettingsFile {
   TSimSettings Settings;
+  // At most one of the three address sources is given.
   // As written in the file; a relative path is for the reader to resolve (against the settings
   // file's folder, say). Never empty.
   std::optional<std::string> TracePath;
+  // A typed list's text, as the user typed it, valid for Settings.MemorySize.
+  std::optional<std::string> AccessList = {};
+  std::optional<TKernelRequest> Program = {};
   std::optional<std::uint32_t> RandomSeed; // the random source's state before the first draw
+  // A hierarchy below Settings, as THierarchySettings has it: L2, then L3, at most
+  // MaxFileLowerLevels; of each, the fields the file leaves out are Settings'.
+  std::vector<TSimSettings> Levels = {};
+  std::optional<TSimSettings> Instructions = {};
+  TInclusion Inclusion = TInclusion::NonInclusive;
 
   bool operator==(const TSettingsFile &) const = default;
 };

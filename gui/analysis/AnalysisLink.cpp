@@ -1,6 +1,7 @@
 #include "analysis/AnalysisLink.h"
 
 #include "analysis/Analysis.h"
+#include "analysis/ProgramBox.h"
 #include "simulation/Simulation.h"
 
 #include <memory>
@@ -25,6 +26,7 @@ TfrmAnaliza &BuildAnalysis(TfrmSimulation &simulation) {
   QObject::connect(analysis, &TfrmAnaliza::StepBackToRequested, &simulation,
                    &TfrmSimulation::StepBackToAccess);
   QObject::connect(analysis, &TfrmAnaliza::PaceChanged, &simulation, &TfrmSimulation::SetPace);
+  if (const auto &program = simulation.RunSource().Program) AddProgramBox(*analysis, *program);
   return *analysis;
 }
 

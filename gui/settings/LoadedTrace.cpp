@@ -2,6 +2,7 @@
 
 #include "settings/Main.h"
 #include "settings/SimSettings.h"
+#include "trace/AccessList.h"
 #include "widgets/GroupedNumber.h"
 
 #include <QFileInfo>
@@ -11,7 +12,44 @@
 #include <bit>
 
 QString TLoadedTrace::Name() const {
+  if (AccessList) return QStringLiteral("seznam naslovov");
+  if (Program) return QString::fromStdString(KernelRequestText(*Program));
   return QFileInfo(Path).fileName();
+}
+
+QString TLoadedTrace::Caption() const {
+  if (AccessList)
+    return QString::fromStdString(
+        AccessListSourceText(static_cast<std::size_t>(Trace->Counts.AccessesKept)));
+  if (Program) return QString::fromStdString(KernelSourceText(*Program));
+  return QStringLiteral("iz sledi: ") + Name();
+}
+
+std::variant<TLoadedTrace, QString> ListTrace(const std::string &text, std::uint32_t memorySize) {
+  TAccessListResult read =
+      ReadAccessList(text, "seznam", {.MemorySize = memorySize, .MaxAccesses = MaxTraceAccesses});
+  if (const auto *error = std::get_if<TAccessListError>(&read))
+    return QString::fromStdString(error->Message);
+  TLoadedTrace loaded;
+  loaded.Trace = std::make_shared<const TTrace>(std::get<TTrace>(std::move(read)));
+  loaded.MemorySize = memorySize;
+  loaded.AccessList = text;
+  return loaded;
+}
+
+std::variant<TLoadedTrace, QString> ProgramTrace(const TKernelRequest &request,
+                                                 std::uint32_t memorySize) {
+  std::variant<TTrace, std::string> made = MakeKernelTrace(request, memorySize);
+  if (const auto *why = std::get_if<std::string>(&made)) {
+    QString text = QString::fromStdString(*why);
+    if (!text.isEmpty()) text[0] = text[0].toUpper();
+    return text + QLatin1Char('.');
+  }
+  TLoadedTrace loaded;
+  loaded.Trace = std::make_shared<const TTrace>(std::get<TTrace>(std::move(made)));
+  loaded.MemorySize = memorySize;
+  loaded.Program = request;
+  return loaded;
 }
 
 QString TraceNote(const TLoadedTrace &loaded, bool withTruncation) {
@@ -38,7 +76,7 @@ std::uint32_t MemorySizeHolding(const TLoadedTrace &loaded) {
 
 QString TraceSummary(const TLoadedTrace &loaded) {
   QString summary =
-      loaded.Path +
+      (loaded.Path.isEmpty() ? loaded.Caption() : loaded.Path) +
       QStringLiteral("\nDostopi: %1").arg(GroupedNumber(loaded.Trace->Counts.AccessesKept));
   const QString note = TraceNote(loaded, true);
   if (!note.isEmpty()) summary += QLatin1Char('\n') + note;

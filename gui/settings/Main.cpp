@@ -238,6 +238,8 @@ void TfrmMain::CreateMenu() {
     return action;
   };
   mnuOdpriSled = item("mnuOdpriSled", QStringLiteral("Odpri &sled ..."));
+  mnuVnesiNaslove = item("mnuVnesiNaslove", QStringLiteral("&Vnesi naslove ..."));
+  mnuIzPrograma = item("mnuIzPrograma", QStringLiteral("Iz pro&grama ..."));
   mnuOdpriNastavitve = item("mnuOdpriNastavitve", QStringLiteral("Odpri &nastavitve ..."));
   mnuShraniNastavitve = item("mnuShraniNastavitve", QStringLiteral("Sh&rani nastavitve ..."));
   mnuOrodja->addSeparator();
@@ -533,6 +535,8 @@ void TfrmMain::ConnectControls() {
   connect(miSimulacija, &QAction::triggered, this, &TfrmMain::miSimulacijaClick);
   connect(miVizitka, &QAction::triggered, this, &TfrmMain::miVizitkaClick);
   connect(mnuOdpriSled, &QAction::triggered, this, &TfrmMain::mnuOdpriSledClick);
+  connect(mnuVnesiNaslove, &QAction::triggered, this, &TfrmMain::mnuVnesiNasloveClick);
+  connect(mnuIzPrograma, &QAction::triggered, this, &TfrmMain::mnuIzProgramaClick);
   connect(mnuOdpriNastavitve, &QAction::triggered, this, &TfrmMain::mnuOdpriNastavitveClick);
   connect(mnuShraniNastavitve, &QAction::triggered, this, &TfrmMain::mnuShraniNastavitveClick);
   connect(mnuPrimerjava, &QAction::triggered, this, &TfrmMain::mnuPrimerjavaClick);

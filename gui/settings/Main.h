@@ -93,6 +93,10 @@ public:
   void mnuOdpriNastavitveClick();
   void mnuShraniNastavitveClick();
   void mnuPrimerjavaClick();
+  // Address sources typed here in place of a trace file (MainSources.cpp): each opens its dialog,
+  // and what it accepts becomes the source as a loaded trace does, replacing the one before.
+  void mnuVnesiNasloveClick();
+  void mnuIzProgramaClick();
   // Returns to a seed from the clock for each simulation, as before a seed was fixed.
   void mnuNakljucnoSemeClick();
   // Asks how many accesses (unless the chosen trace or list has few enough to take whole) and a
@@ -102,6 +106,10 @@ public:
   // to path, and its solution beside it (SolutionPath, SheetExport.h); tells in a message box why
   // not. A solution file that exists is replaced only when the user agrees.
   bool ExportSheet(const QString &path, std::size_t count);
+
+  // Makes the typed list or the program's accesses (read for the memory size in the settings) the
+  // source and chooses it.
+  void UseSource(TLoadedTrace source);
 
   // Loads the trace at path for the memory size in the settings and chooses it, or tells in a
   // message box why it cannot and changes nothing. A trace loaded before is replaced.
@@ -230,6 +238,8 @@ private:
   QAction *miVizitka = nullptr;
   QMenu *mnuOrodja = nullptr;
   QAction *mnuOdpriSled = nullptr;
+  QAction *mnuVnesiNaslove = nullptr;
+  QAction *mnuIzPrograma = nullptr;
   QAction *mnuOdpriNastavitve = nullptr;
   QAction *mnuShraniNastavitve = nullptr;
   QAction *mnuPrimerjava = nullptr;

@@ -44,8 +44,11 @@ bool TfrmMain::TraceChosen() const {
 }
 
 TSimulationSource TfrmMain::SimulationSource() const {
-  if (!TraceChosen()) return {.Trace = nullptr, .TraceName = {}, .Seed = Seed};
-  return {.Trace = FTrace->Trace, .TraceName = FTrace->Name(), .Seed = Seed};
+  if (!TraceChosen()) return {.Trace = nullptr, .TraceName = {}, .Seed = Seed, .Program = {}};
+  return {.Trace = FTrace->Trace,
+          .TraceName = FTrace->Name(),
+          .Seed = Seed,
+          .Program = FTrace->Program};
 }
 
 bool TfrmMain::Tell(QMessageBox::Icon icon, const char *name, const QString &text,
@@ -102,8 +105,11 @@ std::optional<TLoadedTrace> TfrmMain::ReadTrace(const QString &path, std::uint32
          QString::fromStdString(error->Message));
     return std::nullopt;
   }
-  return TLoadedTrace{std::make_shared<const TTrace>(std::get<TTrace>(std::move(*read))),
-                      QFileInfo(path).absoluteFilePath(), memorySize};
+  TLoadedTrace loaded;
+  loaded.Trace = std::make_shared<const TTrace>(std::get<TTrace>(std::move(*read)));
+  loaded.Path = QFileInfo(path).absoluteFilePath();
+  loaded.MemorySize = memorySize;
+  return loaded;
 }
 
 void TfrmMain::SetTrace(TLoadedTrace loaded, const QString &noteHeading, bool withTruncation) {
@@ -137,8 +143,10 @@ void TfrmMain::ArrangeAddressGroup() {
 }
 
 void TfrmMain::WriteTraceCaption() {
-  const QString prefix = QStringLiteral("iz sledi: ");
-  const QString name = FTrace->Name();
+  const QString caption = FTrace->Caption();
+  const qsizetype colon = caption.indexOf(QLatin1String(": ")) + 2;
+  const QString prefix = caption.left(colon);
+  const QString name = caption.mid(colon);
   const QFontMetrics metrics = rbIzSledi->fontMetrics();
   rbIzSledi->setText(prefix);
   // The indicator, the spacing and the margins around the text.
@@ -161,6 +169,22 @@ bool TfrmMain::OpenTrace(const QString &path) {
 bool TfrmMain::TraceReadyForSimulation() {
   // Read for another memory size, its addresses would not be reduced as this one reduces them.
   if (FTrace->MemorySize == Settings.MemorySize) return true;
+  if (FTrace->AccessList || FTrace->Program) {
+    // A list or a program was checked against the memory size it was made for.
+    std::variant<TLoadedTrace, QString> again =
+        FTrace->AccessList ? ListTrace(*FTrace->AccessList, Settings.MemorySize)
+                           : ProgramTrace(*FTrace->Program, Settings.MemorySize);
+    if (const auto *why = std::get_if<QString>(&again)) {
+      Tell(QMessageBox::Warning, "msgTraceProblem",
+           QStringLiteral("Naslovi %1 ne gredo v pomnilnik %2.")
+               .arg(FTrace->AccessList ? QStringLiteral("seznama") : QStringLiteral("programa"),
+                    MegaKiloText(Settings.MemorySize)),
+           *why);
+      return false;
+    }
+    SetTrace(std::get<TLoadedTrace>(std::move(again)), {}, false);
+    return true;
+  }
   const QString name = FTrace->Name();
   std::optional<TLoadedTrace> again = ReadTrace(
       FTrace->Path, Settings.MemorySize,
@@ -195,7 +219,19 @@ bool TfrmMain::OpenSettings(const QString &path) {
     return false;
   }
   std::optional<TLoadedTrace> trace;
-  if (file.TracePath) {
+  if (file.AccessList || file.Program) {
+    std::variant<TLoadedTrace, QString> made =
+        file.AccessList ? ListTrace(*file.AccessList, file.Settings.MemorySize)
+                        : ProgramTrace(*file.Program, file.Settings.MemorySize);
+    if (auto *loaded = std::get_if<TLoadedTrace>(&made)) {
+      trace = std::move(*loaded);
+    } else {
+      Tell(QMessageBox::Warning, "msgTraceProblem",
+           QStringLiteral("Naslovov, ki jih navajajo nastavitve, ni mogoče uporabiti; nastavitve "
+                          "so odprte brez njih."),
+           std::get<QString>(made));
+    }
+  } else if (file.TracePath) {
     const QString tracePath =
         QFileInfo(path).absoluteDir().filePath(QString::fromStdString(*file.TracePath));
     trace = ReadTrace(tracePath, file.Settings.MemorySize,
@@ -221,9 +257,15 @@ bool TfrmMain::OpenSettings(const QString &path) {
 
 bool TfrmMain::SaveSettings(const QString &path) {
   CommitSpinEdits();
-  TSettingsFile file{.Settings = Settings, .TracePath = {}, .RandomSeed = NextSimulationSeed()};
+  TSettingsFile file;
+  file.Settings = Settings;
+  file.RandomSeed = NextSimulationSeed();
+  if (FTrace) {
+    file.AccessList = FTrace->AccessList;
+    file.Program = FTrace->Program;
+  }
   // Relative to the settings file, so that the two can be handed on together.
-  if (FTrace)
+  if (FTrace && !FTrace->Path.isEmpty())
     file.TracePath =
         QDir(QFileInfo(path).absolutePath()).relativeFilePath(FTrace->Path).toStdString();
   const std::string text = WriteSettingsFile(file);

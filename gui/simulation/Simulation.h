@@ -68,6 +68,8 @@ public:
   explicit TfrmSimulation(const TSimSettings &settings, QWidget *parent = nullptr,
                           TSimulationSource source = {});
   ~TfrmSimulation() override;
+  // What the simulation runs beyond its settings, as it was given.
+  const TSimulationSource &RunSource() const { return Source; }
 
   // The simulation state, read-only. Precondition: HasModel() (from the set-up until the close).
   const TCacheModel &Model() const { return *FModel; }

@@ -167,6 +167,33 @@ TEST_F(ExerciseRun, AnExerciseReplacesTheTraceOfASettingsFileAndKeepsItsSettings
   EXPECT_NE(run.Out.find(R"("MemorySize":262144)"), std::string::npos) << run.Out;
 }
 
+TEST_F(ExerciseRun, ASettingsFilesListOrProgramRunsUnlessTheCommandLineNamesASource) {
+  TSettingsFile listed;
+  listed.AccessList = "0x0, 0x10 W\n0x20";
+  TSettingsFile programmed;
+  programmed.Program = TKernelRequest{TKernel::Transpose, {4, 0, 4, 0}};
+  const std::string withList = Write("seznam.json", WriteSettingsFile(listed));
+  const std::string withProgram = Write("program.json", WriteSettingsFile(programmed));
+  const struct {
+    std::vector<std::string> Args;
+    const char *Addresses;
+  } cases[] = {
+      {{"--config", withList}, "3"},
+      {{"--config", withProgram}, "32"},
+      {{"--config", withList, "--program", "sum:n=4"}, "4"},
+      {{"--config", withProgram, "--access", "0x4"}, "1"},
+      {{"--config", withProgram, "--addresses", "5"}, "5"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Args.back());
+    std::vector<std::string> args = c.Args;
+    args.insert(args.end(), {"--output", "json"});
+    const test::TCliRun run = RunCli(args);
+    ASSERT_EQ(run.Status, esDone) << run.Err;
+    EXPECT_EQ(JsonNumber(run.Out, "addresses"), c.Addresses);
+  }
+}
+
 TEST_F(ExerciseRun, HelpNamesEveryProgramAndItsParameters) {
   const test::TCliRun help = RunCli({"--help"});
   for (const char *option : {"--access-list", "--access ", "--program"})

@@ -558,6 +558,53 @@ def flow_trace_through_menu(d):
     end_program(d, settings)
 
 
+def flow_list_through_menu(d):
+    """Alt+O and V open the address list dialog; a list with a fault names its line and column and
+    leaves "V redu" disabled; a valid list becomes the selected choice "iz seznama: 3 dostopi",
+    and the simulation runs its accesses by F5."""
+    settings, _ = open_settings(d)
+    choose_run_mode(d, settings, RUN_STEP)
+    d.keys(settings, "alt+o")
+    d.sync()
+    d.keys(settings, "v")
+    dialog = d.wait_window("Vnesi naslove", timeout_s=10)
+    d.type_text(dialog, "0x10, 0x20 X")
+    told = "vrstica 1, stolpec 12"
+    d.wait_until(
+        lambda: any(
+            n.showing and n.role == "label" and told in (n.name or "")
+            for n in d.tree("Vnesi naslove")
+        ),
+        10,
+        f"a label that tells {told!r}",
+    )
+    ok = d.find("Vnesi naslove", role="push button", name="V redu")
+    expect(not ok.enabled, "V redu is enabled while the list has a fault")
+    d.keys(dialog, "BackSpace")
+    d.type_text(dialog, "W, 0x10")
+    d.find("Vnesi naslove", role="label", name="Seznam je veljaven: 3 dostopi.")
+    d.click(d.find("Vnesi naslove", role="push button", name="V redu"), dialog)
+    d.wait_window_gone("Vnesi naslove", timeout_s=10)
+    choice = d.find(SETTINGS, role="radio button", name="iz seznama: 3 dostopi")
+    expect(choice.checked, "the list's choice is not selected once the list is applied")
+    # The window's title names the list as it names a trace.
+    title = SIMULATION + " – seznam naslovov"
+    d.keys(settings, "Return")
+    simulation = d.wait_window(title, timeout_s=10)
+    for access in range(1, 4):
+        d.keys(simulation, "F5")
+        d.wait_until(
+            lambda: d.row_texts(title, ADDRESSES)[:1] == [str(access)], 10, f"{access} addresses"
+        )
+        d.keys(simulation, "F5")
+        d.sync()
+    hits = d.row_texts(title, HITS)
+    expect(hits == ["1"], f"the hits read {hits!r}, not 1 (the third access is the first's)")
+    d.keys(simulation, "Escape")
+    d.wait_window_gone(title, timeout_s=10)
+    end_program(d, settings)
+
+
 FLOWS = {
     "step_defaults": flow_step_defaults,
     "animated_run": flow_animated_run,
@@ -571,6 +618,7 @@ FLOWS = {
     "step_back_after_batch": flow_step_back_after_batch,
     "settings_file_argument": flow_settings_file_argument,
     "trace_through_menu": flow_trace_through_menu,
+    "list_through_menu": flow_list_through_menu,
 }
 
 

@@ -3,6 +3,8 @@
 
 #include "settings/SettingsFile.h"
 
+#include "trace/Kernels.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -76,7 +78,32 @@ std::vector<TSettingsFile> RoundTripCases() {
   held.Settings.WordSize = 32;
   held.Settings.LineWidth = 8;
   held.RandomSeed = 12345;
-  return {TSettingsFile{}, smallest, largest, held};
+  // An exercise: a typed list, or a program, beside a hierarchy whose levels differ from the
+  // first level in some settings and share the others.
+  TSettingsFile listed;
+  listed.Settings.MemorySize = 262144;
+  listed.AccessList = "0x1A4, $2B0 W # naloga 3\n1A4h p\n\n420,";
+  TSimSettings l2 = listed.Settings;
+  l2.Organization = orSetAssociative;
+  l2.Replacement = rpLRU;
+  l2.WriteHit = mpWriteBack;
+  l2.CacheSize = 65536;
+  l2.BlockSize = 64;
+  l2.Sets = 128;
+  l2.CacheAccessTime = "20";
+  TSimSettings l3 = l2;
+  l3.CacheSize = 131072;
+  listed.Levels = {l2, l3};
+  listed.Inclusion = TInclusion::Inclusive;
+  TSettingsFile programmed;
+  programmed.Program = TKernelRequest{TKernel::Transpose, {64, 8, 4, 4096}};
+  programmed.RandomSeed = 3;
+  programmed.Instructions = programmed.Settings;
+  programmed.Instructions->CacheSize = 1024;
+  programmed.Inclusion = TInclusion::Exclusive;
+  TSettingsFile split;
+  split.Instructions = split.Settings; // an L1I alike to the L1D: an empty object
+  return {TSettingsFile{}, smallest, largest, held, listed, programmed, split};
 }
 
 TEST(SettingsFileTest, ReadsBackWhatItWrites) {
@@ -93,7 +120,7 @@ TEST(SettingsFileTest, WritesEverySettingByName) {
   file.RandomSeed = 7;
   EXPECT_EQ(WriteSettingsFile(file), R"({
   "format": "predpomnilnik-nastavitve",
-  "version": 2,
+  "version": 3,
   "settings": {
     "Organization": "orAssociative",
     "Replacement": "rpFIFO",
@@ -118,6 +145,39 @@ TEST(SettingsFileTest, WritesEverySettingByName) {
   "seed": 7
 }
 )");
+}
+
+// A lower level names only what it does not share with the first, and reads the rest from it.
+TEST(SettingsFileTest, ALevelNamesOnlyWhatDiffersFromTheFirst) {
+  TSettingsFile file;
+  file.Settings.MemorySize = 262144;
+  TSimSettings l2 = file.Settings;
+  l2.CacheSize = 8192;
+  l2.CacheAccessTime = "25";
+  file.Levels = {l2};
+  const std::string text = WriteSettingsFile(file);
+  EXPECT_NE(text.find(R"("levels": [
+    {
+      "CacheSize": 8192,
+      "CacheAccessTime": "25"
+    }
+  ],
+  "inclusion": "non-inclusive"
+})"),
+            std::string::npos)
+      << text;
+
+  const TSettingsFile read = Read(R"({"format": "predpomnilnik-nastavitve", "version": 3,
+      "settings": {"MemorySize": 262144, "BlockSize": 32, "MemAccessTime": "70"},
+      "levels": [{"CacheSize": 65536, "Ways": 4}]})");
+  ASSERT_EQ(read.Levels.size(), 1U);
+  const TSimSettings &level = read.Levels[0];
+  EXPECT_EQ(level.MemorySize, 262144U);
+  EXPECT_EQ(level.BlockSize, 32U);
+  EXPECT_EQ(level.MemAccessTime, "70");
+  EXPECT_EQ(level.Organization, orSetAssociative);
+  EXPECT_EQ(level.Sets, 65536U / 32U / 4U);
+  EXPECT_EQ(read.Inclusion, TInclusion::NonInclusive);
 }
 
 TEST(SettingsFileTest, SettingsLeftOutHaveTheirDefaults) {
@@ -189,6 +249,13 @@ std::string FileWith(const std::string &settings, const std::string &rest = "") 
          settings + "\n}" + rest + "}";
 }
 
+// A file of the latest version with empty settings, rest after them on its second line from the
+// fifteenth column.
+std::string LatestWith(const std::string &rest) {
+  return "{\"format\": \"predpomnilnik-nastavitve\", \"version\": 3,\n\"settings\": {}" + rest +
+         "}";
+}
+
 struct TBadFile {
   std::string text;
   std::string key; // at fault; the message names it in »«
@@ -212,9 +279,9 @@ const TBadFile BadFiles[] = {
      "nima vrednosti »predpomnilnik-nastavitve«"},
     {R"({"format": 1, "version": 1, "settings": {}})", "format", 1, 12, "nima vrednosti"},
     {R"({"format": "predpomnilnik-nastavitve", "settings": {}})", "version", 0, 0, "manjka"},
-    {R"({"format": "predpomnilnik-nastavitve", "version": 3, "settings": {}})", "version", 1, 51,
-     "različica 3 datotek z nastavitvami (ključ »version«) ni podprta; program bere različice od "
-     "1 do 2"},
+    {R"({"format": "predpomnilnik-nastavitve", "version": 4, "settings": {}})", "version", 1, 51,
+     "različica 4 datotek z nastavitvami (ključ »version«) ni podprta; program bere različice od "
+     "1 do 3"},
     {R"({"format": "predpomnilnik-nastavitve", "version": 0, "settings": {}})", "version", 1, 51,
      "različica 0 datotek"},
     {R"({"format": "predpomnilnik-nastavitve", "version": "1", "settings": {}})", "version", 1, 51,
@@ -253,6 +320,34 @@ const TBadFile BadFiles[] = {
     {FileWith("", R"(, "seed": 4294967296)"), "seed", 4, 12, "od 0 do 4294967295"},
     {FileWith("", R"(, "seed": -1)"), "seed", 4, 12, "(-1) je zunaj dovoljenih meja"},
     {FileWith("", R"(, "seed": "12")"), "seed", 4, 12, "mora biti celo število"},
+    // The sources and the hierarchy: unknown before version 3, then checked.
+    {FileWith("", R"(, "accessList": "0x10")"), "accessList", 4, 4,
+     "ni znan; dovoljeni so "
+     "format, version, settings, trace in seed"},
+    {FileWith("", R"(, "levels": [])"), "levels", 4, 4, "ni znan"},
+    {LatestWith(R"(, "trace": "a.trace", "accessList": "0x10")"), "accessList", 2, 37,
+     "ključa »trace« in »accessList« se izključujeta"},
+    {LatestWith(R"(, "program": "sum", "accessList": "0x10")"), "accessList", 2, 35,
+     "ključa »program« in »accessList« se izključujeta"},
+    {LatestWith(R"(, "accessList": "0x10\n0x10 X")"), "accessList", 2, 31,
+     "ključ »accessList«: seznam, vrstica 2, stolpec 6"},
+    {LatestWith(R"(, "accessList": "# samo opomba")"), "accessList", 2, 31, "seznam"},
+    {LatestWith(R"(, "settings2": 1)"), "settings2", 2, 17, "ni znan"},
+    {LatestWith(R"(, "accessList": ["0x10"])"), "accessList", 2, 31, "besedilo v narekovajih"},
+    {LatestWith(R"(, "program": "sort:n=4")"), "program", 2, 28, "ključ »program«: "},
+    {LatestWith(R"(, "program": "sum:n=0")"), "program", 2, 28, "ključ »program«: "},
+    {LatestWith(R"(, "program": 5)"), "program", 2, 28, "besedilo v narekovajih"},
+    {LatestWith(R"(, "levels": {})"), "levels", 2, 27, "seznam JSON [ ] nivojev L2 in L3"},
+    {LatestWith(R"(, "levels": [{}, {}, {}])"), "levels", 2, 27,
+     "ima 3 nivojev, hierarhija pa ima pod L1 največ 2"},
+    {LatestWith(R"(, "levels": [{}, 4])"), "levels", 2, 32, "»levels« mora biti objekt"},
+    {LatestWith(R"(, "levels": [{"CacheSize": 512}])"), "CacheSize", 2, 42,
+     "velikost predpomnilnika (512 b) je zunaj dovoljenih meja"},
+    {LatestWith(R"(, "levels": [{"Cache": 512}])"), "Cache", 2, 29, "ni znana"},
+    {LatestWith(R"(, "instructions": {"BlockSize": 4096})"), "BlockSize", 2, 47,
+     "presega velikost predpomnilnika"},
+    {LatestWith(R"(, "inclusion": "inkluzivna")"), "inclusion", 2, 30,
+     "non-inclusive, inclusive ali exclusive"},
 };
 
 TEST(SettingsFileTest, RefusesBadFilesSayingWhereAndWhy) {

@@ -208,11 +208,12 @@ private slots:
       if (action->isVisible())
         items << (action->isSeparator() ? QStringLiteral("-")
                                         : action->objectName() + ' ' + action->text());
-    QCOMPARE(items, (QStringList{"mnuOdpriSled Odpri &sled ...",
-                                 "mnuOdpriNastavitve Odpri &nastavitve ...",
-                                 "mnuShraniNastavitve Sh&rani nastavitve ...", "-",
-                                 "mnuPrimerjava &Primerjava konfiguracij ...",
-                                 "mnuIzvoziVajo Izvozi va&jo ..."}));
+    QCOMPARE(items,
+             (QStringList{
+                 "mnuOdpriSled Odpri &sled ...", "mnuVnesiNaslove &Vnesi naslove ...",
+                 "mnuIzPrograma Iz pro&grama ...", "mnuOdpriNastavitve Odpri &nastavitve ...",
+                 "mnuShraniNastavitve Sh&rani nastavitve ...", "-",
+                 "mnuPrimerjava &Primerjava konfiguracij ...", "mnuIzvoziVajo Izvozi va&jo ..."}));
 
     // A letter takes one item: among the menu bar and the window's controls, and in the menu.
     const auto letters = [](const QStringList &texts) {
@@ -236,7 +237,7 @@ private slots:
     for (QAction *action : tools->actions())
       menuTexts << action->text();
     const QString inMenu = letters(menuTexts);
-    QCOMPARE(inMenu, QStringLiteral("snrpjk"));
+    QCOMPARE(inMenu, QStringLiteral("svgnrpjk"));
 
     QSignalSpy comparison(Window.get(), &TfrmMain::ComparisonRequested);
     Child<QAction>("mnuPrimerjava")->trigger();
