@@ -135,7 +135,13 @@ TEST(OptFutureUses, WholeTraceNextUsesAreThoseOfAScan) {
   trace->Accesses = AccessesOf(blocks, settings.BlockSize);
   TFutureUses future(settings, std::shared_ptr<const TTrace>(trace));
   EXPECT_EQ(future.ViewAccesses(), View);
-  ExpectMatchesScan(future, Scan(blocks, View), 200);
+  const TPlainFuture plain = Scan(blocks, View);
+  ExpectMatchesScan(future, plain, 200);
+  // Every access the first fill made known, not only those passed: it links them in an order of
+  // its own.
+  for (std::int64_t access = 200; future.Knows(access); ++access)
+    ASSERT_EQ(future.NextUseAfter(access), plain.Next[static_cast<std::size_t>(access)])
+        << "access " << access;
 }
 
 TEST(OptFutureUses, ShortTraceEndsTheView) {
@@ -148,12 +154,15 @@ TEST(OptFutureUses, ShortTraceEndsTheView) {
   ExpectMatchesScan(future, Scan(blocks, View), static_cast<std::int64_t>(blocks.size()));
 }
 
-TEST(OptFutureUses, TraceBeingReadIsReadAheadWithinItsWindow) {
-  // The view is a quarter of the feed's window, and the reader goes on as the run releases what
-  // it passed, half a window at a time.
+// The view is a quarter of the feed's window, and the reader goes on as the run releases what it
+// passed, half a window at a time. A view that is no power of two leaves the ring more room than
+// it, so that the first fill reaches beyond it and must leave unlinked what lies further apart.
+class OptFutureUsesFeed : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(OptFutureUsesFeed, TraceBeingReadIsReadAheadWithinItsWindow) {
   TSimSettings settings = Generated(apRandom);
-  constexpr std::size_t window = 4096;
-  const std::int64_t view = window / 4;
+  const std::size_t window = GetParam();
+  const auto view = static_cast<std::int64_t>(window / 4);
   const std::vector<std::uint32_t> blocks = BlocksWithFarReturns(20000, view);
   const std::vector<TTraceAccess> accesses = AccessesOf(blocks, settings.BlockSize);
   auto feed = std::make_shared<TTraceFeed>(window, 1);
@@ -175,5 +184,7 @@ TEST(OptFutureUses, TraceBeingReadIsReadAheadWithinItsWindow) {
   });
   feed->Leave(0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, OptFutureUsesFeed, testing::Values(4096, 5000));
 
 } // namespace
