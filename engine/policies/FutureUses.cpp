@@ -64,6 +64,7 @@ int TFutureUses::NextBlocks(std::uint32_t *blocks, int count) {
     for (int i = 0; i < count; ++i) {
       NextGeneratedAccess(Settings, position, random);
       blocks[i] = static_cast<std::uint32_t>(position.Address) >> BlockBits;
+      __builtin_prefetch(&LastAccess[blocks[i]]);
     }
     Position = position;
     Random = random;
@@ -86,12 +87,12 @@ int TFutureUses::NextBlocks(std::uint32_t *blocks, int count) {
   for (int i = 0; i < read; ++i) {
     const std::size_t index = first + static_cast<std::size_t>(i);
     blocks[i] = ((whole ? whole->Accesses[index] : Trace[index]).Address & MemoryMask) >> BlockBits;
+    __builtin_prefetch(&LastAccess[blocks[i]]);
   }
   return read;
 }
 
 void TFutureUses::LearnUntil(std::int64_t end) {
-  if (Known == 0 && !Ended) LearnFirst(end);
   // In batches, in three passes, so that the reads at random (the last access to each block, and
   // the ring's entry of it) of a batch overlap rather than wait one after another. Only the
   // entries a batch fills are read, so they start unset.
@@ -101,16 +102,14 @@ void TFutureUses::LearnUntil(std::int64_t end) {
     const int wanted = static_cast<int>(std::min<std::int64_t>(LearnBatch, end - Known));
     const int count = NextBlocks(blocks.data(), wanted);
     if (count < wanted) Ended = true;
-    for (int i = 0; i < count; ++i)
-      __builtin_prefetch(&LastAccess[blocks[i]]);
     // The last access to each block, if it lies within the view behind (and not before access
     // 0): the 32 bits kept give its distance modulo 2^32; the ring has still to confirm that it
     // holds the block.
     for (int i = 0; i < count; ++i) {
       const std::int64_t access = Known + i;
       std::uint32_t &last = LastAccess[blocks[i]];
-      const std::uint32_t distance = static_cast<std::uint32_t>(access + 1) - last;
-      last = static_cast<std::uint32_t>(access + 1);
+      const std::uint32_t distance = static_cast<std::uint32_t>(access) - last;
+      last = static_cast<std::uint32_t>(access);
       const auto reach = static_cast<std::uint32_t>(std::min(View, access));
       const bool near = distance - 1 < reach; // 1 <= distance <= reach
       distances[i] = near ? distance : 0;
@@ -126,72 +125,5 @@ void TFutureUses::LearnUntil(std::int64_t end) {
       Ring[Place(access)] = {blocks[i], linked ? 0 : FirstInView};
     }
     Known += count;
-  }
-}
-
-// The first fill reaches as far as the whole view at once: read at random, its LastAccess entries
-// (one per access, over a table of a word per block of the memory) would cost more than all the
-// rest of the fill. So the accesses are first written to the ring as their blocks' first in view,
-// then their (block, access) pairs are sorted by the block's top bits, a stable counting sort into
-// the ring's far half, which the fill leaves free, and linked in that order: all the accesses to a
-// block stay in order, and LastAccess is read and written one small slice after another. Only the
-// accesses that do have an earlier one within the view touch the ring again.
-void TFutureUses::LearnFirst(std::int64_t end) {
-  const auto wanted = static_cast<std::size_t>(
-      std::min<std::int64_t>(end, static_cast<std::int64_t>(Ring.size() / 2)));
-  std::size_t count = 0;
-  const auto blockBits = static_cast<unsigned>(std::bit_width(LastAccess.size() - 1));
-  const unsigned groupBits = std::min(blockBits, FirstFillGroupBits);
-  const unsigned shift = blockBits - groupBits;
-  // By group: how many accesses it has, then where they start among the sorted ones.
-  std::vector<std::size_t> groupStart((std::size_t{1} << groupBits) + 1, 0);
-  std::array<std::uint32_t, LearnBatch> blocks;
-  while (count < wanted) {
-    const int batch = static_cast<int>(std::min<std::size_t>(LearnBatch, wanted - count));
-    const int read = NextBlocks(blocks.data(), batch);
-    for (int i = 0; i < read; ++i) {
-      Ring[count + static_cast<std::size_t>(i)] = {blocks[i], FirstInView};
-      ++groupStart[(blocks[i] >> shift) + 1];
-    }
-    count += static_cast<std::size_t>(read);
-    Known = static_cast<std::int64_t>(count); // where NextBlocks reads on
-    if (read < batch) {
-      Ended = true;
-      break;
-    }
-  }
-  for (std::size_t group = 1; group < groupStart.size(); ++group)
-    groupStart[group] += groupStart[group - 1];
-  // The pairs, as ring entries whose Link holds the access: past the fill's own entries, as
-  // count <= Ring.size() / 2.
-  TKnownAccess *const sorted = Ring.data() + (Ring.size() - count);
-  for (std::size_t access = 0; access < count; ++access) {
-    const std::uint32_t block = Ring[access].Block;
-    sorted[groupStart[block >> shift]++] = {block, static_cast<std::uint32_t>(access)};
-  }
-  // In batches, as in LearnUntil, so that the ring's reads overlap. LastAccess starts all 0, so
-  // its entries need no confirmation here.
-  std::array<std::uint32_t, LearnBatch> distances;
-  for (std::size_t first = 0; first < count; first += LearnBatch) {
-    const std::size_t batch = std::min<std::size_t>(LearnBatch, count - first);
-    for (std::size_t i = 0; i < batch; ++i) {
-      const TKnownAccess pair = sorted[first + i];
-      std::uint32_t &last = LastAccess[pair.Block];
-      const std::uint32_t distance = last == 0 ? 0 : pair.Link + 1 - last;
-      last = pair.Link + 1;
-      const bool near = distance != 0 && distance <= View;
-      distances[i] = near ? distance : 0;
-      if (near) {
-        __builtin_prefetch(&Ring[pair.Link - distance]);
-        __builtin_prefetch(&Ring[pair.Link]);
-      }
-    }
-    for (std::size_t i = 0; i < batch; ++i) {
-      const std::uint32_t distance = distances[i];
-      if (distance == 0) continue;
-      const std::uint32_t access = sorted[first + i].Link;
-      Ring[access - distance].Link |= distance;
-      Ring[access].Link &= ~FirstInView;
-    }
   }
 }

@@ -90,15 +90,10 @@ private:
     return static_cast<std::size_t>(access) & RingMask;
   }
   static constexpr int LearnBatch = 256;
-  // The first fill groups its accesses by this many top bits of the block number (fewer for a
-  // smaller memory): a group's LastAccess entries then span a few kilobytes.
-  static constexpr unsigned FirstFillGroupBits = 11;
   // Makes the accesses up to end (excluded) known, as far as the stream has them.
   void LearnUntil(std::int64_t end);
-  // The first of them, from access 0, as many at once as half the ring holds (see FutureUses.cpp).
-  void LearnFirst(std::int64_t end);
-  // The blocks of the next count accesses from Known into blocks; fewer at the end of a trace.
-  // Returns how many.
+  // The blocks of the next count accesses from Known into blocks, with their LastAccess entries
+  // asked for; fewer at the end of a trace. Returns how many.
   int NextBlocks(std::uint32_t *blocks, int count);
 
   const TSimSettings Settings;
@@ -118,9 +113,8 @@ private:
 
   std::vector<TKnownAccess, THugePageAllocator<TKnownAccess>> Ring;
   std::size_t RingMask = 0;
-  // By block number: the low 32 bits of one more than the number of the last known access to it,
-  // 0 before the first. Read only where the ring confirms it (an access within the view whose block
-  // is that block is the last one, or a later access would have overwritten it), except in the
-  // first fill, where no access has reached 2^32 yet and the entries are exact.
+  // By block number: the low 32 bits of the number of the last known access to it (or anything,
+  // before the first). Read only where the ring confirms it: an access within the view whose block
+  // is that block is the last one, or a later access would have overwritten it.
   std::vector<std::uint32_t, THugePageAllocator<std::uint32_t>> LastAccess;
 };
