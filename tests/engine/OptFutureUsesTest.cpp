@@ -135,7 +135,13 @@ TEST(OptFutureUses, WholeTraceNextUsesAreThoseOfAScan) {
   trace->Accesses = AccessesOf(blocks, settings.BlockSize);
   TFutureUses future(settings, std::shared_ptr<const TTrace>(trace));
   EXPECT_EQ(future.ViewAccesses(), View);
-  ExpectMatchesScan(future, Scan(blocks, View), 200);
+  const TPlainFuture plain = Scan(blocks, View);
+  ExpectMatchesScan(future, plain, 200);
+  // Every access the first fill made known, not only those passed: it links them in an order of
+  // its own.
+  for (std::int64_t access = 200; future.Knows(access); ++access)
+    ASSERT_EQ(future.NextUseAfter(access), plain.Next[static_cast<std::size_t>(access)])
+        << "access " << access;
 }
 
 TEST(OptFutureUses, ShortTraceEndsTheView) {
