@@ -378,8 +378,10 @@ TEST(AccessQuiz, FactsAtTheLookupAreWhatTheAccessDoes) {
           s.WriteHit = hit;
           s.WriteMiss = miss;
           std::mt19937 random(21);
+          constexpr int Accesses = 400;
           std::vector<TTraceStep> steps;
-          for (int i = 0; i < 400; ++i)
+          steps.reserve(Accesses);
+          for (int i = 0; i < Accesses; ++i)
             steps.push_back({static_cast<std::uint32_t>(random() % 9), random() % 3 == 0,
                              static_cast<std::uint32_t>(random() % 256)});
           SetRandomState(2026);
