@@ -5,21 +5,25 @@
 #include "analysis/ChartSection.h"
 #include "analysis/HistorySection.h"
 #include "analysis/PaceSection.h"
+#include "analysis/QuizSection.h"
 #include "analysis/ReplacementSection.h"
 #include "analysis/ReuseSection.h"
 #include "analysis/SummarySection.h"
 #include "model/CacheModel.h"
 #include "widgets/KeysHelp.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -49,6 +53,7 @@ TfrmAnaliza::TfrmAnaliza(const TCacheModel &model, std::uint32_t seed, QWidget *
   tabAnaliza->setAccessibleName(QStringLiteral("Razdelki analize"));
   History = new THistorySection(model, Reuse);
   auto *pace = new TPaceSection;
+  Quiz = new TQuizSection(model, seed);
   // Each tab and step button has a letter of its own; a page's controls take letters none of
   // them has ("Izvozi &graf ..." on "Potek" keeps G).
   struct TPage {
@@ -68,6 +73,7 @@ TfrmAnaliza::TfrmAnaliza(const TCacheModel &model, std::uint32_t seed, QWidget *
       {pace, "&Hitrost", "Hitrost teka: koliko polkorakov v sekundi naredi simulacija."},
       {new TSummarySection(model, Series, seed), "Po&vzetek",
        "Zgrešitve po vrstah, izrinjeni bloki, zapisi nazaj in verjetnosti zadetka."},
+      {Quiz, "Va&ja", "Napovej, nato poglej: vprašanja o vsakem dostopu, preden se pokaže."},
   };
   for (const TPage &page : pages) {
     const int index = tabAnaliza->addTab(page.Section, QString::fromUtf8(page.Caption));
@@ -81,7 +87,16 @@ TfrmAnaliza::TfrmAnaliza(const TCacheModel &model, std::uint32_t seed, QWidget *
   btnKorakNaprej->setObjectName(QStringLiteral("btnKorakNaprej"));
   btnKorakNaprej->setToolTip(QStringLiteral("Naredi en polkorak simulacije."));
 
+  // E: no tab, button or page of this window has it, nor the simulation window, whose letters
+  // answer while this tool window of it is active.
+  chkVaja = new QCheckBox(QStringLiteral("Vaja: napov&ej pred korakom"), this);
+  chkVaja->setObjectName(QStringLiteral("chkVaja"));
+  chkVaja->setToolTip(QStringLiteral(
+      "Pred vsakim dostopom, narejenim s korakom, vpraša, kaj se bo zgodilo, in ga šele nato "
+      "pokaže."));
+
   auto *buttons = new QHBoxLayout;
+  buttons->addWidget(chkVaja);
   buttons->addStretch();
   buttons->addWidget(btnKorakNazaj);
   buttons->addWidget(btnKorakNaprej);
@@ -98,6 +113,12 @@ TfrmAnaliza::TfrmAnaliza(const TCacheModel &model, std::uint32_t seed, QWidget *
   connect(btnKorakNaprej, &QPushButton::clicked, this, &TfrmAnaliza::btnKorakNaprejClick);
   connect(History, &THistorySection::StepBackToRequested, this, &TfrmAnaliza::StepBackToRequested);
   connect(pace, &TPaceSection::PaceChanged, this, &TfrmAnaliza::PaceChanged);
+  connect(Quiz, &TQuizSection::AnswersIn, this, &TfrmAnaliza::AnswersIn);
+  connect(chkVaja, &QCheckBox::toggled, this, [this](bool on) {
+    Quiz->SetOn(on);
+    if (on) tabAnaliza->setCurrentWidget(Quiz);
+    emit PredictModeChanged(on && isVisible());
+  });
 
   // Wider where the pages need it (the history's columns).
   resize(ContentMinimum().expandedTo(QSize(660, 540)));
@@ -112,6 +133,7 @@ TAnalysisSection *TfrmAnaliza::CurrentSection() const {
 
 void TfrmAnaliza::Follow() {
   UpdateButtons();
+  Quiz->ModelChanged();
   if (!isVisible()) return;          // shown again, the page catches up
   if (tmrOsvezi->isActive()) return; // a drawing is due, and will show this change too
   const int interval = std::max(FrameMs, CurrentSection()->RefreshIntervalMs());
@@ -138,6 +160,17 @@ void TfrmAnaliza::TakeViewOf(const TfrmAnaliza &other) {
   const auto *pace = other.findChild<QSlider *>(QStringLiteral("sldHitrost"));
   if (auto *slider = findChild<QSlider *>(QStringLiteral("sldHitrost")); slider && pace)
     slider->setValue(pace->value());
+  Quiz->TakeScoreOf(*other.Quiz);
+  chkVaja->setChecked(other.chkVaja->isChecked());
+}
+
+void TfrmAnaliza::AskAbout(const TLevelStatistics &before) {
+  tabAnaliza->setCurrentWidget(Quiz);
+  if (isVisible()) {
+    raise();
+    activateWindow();
+  }
+  Quiz->Ask(before);
 }
 
 void TfrmAnaliza::RefreshNow() {
@@ -149,6 +182,7 @@ void TfrmAnaliza::RefreshNow() {
 
 void TfrmAnaliza::SetRunning(bool running) {
   Running = running;
+  Quiz->SetRunning(running);
   History->SetRunning(running);
   UpdateButtons();
   if (!running && ChangePending && isVisible()) RefreshNow();
@@ -183,6 +217,11 @@ void TfrmAnaliza::keyPressEvent(QKeyEvent *event) {
     ShowKeys();
     return;
   }
+  // Z and G answer "Zadetek ali zgrešitev?" while no text field has the keys.
+  const QWidget *focus = focusWidget();
+  const bool typing =
+      qobject_cast<const QLineEdit *>(focus) || qobject_cast<const QAbstractSpinBox *>(focus);
+  if (event->modifiers() == Qt::NoModifier && !typing && Quiz->TakeKey(event->key())) return;
   QWidget::keyPressEvent(event);
 }
 
@@ -191,6 +230,7 @@ void TfrmAnaliza::ShowKeys() {
       {"Alt+črka", "zavihek ali gumb s to podčrtano črko"},
       {"Ctrl+Tab, Ctrl+Shift+Tab", "naslednji, prejšnji zavihek"},
       {"Tab, Shift+Tab", "naslednja, prejšnja kontrola"},
+      {"Z, G", "pri vaji: zadetek ali zgrešitev"},
       {"F2, Esc", "zapre analizo"},
       {"F1", "ta pomoč"},
   };
@@ -200,6 +240,9 @@ void TfrmAnaliza::ShowKeys() {
 void TfrmAnaliza::closeEvent(QCloseEvent *event) {
   tmrOsvezi->stop();
   event->accept();
+  // No question waits unseen.
+  Quiz->DropQuestion();
+  if (chkVaja->isChecked()) emit PredictModeChanged(false);
   emit Closed();
 }
 
@@ -208,6 +251,7 @@ void TfrmAnaliza::showEvent(QShowEvent *event) {
   if (!event->spontaneous()) {
     if (!Placed) PlaceBesideParent();
     RefreshNow();
+    if (chkVaja->isChecked()) emit PredictModeChanged(true);
   }
 }
 

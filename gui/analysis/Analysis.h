@@ -11,6 +11,7 @@
 //          tabPonovnaUporaba TReuseSection    reuse distances and the LRU miss-ratio curve
 //          tabHitrost    TPaceSection         the pace of a run
 //          tabPovzetek   TSummarySection      counts, ratios by reads and writes, the seed
+//          tabVaja       TQuizSection         predict, then see: questions before each access
 //
 // The window never changes the model: its step buttons, "Nazaj do tu" and the pace slider only
 // ask, by signals, and whoever owns the model answers and calls Follow. A page that is not on
@@ -28,6 +29,7 @@
 
 #include <cstdint>
 
+class QCheckBox;
 class QCloseEvent;
 class QKeyEvent;
 class QPushButton;
@@ -38,6 +40,8 @@ class QTimer;
 class TAnalysisSection;
 class TCacheModel;
 class THistorySection;
+class TQuizSection;
+struct TLevelStatistics;
 
 class TfrmAnaliza : public QWidget {
   Q_OBJECT
@@ -54,6 +58,9 @@ public:
   // Shows what other showed (its page, its pace and its place) in place of it, for a model that
   // starts again.
   void TakeViewOf(const TfrmAnaliza &other);
+  // Predict, then see: the look-up just made waits for the answers ("Vaja"); before: the
+  // model's counters before it.
+  void AskAbout(const TLevelStatistics &before);
 
   // Handlers of the controls.
   void btnKorakNazajClick();
@@ -66,6 +73,10 @@ signals:
   void StepBackToRequested(std::int64_t accessNumber);
   void PaceChanged(int halfStepsPerSecond);
   void Closed();
+  // The look-ups stepped by hand are to wait for answers (the check box on and the window open).
+  void PredictModeChanged(bool on);
+  // The look-up asked about may be drawn.
+  void AnswersIn();
 
 protected:
   void keyPressEvent(QKeyEvent *event) override;
@@ -96,6 +107,8 @@ private:
   QScrollArea *scrAnaliza = nullptr; // holds tabAnaliza
   QTabWidget *tabAnaliza = nullptr;
   THistorySection *History = nullptr;
+  TQuizSection *Quiz = nullptr;
+  QCheckBox *chkVaja = nullptr; // "Vaja: napovej pred korakom", off by default
   QPushButton *btnKorakNazaj = nullptr;
   QPushButton *btnKorakNaprej = nullptr;
   // Gathers the changes of a page's interval into one drawing.

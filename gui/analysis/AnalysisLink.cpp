@@ -26,6 +26,10 @@ TfrmAnaliza &BuildAnalysis(TfrmSimulation &simulation) {
   QObject::connect(analysis, &TfrmAnaliza::StepBackToRequested, &simulation,
                    &TfrmSimulation::StepBackToAccess);
   QObject::connect(analysis, &TfrmAnaliza::PaceChanged, &simulation, &TfrmSimulation::SetPace);
+  QObject::connect(analysis, &TfrmAnaliza::PredictModeChanged, &simulation,
+                   &TfrmSimulation::SetHoldLookups);
+  QObject::connect(&simulation, &TfrmSimulation::LookupHeld, analysis, &TfrmAnaliza::AskAbout);
+  QObject::connect(analysis, &TfrmAnaliza::AnswersIn, &simulation, &TfrmSimulation::ShowHeldLookup);
   if (const auto &program = simulation.RunSource().Program) AddProgramBox(*analysis, *program);
   return *analysis;
 }

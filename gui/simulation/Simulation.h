@@ -40,6 +40,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class QCloseEvent;
 class QEventLoop;
@@ -78,6 +79,8 @@ public:
   const QString &SettingsProblem() const { return FSettingsProblem; }
   // A half-step is running (the step guard).
   bool IsBusy() const { return Busy; }
+  // A look-up waits undrawn for the answers about it (SetHoldLookups).
+  bool HoldsLookup() const { return HeldLookup.has_value(); }
   // A timed, animated or batch run is going (from its start until it has stopped).
   bool IsRunning() const;
   // The random source's state when the model was built, after the window seeded it.
@@ -141,6 +144,11 @@ public slots:
   // draws the same accesses; the window as it opened. False while a run goes on or a half-step
   // is shown.
   bool Restart();
+  // Predict, then see: while on, the look-up of an access stepped by hand is carried out but not
+  // drawn (LookupHeld), and every step is dropped until ShowHeldLookup draws it. Turned off, a
+  // look-up held is drawn at once and stepping is as ever. Runs and batches are never held.
+  void SetHoldLookups(bool hold);
+  void ShowHeldLookup();
 
 signals:
   void AnalysisToggleRequested();
@@ -151,6 +159,8 @@ signals:
   // Restart replaced the model: whatever reads it takes the new one, Model(). The old model
   // lives until the signal returns.
   void Restarted();
+  // A look-up is held undrawn; before: the model's counters before it.
+  void LookupHeld(const TLevelStatistics &before);
 
 private:
   // Set-up, in SimulationLayout.cpp: every control of the fixed layout, named.
@@ -180,6 +190,8 @@ private:
   bool HalfStepsShown() const;
   // The model's half-step, counted, with a checkpoint where one is due.
   TStepResult TakeHalfStep(bool shown);
+  // A half-step taken to be shown: drawn, journalled, told of, and the results box refreshed.
+  void PresentStep(const TStepResult &step);
   // At the end of a trace: the runs stop, the step and play buttons are disabled.
   void StopAtTraceEnd();
   // The step and play buttons enabled as the run mode and the end of a trace allow.
@@ -257,6 +269,10 @@ private:
   bool LoopRunning = false;
   // The batch has started: the play button stays disabled.
   bool BatchStarted = false;
+  // Look-ups stepped by hand wait for ShowHeldLookup; HeldLookup is the one waiting, taken and
+  // not drawn (the model stands in its transfer half-step), while every step is dropped.
+  bool HoldLookups = false;
+  std::optional<TStepResult> HeldLookup;
   // A close request arrived while Busy or LoopRunning; carried out when both are clear.
   bool CloseRequested = false;
   bool Closed = false;

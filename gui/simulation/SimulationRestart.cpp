@@ -21,6 +21,7 @@ bool TfrmSimulation::Restart() {
                                                             TModelOptions{.Trace = Source.Trace}));
     SetRandomState(FSeed);
     HalfSteps = 0;
+    HeldLookup.reset();
     PictureShowsHalfStep = false;
     BatchStarted = false;
     StopRun = false;

@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 // Holds the application's wait cursor while a batch runs.
@@ -29,28 +30,52 @@ public:
 } // namespace
 
 void TfrmSimulation::DoStep() {
-  if (Busy || !FModel || FModel->TraceEnded()) return;
+  if (Busy || HeldLookup || !FModel || FModel->TraceEnded()) return;
   const bool shown = HalfStepsShown();
   {
     TFlagHolder guard(Busy);
+    const TLevelStatistics before = HoldLookups ? FModel->Statistics() : TLevelStatistics{};
     const TStepResult step = TakeHalfStep(shown);
-    // A batch run draws nothing until its last pass.
-    if (shown) {
-      ShowStep(step);
-      if (Journal.Due(HalfSteps)) {
-        Journal.Add({HalfSteps, CapturePicture(), true, true});
-        Journal.DropBefore(HalfSteps - FModel->UndoableHalfSteps());
-      }
-      if (FModel->TraceEnded()) StopAtTraceEnd();
-      // Said before the window paints, so that the windows that follow it paint the same
-      // half-step in the same round; a batch says so once, at its end.
-      if (!(LoopRunning && Model().Settings().RunMode == rmBatch)) emit HalfStepShown();
-      ShowResults();
-      if (PacePerSecond > 0 && LoopRunning && Model().Settings().RunMode == rmAnimated && !StopRun)
-        WaitForPace();
+    // A batch run draws nothing until its last pass. A look-up stepped by hand while predicting
+    // waits, undrawn, for the answers about it.
+    if (shown && HoldLookups && step.Kind == skLookup && !IsRunning()) {
+      HeldLookup = step;
+      emit LookupHeld(before);
+    } else if (shown) {
+      PresentStep(step);
     } else if (FModel->TraceEnded()) {
       StopAtTraceEnd();
     }
+  }
+  CloseIfRequested();
+}
+
+void TfrmSimulation::PresentStep(const TStepResult &step) {
+  ShowStep(step);
+  if (Journal.Due(HalfSteps)) {
+    Journal.Add({HalfSteps, CapturePicture(), true, true});
+    Journal.DropBefore(HalfSteps - FModel->UndoableHalfSteps());
+  }
+  if (FModel->TraceEnded()) StopAtTraceEnd();
+  // Said before the window paints, so that the windows that follow it paint the same
+  // half-step in the same round; a batch says so once, at its end.
+  if (!(LoopRunning && Model().Settings().RunMode == rmBatch)) emit HalfStepShown();
+  ShowResults();
+  if (PacePerSecond > 0 && LoopRunning && Model().Settings().RunMode == rmAnimated && !StopRun)
+    WaitForPace();
+}
+
+void TfrmSimulation::SetHoldLookups(bool hold) {
+  HoldLookups = hold;
+  if (!hold) ShowHeldLookup();
+}
+
+void TfrmSimulation::ShowHeldLookup() {
+  if (!HeldLookup || Busy || !FModel) return;
+  const TStepResult step = *std::exchange(HeldLookup, std::nullopt);
+  {
+    TFlagHolder guard(Busy);
+    PresentStep(step);
   }
   CloseIfRequested();
 }
@@ -179,7 +204,8 @@ void TfrmSimulation::SetPlayPause(bool running) {
 }
 
 void TfrmSimulation::btnPlayPauseClick() {
-  if (!FModel || FModel->TraceEnded()) return;
+  // A held look-up waits for its answers: a run would never advance.
+  if (!FModel || FModel->TraceEnded() || HeldLookup) return;
   switch (FModel->Settings().RunMode) {
   case rmAutoStep:
     if (tmrStep->isActive()) {

@@ -53,6 +53,7 @@ bool TfrmSimulation::BackTo(std::int64_t halfStep) {
   const TPictureCheckpoint checkpoint = *from; // the journal changes below
   {
     TFlagHolder guard(Busy);
+    HeldLookup.reset(); // its questions go with it; asked again when it is taken again
     const std::int64_t undoTo = checkpoint.ShownAfter ? checkpoint.HalfStep : halfStep;
     while (HalfSteps > undoTo && FModel->UndoHalfStep())
       --HalfSteps;

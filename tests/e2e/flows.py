@@ -848,5 +848,58 @@ def flow_trace_to_its_end(d):
 FLOWS["analysis_window"] = flow_analysis_window
 FLOWS["trace_to_its_end"] = flow_trace_to_its_end
 
+
+def flow_predict_then_see(d):
+    """Predict, then see: Alt+E in the analysis window turns on "Vaja: napovej pred korakom";
+    F5 in the simulation window makes the first look-up and the page "Vaja" asks about it
+    ("Dostop 1: pisanje naslova $00000002."), while further presses of F5 do nothing; the fields
+    typed (tag 0, offset 2) with Enter, G for a miss and Alt+B for "obvezna" answer it, all three
+    right, and the simulation then shows the access; with the mode off again the next nineteen
+    presses take the simulation to the default results of ten accesses."""
+    settings, _ = open_settings(d)
+    choose_run_mode(d, settings, RUN_STEP)
+    simulation = open_simulation(d, settings)
+    d.keys(simulation, "F2")
+    analysis = d.wait_window(ANALYSIS, timeout_s=10)
+    check = "Vaja: napovej pred korakom"
+    d.keys(analysis, "alt+e")
+    d.wait_until(lambda: d.find(ANALYSIS, role="check box", name=check).checked, 5,
+                 "the exercise to be turned on by Alt+E")
+
+    press_and_settle(d, simulation, "F5", 3)
+    d.find(ANALYSIS, role="label", name="Dostop 1: pisanje naslova $00000002.")
+    d.find(ANALYSIS, role="label", name="Kako se naslov razdeli na polja?")
+    d.type_text(analysis, "0")
+    d.keys(analysis, "Tab")
+    d.type_text(analysis, "2")
+    d.keys(analysis, "Return")
+    d.find(ANALYSIS, role="label", name="Zadetek ali zgrešitev?")
+    d.keys(analysis, "g")
+    d.find(ANALYSIS, role="label", name="Katere vrste je zgrešitev?")
+    d.keys(analysis, "alt+b")
+    d.find(ANALYSIS, role="label", name="Rezultat: 3 od 3 pravilnih")
+    # Drawn now; the presses made while the question was open were dropped.
+    d.wait_until(lambda: address_count(d) == 1, 10, "the access to be shown once answered")
+
+    d.keys(analysis, "alt+e")
+    d.wait_until(lambda: not d.find(ANALYSIS, role="check box", name=check).checked, 5,
+                 "the exercise to be turned off by Alt+E")
+    press_and_settle(d, simulation, "F5", 19)
+    settled_results(d, {
+        ADDRESSES: ["10", "(2)"],
+        HITS: ["8"],
+        MEM_ACCESSES: ["4"],
+        HIT_RATIO: [f"0{DECIMAL_POINT[d.locale]}800"],
+        AVERAGE: ["273 ns"],
+    }, "ten accesses after the exercise was turned off")
+    d.keys(analysis, "Escape")
+    d.wait_window_gone(ANALYSIS, timeout_s=10)
+    d.a11y_window(SIMULATION)
+    close_simulation(d, simulation)
+    end_program(d, settings)
+
+
+FLOWS["predict_then_see"] = flow_predict_then_see
+
 if __name__ == "__main__":
     sys.exit(main())

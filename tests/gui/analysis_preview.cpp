@@ -4,16 +4,20 @@
 //   analysis_preview [org=assoc|set|direct] [replacement=fifo|lfu|lru|plru|srrip|opt|random]
 //                    [writehit=through|back] [accesses=N] [out=PREFIX] [width=PIXELS]
 //                    [height=PIXELS] [cache=BYTES] [block=BYTES] [pattern=seq|random|segment]
-//                    [memory=BYTES]
+//                    [memory=BYTES] [quiz=1]
 //
 // Writes PREFIX-naslov.png, PREFIX-zamenjava.png, ... one per page.
 
 #include "PreviewOptions.h"
 #include "analysis/Analysis.h"
 #include "base/Random.h"
+#include "explain/AddressFields.h"
 #include "model/CacheModel.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 
@@ -56,8 +60,27 @@ int main(int argc, char **argv) {
   while (model.Addresses() < accesses || model.Phase() != TPhase::Lookup)
     model.HalfStep();
   // End inside an access, so that the pages show one under way.
+  const TLevelStatistics before = model.Statistics();
   model.HalfStep();
   window.Follow();
+  // quiz=1: "Vaja" asking about that access, its fields and hit or miss answered right.
+  if (option("quiz", "0") == "1") {
+    window.findChild<QCheckBox *>(QStringLiteral("chkVaja"))->setChecked(true);
+    window.AskAbout(before);
+    const auto address = static_cast<std::uint32_t>(model.CurAddress());
+    const TAddressSplit split = Split(AddressFieldsOf(settings), address);
+    const auto set = [&](const char *name, std::uint32_t value) {
+      window.findChild<QLineEdit *>(QLatin1String(name))->setText(QString::number(value));
+    };
+    set("edtOznaka", split.Tag);
+    set("edtIndeks", split.Index);
+    set("edtOdmik", address & (settings.BlockSize - 1));
+    window.findChild<QPushButton *>(QStringLiteral("btnPreveriPolja"))->click();
+    window
+        .findChild<QPushButton *>(model.IsHit() ? QStringLiteral("btnZadetek")
+                                                : QStringLiteral("btnZgresitev"))
+        ->click();
+  }
 
   const std::string prefix = option("out", "analiza");
   auto *tabs = window.findChild<QTabWidget *>(QStringLiteral("tabAnaliza"));

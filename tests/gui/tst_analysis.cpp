@@ -59,7 +59,7 @@ private slots:
     for (int i = 0; i < tabs->count(); ++i)
       titles << tabs->tabText(i);
     QCOMPARE(titles, QStringList({"&Naslov", "&Zamenjava", "Zgo&dovina", "&Potek",
-                                  "P&onovna uporaba", "&Hitrost", "Po&vzetek"}));
+                                  "P&onovna uporaba", "&Hitrost", "Po&vzetek", "Va&ja"}));
     // Every part has a name a screen reader can read.
     for (QWidget *part : w->findChildren<QWidget *>()) {
       if ((qobject_cast<QAbstractItemView *>(part) && !qobject_cast<QHeaderView *>(part)) ||
