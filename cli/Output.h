@@ -18,6 +18,7 @@
 // output writes a control character of a value the user gave as "\n", "\t" or "\xHH"; JSON
 // escapes it as every JSON string does, and CSV quotes a field with a line break.
 
+#include "HierarchyRun.h"
 #include "Options.h"
 #include "sweep/Sweep.h"
 #include "trace/Trace.h"
@@ -49,8 +50,14 @@ struct TRunReport {
   std::size_t Combinations = 0;
   // Only the first shard writes the CSV's header rows, so that the shards' files concatenate.
   bool CsvHeader = true;
-  // Each outcome has its stream's locality (TRunOutcome::Locality), which the records show.
+  // Each outcome has its stream's locality (TRunOutcome::Locality), which the records show, in
+  // blocks of level ReuseLevel (0 for L1).
   bool Reuse = false;
+  std::size_t ReuseLevel = 0;
+  // A run that names a level (LevelSettings.h) has for each outcome its hierarchy: its settings,
+  // every level's counters and the AMAT, which its record shows beside the processor's figures.
+  // Empty for a run of single caches, whose records are what they have always been.
+  std::vector<THierarchyOutcome> Hierarchies;
 };
 
 std::string FormatReport(const TRunReport &report, TOutputFormat format);
