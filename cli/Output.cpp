@@ -71,11 +71,14 @@ std::vector<TShownSetting> RecordSettings(const TRunReport &report, std::size_t 
 struct TRefusalText {
   std::string Setting;
   std::string Reason;
+  // A hierarchy's reason begins with its level's name ("L2: ..."), which keeps its capital after
+  // a colon.
+  bool BeginsWithName = false;
 };
 TRefusalText RefusalOf(const TRunReport &report, std::size_t i) {
   const TRunOutcome &outcome = report.Outcomes[i];
   if (i < report.Hierarchies.size() && report.Hierarchies[i].Refusal)
-    return {report.Hierarchies[i].Refusal->Setting, report.Hierarchies[i].Refusal->Reason};
+    return {report.Hierarchies[i].Refusal->Setting, report.Hierarchies[i].Refusal->Reason, true};
   return {std::string(RefusedSettingName(*outcome.Refused)),
           SettingsFaultText(outcome.Settings, *outcome.Refused)};
 }
@@ -355,7 +358,9 @@ std::string TextReport(const TRunReport &report) {
           std::to_string(report.Combinations != 0 ? report.Combinations : report.Outcomes.size()) +
           ": " + SweptList(report, i) + "\n";
     if (outcome.Refused) {
-      out += "Zavrnjena: " + Shown(AfterColon(RefusalOf(report, i).Reason)) + "\n";
+      const TRefusalText refusal = RefusalOf(report, i);
+      out += "Zavrnjena: " +
+             Shown(refusal.BeginsWithName ? refusal.Reason : AfterColon(refusal.Reason)) + "\n";
       continue;
     }
     const TRecordFigures figures = FiguresOf(report, i);

@@ -11,7 +11,11 @@
 //   always all of them; a figure that does not exist is null; with Reuse also reuse_histogram
 //   [{distance, distance_to, count}] (null distances for first references), miss_ratio_curve
 //   [{blocks, misses}] and working_set [{tau, mean, max}], null for a refused configuration;
-// - csv: RFC 4180, a header row then one row per configuration, lines ended by CR LF.
+//   a run that names a level also amat_ns and levels [{name, accesses, reads, writes, hits,
+//   misses {...}, local_miss_ratio, global_miss_ratio, evictions, write_backs,
+//   back_invalidations, bytes_to_next}] (LevelFigures.h), and the levels' settings by prefix;
+// - csv: RFC 4180, a header row then one row per configuration, lines ended by CR LF; with levels
+//   also amat_ns and a column per level figure ("L2.hits"), empty where a record has no such level.
 //
 // The hit ratio is written as the simulation window writes it, exactly three decimals with a half
 // rounded up (FormatHitRatio), with "." as the decimal separator in all three forms. The text
