@@ -209,6 +209,7 @@ BuildHierarchy(const TSimSettings &first, bool firstSetsGiven,
 
 std::vector<TNamedSetting> HierarchySettingNames(const THierarchySettings &settings) {
   std::vector<TNamedSetting> names;
+  names.reserve(SettingNames.size() * (2 + settings.Lower.size()));
   for (const TSettingName &setting : SettingNames)
     names.push_back({setting.Name, &setting, &settings.First});
   names.push_back({std::string(InclusionSetting), nullptr, nullptr});

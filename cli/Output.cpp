@@ -304,9 +304,12 @@ std::optional<std::string> AmatText(const THierarchyOutcome &hierarchy) {
   for (std::size_t level = hierarchy.Levels.size(); level-- > 0;) {
     const TLevelStatistics &s = hierarchy.Levels[level];
     const bool sum = level + 1 < hierarchy.Levels.size();
-    below = hierarchy.Settings.LevelSettings(level).CacheAccessTime + " + " +
-            FormatHitRatio(s.Addresses - s.Hits, s.Addresses, ".") + " × " +
-            (sum ? "(" + below + ")" : below);
+    std::string term = hierarchy.Settings.LevelSettings(level).CacheAccessTime;
+    term += " + ";
+    term += FormatHitRatio(s.Addresses - s.Hits, s.Addresses, ".");
+    term += " × ";
+    term += sum ? "(" + below + ")" : below;
+    below = std::move(term);
   }
   return below + " = " + MeanText(*hierarchy.AmatNs) + " ns";
 }

@@ -359,6 +359,7 @@ std::variant<TRunReport, TFailure> RunLevels(const TCliOptions &options, const T
                                              const std::vector<THierarchySettings> &hierarchies,
                                              TRunReport report, const std::atomic<bool> *stop) {
   std::vector<TSimSettings> firsts;
+  firsts.reserve(hierarchies.size());
   for (const THierarchySettings &h : hierarchies)
     firsts.push_back(h.First);
   THierarchyStream stream{
