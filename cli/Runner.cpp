@@ -176,9 +176,16 @@ std::variant<TRunRequest, TFailure> LevelsRequest(const TCliOptions &options, TR
     if (auto error = AddLevelAssignment(levels, assignment))
       return TFailure{esBadOption, "--set: " + AfterColon(error->Message)};
   request.FileSettings = request.Settings;
-  auto built = BuildHierarchy(request.FileSettings, false, levels);
+  // With a sweep, the hierarchy of its first combination: a swept level is one the command line
+  // has (an L3 set below a swept L2).
+  TLevelAssignments first = levels;
+  for (const TSweepAxis &axis : options.Sweeps)
+    if (auto error = AddLevelAssignment(first, axis.Name + "=" + axis.Values.front()))
+      return TFailure{esBadOption, "--sweep: " + AfterColon(error->Message)};
+  auto built = BuildHierarchy(request.FileSettings, false, first);
   if (auto *error = std::get_if<TAssignmentError>(&built))
-    return TFailure{esBadOption, "--set: " + AfterColon(error->Message)};
+    return TFailure{esBadOption, (options.Sweeps.empty() ? "--set: " : "--set, --sweep: ") +
+                                     AfterColon(error->Message)};
   request.Hierarchy = std::get<THierarchySettings>(std::move(built));
   request.Settings = request.Hierarchy.First;
   request.Levels = std::move(levels);
