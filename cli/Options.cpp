@@ -61,6 +61,8 @@ std::optional<TShard> ParseShard(std::string_view text) {
 
 // What one option asks of another, once every option is read.
 std::optional<TOptionError> CheckTogether(const TCliOptions &options) {
+  if (options.ReuseLevel && !options.Reuse)
+    return Refuse("--reuse-level", "Možnost --reuse-level velja le skupaj z --reuse.");
   if (options.ReuseOutputPath && !options.Reuse)
     return Refuse("--reuse-output", "Možnost --reuse-output velja le skupaj z --reuse.");
   if (options.ReuseOutputPath && options.Output != TOutputFormat::Csv)
@@ -91,7 +93,7 @@ struct TOptionRule {
   bool Repeatable;
 };
 
-constexpr std::array<TOptionRule, 18> OptionRules{{
+constexpr std::array<TOptionRule, 19> OptionRules{{
     {"--help", false, true},
     {"--version", false, true},
     {"--config", true, false},
@@ -108,6 +110,7 @@ constexpr std::array<TOptionRule, 18> OptionRules{{
     {"--output", true, false},
     {"--reuse", false, true},
     {"--reuse-output", true, false},
+    {"--reuse-level", true, false},
     {"--shard", true, false},
     {"-h", false, true},
 }};
@@ -198,6 +201,12 @@ std::optional<TOptionError> Apply(TCliOptions &options, std::string_view name,
   } else if (name == "--reuse-output") {
     if (value.empty()) return Refuse(name, "Možnost --reuse-output pričakuje ime datoteke.");
     options.ReuseOutputPath = std::string(value);
+  } else if (name == "--reuse-level") {
+    constexpr std::array<std::string_view, 3> Levels{"L1", "L2", "L3"};
+    const auto level = std::ranges::find(Levels, value);
+    if (level == Levels.end())
+      return Refuse(name, "Možnost --reuse-level sprejme L1, L2 ali L3, ne " + Quoted(value) + ".");
+    options.ReuseLevel = static_cast<std::size_t>(level - Levels.begin());
   } else if (name == "--shard") {
     options.Shard = ParseShard(value);
     if (!options.Shard)

@@ -48,6 +48,9 @@ struct TCliOptions {
   // they go to a file of their own, ReuseOutputPath, which is then given.
   bool Reuse = false;
   std::optional<std::string> ReuseOutputPath;
+  // With Reuse: the level whose block size the distances count in (0 for L1, 1 for L2, 2 for L3);
+  // nothing for L1's.
+  std::optional<std::size_t> ReuseLevel;
   std::optional<TShard> Shard;
 };
 

@@ -1,5 +1,7 @@
 #include "Output.h"
 
+#include "LevelFigures.h"
+#include "LevelSettings.h"
 #include "base/Json.h"
 #include "base/SentenceCase.h"
 #include "explain/Figures.h"
@@ -41,6 +43,46 @@ std::string_view RefusedSettingName(const TSettingsError &error) {
   return setting != SettingNames.end() ? setting->Name : "";
 }
 
+// A setting of a record by the name the command line gives it, with its value.
+struct TShownSetting {
+  std::string Name;
+  TSettingValue Value;
+};
+
+// Every setting of outcome i: a single cache's by their own names, a hierarchy's with the levels'
+// prefixes (HierarchySettingNames).
+std::vector<TShownSetting> RecordSettings(const TRunReport &report, std::size_t i) {
+  std::vector<TShownSetting> shown;
+  if (i >= report.Hierarchies.size()) {
+    for (const TSettingName &setting : SettingNames)
+      shown.push_back({setting.Name, SettingValue(setting, report.Outcomes[i].Settings)});
+    return shown;
+  }
+  const THierarchySettings &settings = report.Hierarchies[i].Settings;
+  for (const TNamedSetting &named : HierarchySettingNames(settings))
+    shown.push_back(
+        {named.Name, named.Setting != nullptr
+                         ? SettingValue(*named.Setting, *named.Of)
+                         : TSettingValue{std::string(InclusionName(settings.Inclusion)), true}});
+  return shown;
+}
+
+// Why outcome i was refused: the setting at fault by name and the sentence for the user.
+struct TRefusalText {
+  std::string Setting;
+  std::string Reason;
+  // A hierarchy's reason begins with its level's name ("L2: ..."), which keeps its capital after
+  // a colon.
+  bool BeginsWithName = false;
+};
+TRefusalText RefusalOf(const TRunReport &report, std::size_t i) {
+  const TRunOutcome &outcome = report.Outcomes[i];
+  if (i < report.Hierarchies.size() && report.Hierarchies[i].Refusal)
+    return {report.Hierarchies[i].Refusal->Setting, report.Hierarchies[i].Refusal->Reason, true};
+  return {std::string(RefusedSettingName(*outcome.Refused)),
+          SettingsFaultText(outcome.Settings, *outcome.Refused)};
+}
+
 std::string_view FormatName(TTraceFormat format) {
   return format == TTraceFormat::LabelLines ? "label" : "access";
 }
@@ -53,9 +95,31 @@ constexpr TFigureId Reported[] = {
     TFigureId::ConflictMisses, TFigureId::Evictions,        TFigureId::WriteBacks,
 };
 
-// An outcome's figures, with "." as the decimal separator in all three forms.
-TFigureTable FiguresOf(const TRunOutcome &outcome) {
-  return TFigureTable(outcome.Figures, AccessTimesOf(outcome.Settings), ".");
+// An outcome's figures, with "." as the decimal separator in all three forms. The average access
+// time is the run's own: a hierarchy's is formed over all its levels, which the table of the
+// first level's counters cannot do; a single cache's is the table's.
+class TRecordFigures {
+public:
+  explicit TRecordFigures(const TRunOutcome &outcome, bool hierarchy)
+      : Table(outcome.Figures, AccessTimesOf(outcome.Settings), "."),
+        Average(Table[TFigureId::AverageAccessTime]) {
+    if (!hierarchy) return;
+    const std::optional<std::int64_t> &ns = outcome.Figures.AverageAccessTimeNs;
+    Average.Part = ns.value_or(0);
+    Average.Whole = ns ? 1 : 0;
+    Average.Text = ns ? std::to_string(*ns) : "";
+  }
+  const TLevelFigure &operator[](TFigureId id) const {
+    return id == TFigureId::AverageAccessTime ? Average : Table[id];
+  }
+
+private:
+  TFigureTable Table;
+  TLevelFigure Average;
+};
+
+TRecordFigures FiguresOf(const TRunReport &report, std::size_t i) {
+  return TRecordFigures(report.Outcomes[i], i < report.Hierarchies.size());
 }
 
 // A value the user gave (a setting's text, a file's name), as the text output shows it: a control
@@ -82,18 +146,45 @@ std::string Shown(std::string_view value) {
   return shown;
 }
 
+// A swept setting's name as the records name it: L1. and L1D. name the first level, whose
+// settings have no prefix.
 bool IsSwept(const TRunReport &report, std::string_view name) {
-  return std::ranges::find(report.SweptNames, name) != report.SweptNames.end();
+  return std::ranges::any_of(report.SweptNames, [&](const std::string &swept) {
+    const auto split = SplitLevelName(swept);
+    const bool first = split && split->first == TLevelPrefix::First;
+    return (first ? split->second : std::string_view(swept)) == name;
+  });
 }
 
 // "A=x, B=y" for the settings that pass the filter, as the text output shows them.
 template <class Filter>
-std::string SettingsList(const TSimSettings &settings, const Filter &filter) {
+std::string SettingsList(const std::vector<TShownSetting> &settings, const Filter &filter) {
   std::string list;
-  for (const TSettingName &setting : SettingNames) {
+  for (const TShownSetting &setting : settings) {
     if (!filter(setting.Name)) continue;
     if (!list.empty()) list += ", ";
-    list += std::string(setting.Name) + "=" + Shown(SettingValue(setting, settings).Text);
+    list += setting.Name + "=" + Shown(setting.Value.Text);
+  }
+  return list;
+}
+
+// The swept settings of outcome i as the text output shows them; a level that the combination
+// left out ("L2.CacheSize=0") as "brez L2", once.
+std::string SweptList(const TRunReport &report, std::size_t i) {
+  const std::vector<TShownSetting> settings = RecordSettings(report, i);
+  std::string list =
+      SettingsList(settings, [&](std::string_view name) { return IsSwept(report, name); });
+  std::vector<std::string_view> absent;
+  for (const std::string &swept : report.SweptNames) {
+    const auto split = SplitLevelName(swept);
+    if (!split || split->first == TLevelPrefix::First ||
+        std::ranges::find(settings, swept, &TShownSetting::Name) != settings.end())
+      continue;
+    const std::string_view prefix = LevelPrefixText(split->first);
+    const std::string_view level = prefix.substr(0, prefix.size() - 1);
+    if (std::ranges::find(absent, level) != absent.end()) continue;
+    absent.push_back(level);
+    list += (list.empty() ? "brez " : ", brez ") + std::string(level);
   }
   return list;
 }
@@ -180,6 +271,70 @@ std::string LocalityText(const TSimSettings &settings, const TLocalitySummary &l
   return out;
 }
 
+// --- levels ---------------------------------------------------------------------------------
+
+// The settings whose block size the locality of outcome i counts in: those of the level asked.
+TSimSettings LocalitySettings(const TRunReport &report, std::size_t i) {
+  if (i >= report.Hierarchies.size()) return report.Outcomes[i].Settings;
+  return report.Hierarchies[i].Settings.LevelSettings(report.ReuseLevel);
+}
+
+// Every level's figure texts of a hierarchy that ran (LevelFigureTexts), with its name.
+struct TLevelTexts {
+  std::string Name;
+  std::vector<std::string> Texts;
+};
+std::vector<TLevelTexts> LevelsOf(const THierarchyOutcome &hierarchy) {
+  std::vector<TLevelTexts> levels;
+  const std::vector<std::string> names = LevelNames(hierarchy.Settings, hierarchy.Levels.size());
+  for (std::size_t level = 0; level < hierarchy.Levels.size(); ++level)
+    levels.push_back({names[level], LevelFigureTexts(hierarchy.Levels[level],
+                                                     hierarchy.Settings.LevelSettings(level),
+                                                     hierarchy.Levels.front().Addresses)});
+  return levels;
+}
+
+// The textbook AMAT written out with its numbers, t1 + m1 × (t2 + m2 × tmem × transfers), and its
+// value; nothing when it has none.
+std::optional<std::string> AmatText(const THierarchyOutcome &hierarchy) {
+  if (!hierarchy.AmatNs) return std::nullopt;
+  const TLevelStatistics &last = hierarchy.Levels.back();
+  std::string below =
+      hierarchy.Settings.First.MemAccessTime + " × " + std::to_string(last.TransfersPerBlock);
+  for (std::size_t level = hierarchy.Levels.size(); level-- > 0;) {
+    const TLevelStatistics &s = hierarchy.Levels[level];
+    const bool sum = level + 1 < hierarchy.Levels.size();
+    std::string term = hierarchy.Settings.LevelSettings(level).CacheAccessTime;
+    term += " + ";
+    term += FormatHitRatio(s.Addresses - s.Hits, s.Addresses, ".");
+    term += " × ";
+    term += sum ? "(" + below + ")" : below;
+    below = std::move(term);
+  }
+  return below + " = " + MeanText(*hierarchy.AmatNs) + " ns";
+}
+
+std::string LevelsText(const THierarchyOutcome &hierarchy) {
+  const std::vector<TLevelTexts> levels = LevelsOf(hierarchy);
+  std::vector<std::size_t> widths{26};
+  std::vector<std::string> header{"Nivoji"};
+  for (const TLevelTexts &level : levels) {
+    widths.push_back(12);
+    header.push_back(level.Name);
+  }
+  std::string out = TableRow(header, widths);
+  for (std::size_t f = 0; f < LevelFigureNames.size(); ++f) {
+    std::vector<std::string> row{std::string(LevelFigureNames[f].Label)};
+    for (const TLevelTexts &level : levels)
+      row.push_back(level.Texts[f]);
+    out += TableRow(row, widths);
+  }
+  const std::optional<std::string> amat = AmatText(hierarchy);
+  out += "AMAT iz lokalnih deležev zgrešitev: " +
+         amat.value_or("ni določen (čas dostopa ni celo število ali nivo ni imel dostopa)") + "\n";
+  return out;
+}
+
 // --- text -----------------------------------------------------------------------------------
 
 std::string TextReport(const TRunReport &report) {
@@ -194,7 +349,7 @@ std::string TextReport(const TRunReport &report) {
   }
   if (!report.Outcomes.empty())
     out += "Nastavitve: " +
-           SettingsList(report.Outcomes.front().Settings,
+           SettingsList(RecordSettings(report, 0),
                         [&](std::string_view name) { return !IsSwept(report, name); }) +
            "\n";
   for (std::size_t i = 0; i < report.Outcomes.size(); ++i) {
@@ -204,17 +359,14 @@ std::string TextReport(const TRunReport &report) {
       out +=
           "Konfiguracija " + std::to_string(report.FirstCombination + i + 1) + " od " +
           std::to_string(report.Combinations != 0 ? report.Combinations : report.Outcomes.size()) +
-          ": " +
-          SettingsList(outcome.Settings,
-                       [&](std::string_view name) { return IsSwept(report, name); }) +
-          "\n";
+          ": " + SweptList(report, i) + "\n";
     if (outcome.Refused) {
-      out +=
-          "Zavrnjena: " + Shown(AfterColon(SettingsFaultText(outcome.Settings, *outcome.Refused))) +
-          "\n";
+      const TRefusalText refusal = RefusalOf(report, i);
+      out += "Zavrnjena: " +
+             Shown(refusal.BeginsWithName ? refusal.Reason : AfterColon(refusal.Reason)) + "\n";
       continue;
     }
-    const TFigureTable figures = FiguresOf(outcome);
+    const TRecordFigures figures = FiguresOf(report, i);
     const auto text = [&](TFigureId id) -> const std::string & { return figures[id].Text; };
     const auto line = [&](std::string_view label, const std::string &value) {
       out += std::string(label) + ": " + value + "\n";
@@ -238,7 +390,9 @@ std::string TextReport(const TRunReport &report) {
     if (i < report.AddressesReduced.size())
       line("Naslovi sledi, vzeti po modulu velikosti pomnilnika",
            std::to_string(report.AddressesReduced[i]));
-    if (report.Reuse && outcome.Locality) out += LocalityText(outcome.Settings, *outcome.Locality);
+    if (i < report.Hierarchies.size()) out += LevelsText(report.Hierarchies[i]);
+    if (report.Reuse && outcome.Locality)
+      out += LocalityText(LocalitySettings(report, i), *outcome.Locality);
   }
   return out;
 }
@@ -333,9 +487,41 @@ void LocalityJson(TJsonLine &json, const std::optional<TLocalitySummary> &locali
   });
 }
 
+// A hierarchy's amat_ns and levels, each null for a refused configuration.
+void LevelsJson(TJsonLine &json, const THierarchyOutcome &hierarchy, bool ran) {
+  json.Key("amat_ns");
+  ran &&hierarchy.AmatNs ? json.Raw(MeanText(*hierarchy.AmatNs)) : json.Null();
+  json.Key("levels");
+  if (!ran) {
+    json.Null();
+    return;
+  }
+  std::string joined = "[";
+  for (const TLevelTexts &level : LevelsOf(hierarchy)) {
+    TJsonLine object;
+    object.Begin();
+    object.Key("name").String(level.Name);
+    std::string_view group;
+    for (std::size_t f = 0; f < LevelFigureNames.size(); ++f) {
+      const TLevelFigureName &name = LevelFigureNames[f];
+      if (name.Group != group) {
+        if (!group.empty()) object.End();
+        group = name.Group;
+        if (!group.empty()) object.Key(group).Begin();
+      }
+      object.Key(name.Key).Raw(level.Texts[f]);
+    }
+    if (!group.empty()) object.End();
+    object.End();
+    if (joined.size() > 1) joined += ",";
+    joined += object.Written();
+  }
+  json.Raw(joined + "]");
+}
+
 std::string JsonRecord(const TRunReport &report, std::size_t i) {
   const TRunOutcome &outcome = report.Outcomes[i];
-  const TFigureTable figures = FiguresOf(outcome);
+  const TRecordFigures figures = FiguresOf(report, i);
   const bool ran = !outcome.Refused;
   TJsonLine json;
   json.Begin();
@@ -360,6 +546,7 @@ std::string JsonRecord(const TRunReport &report, std::size_t i) {
     ran && !figure.Text.empty() ? json.Raw(figure.Text) : json.Null();
   }
   if (!group.empty() && ran) json.End();
+  if (i < report.Hierarchies.size()) LevelsJson(json, report.Hierarchies[i], ran);
   json.Key("seed").Number(report.Seed);
   json.Key("trace");
   if (report.Trace) {
@@ -380,17 +567,17 @@ std::string JsonRecord(const TRunReport &report, std::size_t i) {
   json.Key("refused");
   if (outcome.Refused) {
     json.Begin();
-    json.Key("setting").String(RefusedSettingName(*outcome.Refused));
-    json.Key("reason").String(SettingsFaultText(outcome.Settings, *outcome.Refused));
+    const TRefusalText refusal = RefusalOf(report, i);
+    json.Key("setting").String(refusal.Setting);
+    json.Key("reason").String(refusal.Reason);
     json.End();
   } else {
     json.Null();
   }
   json.Key("settings").Begin();
-  for (const TSettingName &setting : SettingNames) {
-    const TSettingValue value = SettingValue(setting, outcome.Settings);
+  for (const TShownSetting &setting : RecordSettings(report, i)) {
     json.Key(setting.Name);
-    value.IsString ? json.String(value.Text) : json.Raw(value.Text);
+    setting.Value.IsString ? json.String(setting.Value.Text) : json.Raw(setting.Value.Text);
   }
   json.End();
   if (report.Reuse) LocalityJson(json, outcome.Locality);
@@ -421,13 +608,53 @@ std::string CsvRow(const std::vector<std::string> &fields) {
   return row + "\r\n";
 }
 
+// The columns of the levels and of the settings that some record of a hierarchy's run has, in
+// the order of AllLevelNames and of HierarchySettingNames; empty for a run of single caches.
+struct TCsvLevelColumns {
+  std::vector<std::string> Levels;
+  std::vector<std::string> Settings;
+};
+TCsvLevelColumns LevelColumns(const TRunReport &report) {
+  TCsvLevelColumns columns;
+  if (report.Hierarchies.empty()) return columns;
+  std::vector<std::string> levels, settings;
+  for (const THierarchyOutcome &hierarchy : report.Hierarchies) {
+    for (const std::string &name : LevelNames(hierarchy.Settings, hierarchy.Levels.size()))
+      levels.push_back(name);
+    for (const TNamedSetting &named : HierarchySettingNames(hierarchy.Settings))
+      settings.push_back(named.Name);
+  }
+  const auto has = [](const std::vector<std::string> &names, std::string_view name) {
+    return std::ranges::find(names, name) != names.end();
+  };
+  for (const std::string_view name : AllLevelNames)
+    if (has(levels, name)) columns.Levels.emplace_back(name);
+  // Every setting a hierarchy can have, in order.
+  THierarchySettings every;
+  every.Instructions = every.First;
+  every.Lower.assign(THierarchySettings::MaxLowerLevels, every.First);
+  for (const TNamedSetting &named : HierarchySettingNames(every))
+    if (has(settings, named.Name)) columns.Settings.push_back(named.Name);
+  return columns;
+}
+
 std::string CsvReport(const TRunReport &report) {
+  const TCsvLevelColumns levelColumns = LevelColumns(report);
+  const bool hierarchy = !report.Hierarchies.empty();
   std::vector<std::string> header;
   for (const TFigureId id : Reported)
     header.emplace_back(FigureKey(id));
+  if (hierarchy) header.emplace_back("amat_ns");
+  for (const std::string &level : levelColumns.Levels)
+    for (const TLevelFigureName &name : LevelFigureNames)
+      header.push_back(level + "." + std::string(name.CsvKey));
   header.insert(header.end(), {"seed", "trace", "addresses_reduced"});
-  for (const TSettingName &setting : SettingNames)
-    header.emplace_back(setting.Name);
+  if (hierarchy) {
+    header.insert(header.end(), levelColumns.Settings.begin(), levelColumns.Settings.end());
+  } else {
+    for (const TSettingName &setting : SettingNames)
+      header.emplace_back(setting.Name);
+  }
   header.emplace_back("refused");
   std::string out = report.CsvHeader ? CsvRow(header) : "";
   for (std::size_t i = 0; i < report.Outcomes.size(); ++i) {
@@ -436,16 +663,35 @@ std::string CsvReport(const TRunReport &report) {
     if (outcome.Refused) {
       row.assign(std::size(Reported), "");
     } else {
-      const TFigureTable figures = FiguresOf(outcome);
+      const TRecordFigures figures = FiguresOf(report, i);
       for (const TFigureId id : Reported)
         row.push_back(figures[id].Text);
+    }
+    if (hierarchy) {
+      const THierarchyOutcome &h = report.Hierarchies[i];
+      row.push_back(!outcome.Refused && h.AmatNs ? MeanText(*h.AmatNs) : "");
+      const std::vector<TLevelTexts> levels =
+          outcome.Refused ? std::vector<TLevelTexts>{} : LevelsOf(h);
+      for (const std::string &level : levelColumns.Levels) {
+        const auto found = std::ranges::find(levels, level, &TLevelTexts::Name);
+        for (std::size_t f = 0; f < LevelFigureNames.size(); ++f)
+          row.push_back(found != levels.end() ? found->Texts[f] : "");
+      }
     }
     row.push_back(std::to_string(report.Seed));
     row.push_back(report.Trace ? report.Trace->File : "");
     row.push_back(report.Trace ? std::to_string(report.AddressesReduced.at(i)) : "");
-    for (const TSettingName &setting : SettingNames)
-      row.push_back(SettingValue(setting, outcome.Settings).Text);
-    row.push_back(outcome.Refused ? SettingsFaultText(outcome.Settings, *outcome.Refused) : "");
+    const std::vector<TShownSetting> settings = RecordSettings(report, i);
+    if (hierarchy) {
+      for (const std::string &name : levelColumns.Settings) {
+        const auto found = std::ranges::find(settings, name, &TShownSetting::Name);
+        row.push_back(found != settings.end() ? found->Value.Text : "");
+      }
+    } else {
+      for (const TShownSetting &setting : settings)
+        row.push_back(setting.Value.Text);
+    }
+    row.push_back(outcome.Refused ? RefusalOf(report, i).Reason : "");
     out += CsvRow(row);
   }
   return out;

@@ -11,13 +11,18 @@
 //   always all of them; a figure that does not exist is null; with Reuse also reuse_histogram
 //   [{distance, distance_to, count}] (null distances for first references), miss_ratio_curve
 //   [{blocks, misses}] and working_set [{tau, mean, max}], null for a refused configuration;
-// - csv: RFC 4180, a header row then one row per configuration, lines ended by CR LF.
+//   a run that names a level also amat_ns and levels [{name, accesses, reads, writes, hits,
+//   misses {...}, local_miss_ratio, global_miss_ratio, evictions, write_backs,
+//   back_invalidations, bytes_to_next}] (LevelFigures.h), and the levels' settings by prefix;
+// - csv: RFC 4180, a header row then one row per configuration, lines ended by CR LF; with levels
+//   also amat_ns and a column per level figure ("L2.hits"), empty where a record has no such level.
 //
 // The hit ratio is written as the simulation window writes it, exactly three decimals with a half
 // rounded up (FormatHitRatio), with "." as the decimal separator in all three forms. The text
 // output writes a control character of a value the user gave as "\n", "\t" or "\xHH"; JSON
 // escapes it as every JSON string does, and CSV quotes a field with a line break.
 
+#include "HierarchyRun.h"
 #include "Options.h"
 #include "sweep/Sweep.h"
 #include "trace/Trace.h"
@@ -49,8 +54,14 @@ struct TRunReport {
   std::size_t Combinations = 0;
   // Only the first shard writes the CSV's header rows, so that the shards' files concatenate.
   bool CsvHeader = true;
-  // Each outcome has its stream's locality (TRunOutcome::Locality), which the records show.
+  // Each outcome has its stream's locality (TRunOutcome::Locality), which the records show, in
+  // blocks of level ReuseLevel (0 for L1).
   bool Reuse = false;
+  std::size_t ReuseLevel = 0;
+  // A run that names a level (LevelSettings.h) has for each outcome its hierarchy: its settings,
+  // every level's counters and the AMAT, which its record shows beside the processor's figures.
+  // Empty for a run of single caches, whose records are what they have always been.
+  std::vector<THierarchyOutcome> Hierarchies;
 };
 
 std::string FormatReport(const TRunReport &report, TOutputFormat format);

@@ -1,5 +1,7 @@
 #include "Runner.h"
 
+#include "HierarchyRun.h"
+#include "LevelSettings.h"
 #include "Options.h"
 #include "Output.h"
 #include "Usage.h"
@@ -51,6 +53,11 @@ constexpr std::size_t MaxNamedUnfinished = 20;
 struct TRunRequest {
   TSimSettings Settings;
   bool SetsGiven = false; // by the command line, beside ways that it may give too
+  // A run that names a level: the settings file's settings (or the defaults) under the command
+  // line's assignments by level, and the hierarchy they build, whose first level is Settings.
+  std::optional<TLevelAssignments> Levels;
+  TSimSettings FileSettings;
+  THierarchySettings Hierarchy;
   std::optional<std::string> TracePath;
   std::optional<std::uint32_t> Seed;
 };
@@ -142,6 +149,60 @@ std::variant<TExercise, TFailure> Exercise(const TCliOptions &options,
   return exercise;
 }
 
+// Whether the command line names a level below the first, a split first level or the inclusion,
+// in an assignment or a sweep: its records then show every level.
+bool RunNamesHierarchy(const TCliOptions &options) {
+  return std::ranges::any_of(options.Assignments,
+                             [](const std::string &a) { return ::NamesHierarchy(a); }) ||
+         std::ranges::any_of(options.Sweeps,
+                             [](const TSweepAxis &axis) { return ::NamesHierarchy(axis.Name); });
+}
+
+// What --trace-format and --with-instructions ask of a run without a trace.
+std::optional<TFailure> TraceOptionsWithoutTrace(const TCliOptions &options,
+                                                 const TRunRequest &request) {
+  if (request.TracePath || (!options.TraceFormat && !options.WithInstructions)) return std::nullopt;
+  return TFailure{esBadOption,
+                  std::string(options.TraceFormat ? "--trace-format" : "--with-instructions") +
+                      " velja le za sled, a sledi ni (--trace ali \"trace\" v "
+                      "datoteki z nastavitvami)."};
+}
+
+// The request of a run that names a level: the assignments sorted by level, then built on the
+// settings file's settings.
+std::variant<TRunRequest, TFailure> LevelsRequest(const TCliOptions &options, TRunRequest request) {
+  TLevelAssignments levels;
+  for (const std::string &assignment : options.Assignments)
+    if (auto error = AddLevelAssignment(levels, assignment))
+      return TFailure{esBadOption, "--set: " + AfterColon(error->Message)};
+  request.FileSettings = request.Settings;
+  // With a sweep, the hierarchy of its first combination: a swept level is one the command line
+  // has (an L3 set below a swept L2).
+  TLevelAssignments first = levels;
+  for (const TSweepAxis &axis : options.Sweeps)
+    if (auto error = AddLevelAssignment(first, axis.Name + "=" + axis.Values.front()))
+      return TFailure{esBadOption, "--sweep: " + AfterColon(error->Message)};
+  auto built = BuildHierarchy(request.FileSettings, false, first);
+  if (auto *error = std::get_if<TAssignmentError>(&built))
+    return TFailure{esBadOption, (options.Sweeps.empty() ? "--set: " : "--set, --sweep: ") +
+                                     AfterColon(error->Message)};
+  request.Hierarchy = std::get<THierarchySettings>(std::move(built));
+  request.Settings = request.Hierarchy.First;
+  request.Levels = std::move(levels);
+  if (auto failure = TraceOptionsWithoutTrace(options, request)) return std::move(*failure);
+  // The generator and the exercises make data accesses only: instructions come from a trace.
+  const bool split =
+      !request.Levels->Levels[static_cast<std::size_t>(TLevelPrefix::Instructions)].empty() ||
+      std::ranges::any_of(options.Sweeps,
+                          [](const TSweepAxis &axis) { return axis.Name.starts_with("L1I."); });
+  if (split && !request.TracePath)
+    return TFailure{esBadOption,
+                    "--set: nastavitve L1I. razdelijo L1 na ukaze in podatke, ukaze pa prinese le "
+                    "sled (--trace ali \"trace\" v datoteki z nastavitvami); generator in vaje "
+                    "dajejo le dostope do podatkov."};
+  return request;
+}
+
 // The settings file's settings, trace and seed, under what the command line gives itself. A
 // relative trace path in the file is taken from the file's folder. The file's list or program
 // goes into options, unless the command line names a source of its own.
@@ -167,7 +228,12 @@ std::variant<TRunRequest, TFailure> Request(TCliOptions &options) {
   if (options.TracePath) request.TracePath = options.TracePath;
   if (GivesExercise(options)) request.TracePath.reset(); // the exercise replaces the file's trace
   if (options.Seed) request.Seed = options.Seed;
-  for (const std::string &assignment : options.Assignments) {
+  if (RunNamesHierarchy(options)) return LevelsRequest(options, std::move(request));
+  for (const std::string &given : options.Assignments) {
+    auto stripped = WithoutFirstPrefix(given);
+    if (auto *error = std::get_if<TAssignmentError>(&stripped))
+      return TFailure{esBadOption, "--set: " + AfterColon(error->Message)};
+    const std::string &assignment = std::get<std::string>(stripped);
     auto applied = ApplySettingAssignment(request.Settings, assignment, TLimits::Exercises);
     if (auto *error = std::get_if<TAssignmentError>(&applied))
       return TFailure{esBadOption, "--set: " + AfterColon(error->Message)};
@@ -175,19 +241,65 @@ std::variant<TRunRequest, TFailure> Request(TCliOptions &options) {
     request.SetsGiven = request.SetsGiven || assignment.starts_with("Sets=");
   }
   ResolveWays(request.Settings, request.SetsGiven);
-  if (!request.TracePath && (options.TraceFormat || options.WithInstructions))
-    return TFailure{esBadOption,
-                    std::string(options.TraceFormat ? "--trace-format" : "--with-instructions") +
-                        " velja le za sled, a sledi ni (--trace ali \"trace\" v "
-                        "datoteki z nastavitvami)."};
+  if (auto failure = TraceOptionsWithoutTrace(options, request)) return std::move(*failure);
   return request;
+}
+
+// For each axis, the index of its value in the combination: the last axis varies fastest.
+std::vector<std::size_t> PickedValues(const std::vector<TSweepAxis> &axes,
+                                      std::size_t combination) {
+  std::vector<std::size_t> picked(axes.size());
+  for (std::size_t axis = axes.size(); axis-- > 0;) {
+    picked[axis] = combination % axes[axis].Values.size();
+    combination /= axes[axis].Values.size();
+  }
+  return picked;
+}
+
+// The configurations to run, each a single cache's settings; with a run that names a level, each
+// also its hierarchy, whose first level those settings are.
+struct TConfigurations {
+  std::vector<TSimSettings> Caches;
+  std::vector<THierarchySettings> Hierarchies; // empty, or one for each of Caches
+};
+
+// A run that names a level: its hierarchy alone, which must be fit to simulate, or every
+// combination of the sweep, each axis's value an assignment after the command line's own.
+std::variant<TConfigurations, TFailure> HierarchyConfigurations(const TCliOptions &options,
+                                                                const TRunRequest &request,
+                                                                std::size_t combinations) {
+  TConfigurations configurations;
+  if (options.Sweeps.empty()) {
+    if (const auto refusal = HierarchyRefusal(request.Hierarchy))
+      return TFailure{esBadOption, refusal->Setting.empty() ? refusal->Reason
+                                                            : "nastavitev »" + refusal->Setting +
+                                                                  "«: " + refusal->Reason};
+    configurations.Hierarchies.push_back(request.Hierarchy);
+  }
+  for (std::size_t c = 0; c < combinations && !options.Sweeps.empty(); ++c) {
+    TLevelAssignments levels = *request.Levels;
+    const std::vector<std::size_t> picked = PickedValues(options.Sweeps, c);
+    for (std::size_t axis = 0; axis < options.Sweeps.size(); ++axis) {
+      const TSweepAxis &a = options.Sweeps[axis];
+      if (auto error = AddLevelAssignment(levels, a.Name + "=" + a.Values[picked[axis]]))
+        return TFailure{esBadOption, "--sweep: " + AfterColon(error->Message)};
+    }
+    auto built = BuildHierarchy(request.FileSettings, false, levels);
+    if (auto *error = std::get_if<TAssignmentError>(&built))
+      return TFailure{esBadOption, "--sweep: " + AfterColon(error->Message)};
+    configurations.Hierarchies.push_back(std::get<THierarchySettings>(std::move(built)));
+  }
+  for (const THierarchySettings &hierarchy : configurations.Hierarchies)
+    configurations.Caches.push_back(hierarchy.First);
+  return configurations;
 }
 
 // The configurations to run: the settings alone, which must be fit to simulate, or every
 // combination of the sweep, whose unfit ones are reported, not refused.
-std::variant<std::vector<TSimSettings>, TFailure> Configurations(const TCliOptions &options,
-                                                                 const TRunRequest &request) {
+std::variant<TConfigurations, TFailure> Configurations(const TCliOptions &options,
+                                                       const TRunRequest &request) {
   const TSimSettings &settings = request.Settings;
+  if (request.Levels && options.Sweeps.empty()) return HierarchyConfigurations(options, request, 0);
   if (options.Sweeps.empty()) {
     if (const auto error = CheckSettings(settings, TLimits::Exercises)) {
       const TSettingName *setting = SettingOfField(error->Field);
@@ -195,7 +307,7 @@ std::variant<std::vector<TSimSettings>, TFailure> Configurations(const TCliOptio
                       "nastavitev »" + std::string(setting->Name) + "«: " +
                           AfterColon(SettingsFaultText(settings, *error, TLimits::Exercises))};
     }
-    return std::vector<TSimSettings>{settings};
+    return TConfigurations{{settings}, {}};
   }
   std::size_t combinations = 1;
   for (const TSweepAxis &axis : options.Sweeps) {
@@ -205,10 +317,19 @@ std::variant<std::vector<TSimSettings>, TFailure> Configurations(const TCliOptio
       return TFailure{esBadOption, "--sweep: kombinacij je več kot " +
                                        std::to_string(MaxSweepCombinations) + "."};
   }
-  auto expanded = ExpandSweep(settings, options.Sweeps, request.SetsGiven, TLimits::Exercises);
+  if (request.Levels) return HierarchyConfigurations(options, request, combinations);
+  // The first level's settings by their own names (L1.CacheSize is CacheSize).
+  std::vector<TSweepAxis> axes = options.Sweeps;
+  for (TSweepAxis &axis : axes) {
+    auto stripped = WithoutFirstPrefix(axis.Name);
+    if (auto *error = std::get_if<TAssignmentError>(&stripped))
+      return TFailure{esBadOption, "--sweep: " + AfterColon(error->Message)};
+    axis.Name = std::get<std::string>(std::move(stripped));
+  }
+  auto expanded = ExpandSweep(settings, axes, request.SetsGiven, TLimits::Exercises);
   if (auto *error = std::get_if<TAssignmentError>(&expanded))
     return TFailure{esBadOption, "--sweep: " + AfterColon(error->Message)};
-  return std::get<std::vector<TSimSettings>>(std::move(expanded));
+  return TConfigurations{std::get<std::vector<TSimSettings>>(std::move(expanded)), {}};
 }
 
 // For each configuration, the trace's accesses that its memory size reduces. The trace was read
@@ -239,6 +360,60 @@ TShardRange ShardRange(std::size_t total, const TShard &shard) {
   return {k * base + std::min(k, longer), base + (k < longer ? 1 : 0)};
 }
 
+// The trace's accesses at or beyond size, which a model of that memory size reduces.
+std::int64_t AccessesFrom(const TTrace &trace, std::uint32_t size) {
+  return std::ranges::count_if(trace.Accesses,
+                               [&](const TTraceAccess &a) { return a.Address >= size; });
+}
+
+// The configurations of a run that names a level, on the run's stream: a trace is read whole
+// first, as the hierarchies run on it in memory.
+std::variant<TRunReport, TFailure> RunLevels(const TCliOptions &options, const TRunRequest &r,
+                                             const std::vector<THierarchySettings> &hierarchies,
+                                             TRunReport report, const std::atomic<bool> *stop) {
+  std::vector<TSimSettings> firsts;
+  firsts.reserve(hierarchies.size());
+  for (const THierarchySettings &h : hierarchies)
+    firsts.push_back(h.First);
+  THierarchyStream stream{
+      .Trace = nullptr,
+      .Seed = report.Seed,
+      .Accesses = options.Accesses.value_or(r.TracePath ? MaxRunAccesses : r.Settings.AddressCount),
+      .LocalityLevel = options.Reuse ? std::optional(report.ReuseLevel) : std::nullopt};
+  if (GivesExercise(options)) {
+    auto exercise = Exercise(options, firsts);
+    if (auto *failure = std::get_if<TFailure>(&exercise)) return std::move(*failure);
+    auto &e = std::get<TExercise>(exercise);
+    stream.Trace = e.Trace;
+    stream.Accesses = static_cast<std::int64_t>(e.Trace->Accesses.size());
+    report.Trace = std::move(e.Summary);
+    report.AddressesReduced.assign(firsts.size(), 0);
+  } else if (r.TracePath) {
+    const TTraceOptions traceOptions{
+        .Format = options.TraceFormat.value_or(TTraceFormat::Detect),
+        .KeepInstructions = options.WithInstructions,
+        .MemorySize = std::ranges::max(firsts, {}, &TSimSettings::MemorySize).MemorySize,
+        .MaxAccesses = static_cast<std::size_t>(std::min<std::int64_t>(
+            stream.Accesses, static_cast<std::int64_t>(std::vector<TTraceAccess>().max_size())))};
+    TTraceResult read = ReadTraceFile(*r.TracePath, traceOptions);
+    if (auto *error = std::get_if<TTraceError>(&read))
+      return TFailure{esBadFile, std::move(error->Message)};
+    auto trace = std::make_shared<const TTrace>(std::get<TTrace>(std::move(read)));
+    report.Trace = TTraceSummary{*r.TracePath, trace->Format, trace->Counts, trace->Truncated};
+    for (const TSimSettings &settings : firsts)
+      report.AddressesReduced.push_back(trace->Counts.AddressesReduced +
+                                        (settings.MemorySize < traceOptions.MemorySize
+                                             ? AccessesFrom(*trace, settings.MemorySize)
+                                             : 0));
+    stream.Trace = std::move(trace);
+  }
+  for (THierarchyRun &run : RunHierarchies(hierarchies, stream, stop)) {
+    report.Outcomes.push_back(std::move(run.Outcome));
+    report.Hierarchies.push_back(std::move(run.Hierarchy));
+  }
+  return report;
+}
+
 std::variant<TRunReport, TFailure> Run(const TCliOptions &given, const std::atomic<bool> *stop) {
   TCliOptions options = given;
   auto request = Request(options);
@@ -248,12 +423,16 @@ std::variant<TRunReport, TFailure> Run(const TCliOptions &given, const std::atom
   // whole sweep.
   auto configurations = Configurations(options, r);
   if (auto *failure = std::get_if<TFailure>(&configurations)) return std::move(*failure);
-  auto &settingsList = std::get<std::vector<TSimSettings>>(configurations);
+  auto &settingsList = std::get<TConfigurations>(configurations).Caches;
+  auto &hierarchies = std::get<TConfigurations>(configurations).Hierarchies;
   // A trace, a list or a program's loop draws nothing, unless random replacement draws its
   // victims.
   const bool fixedStream = r.TracePath || GivesExercise(options);
   const bool draws = !fixedStream || std::ranges::any_of(settingsList, [](const TSimSettings &s) {
     return !StreamIsFixed(s, false);
+  }) || std::ranges::any_of(hierarchies, [](const THierarchySettings &h) {
+    return std::ranges::any_of(h.Lower,
+                               [](const TSimSettings &s) { return s.Replacement == rpRandom; });
   });
   if (options.Shard && !r.Seed && draws)
     return TFailure{esBadOption,
@@ -268,9 +447,14 @@ std::variant<TRunReport, TFailure> Run(const TCliOptions &given, const std::atom
     report.FirstCombination = part.First;
     report.Combinations = settingsList.size();
     report.CsvHeader = options.Shard->Index == 0;
-    settingsList = std::vector<TSimSettings>(
-        settingsList.begin() + static_cast<std::ptrdiff_t>(part.First),
-        settingsList.begin() + static_cast<std::ptrdiff_t>(part.First + part.Count));
+    const auto slice = [&](auto &list) {
+      if (list.empty()) return;
+      list = std::remove_reference_t<decltype(list)>(
+          list.begin() + static_cast<std::ptrdiff_t>(part.First),
+          list.begin() + static_cast<std::ptrdiff_t>(part.First + part.Count));
+    };
+    slice(settingsList);
+    slice(hierarchies);
   }
   for (const TSweepAxis &axis : options.Sweeps)
     report.SweptNames.push_back(axis.Name);
@@ -283,8 +467,23 @@ std::variant<TRunReport, TFailure> Run(const TCliOptions &given, const std::atom
     SeedRandom();
     report.Seed = RandomState();
   }
+  if (options.ReuseLevel) {
+    const std::size_t level = *options.ReuseLevel;
+    const auto lacks = [&](const THierarchySettings &h) { return h.Lower.size() < level; };
+    if (level > 0 && (hierarchies.empty() || std::ranges::any_of(hierarchies, lacks)))
+      return TFailure{
+          esBadOption,
+          "--reuse-level L" + std::to_string(level + 1) + ": " +
+              (hierarchies.empty()
+                   ? "nivoja L" + std::to_string(level + 1) + " ni; podajte ga z --set L" +
+                         std::to_string(level + 1) + ".CacheSize=..."
+                   : "nivoja L" + std::to_string(level + 1) + " nima vsaka konfiguracija") +
+              "."};
+    report.ReuseLevel = level;
+  }
   // A shard with no combinations (more shards than combinations) has no records to write.
   if (settingsList.empty()) return report;
+  if (!hierarchies.empty()) return RunLevels(options, r, hierarchies, std::move(report), stop);
   // A trace runs whole unless --addresses cuts it, as a trace is meant to be; the generator has
   // no end of its own and runs the settings' count.
   TRunStream stream{
@@ -356,11 +555,7 @@ TExitStatus WriteOut(std::ostream &out, std::ostream &err, std::string_view text
 // The combination's values of the swept settings, as given ("CacheSize=4k, Sets=2"): the last
 // axis varies fastest (ExpandSweep).
 std::string SweptValues(const std::vector<TSweepAxis> &axes, std::size_t combination) {
-  std::vector<std::size_t> picked(axes.size());
-  for (std::size_t axis = axes.size(); axis-- > 0;) {
-    picked[axis] = combination % axes[axis].Values.size();
-    combination /= axes[axis].Values.size();
-  }
+  const std::vector<std::size_t> picked = PickedValues(axes, combination);
   std::string values;
   for (std::size_t axis = 0; axis < axes.size(); ++axis) {
     if (axis > 0) values += ", ";
@@ -388,6 +583,7 @@ void KeepFinished(TRunReport &report, const std::vector<TSweepAxis> &axes, int s
   const std::size_t first = report.FirstCombination;
   std::vector<TRunOutcome> finished;
   std::vector<std::int64_t> reduced;
+  std::vector<THierarchyOutcome> hierarchies;
   std::vector<std::string> unfinished;
   std::size_t unfinishedCount = 0;
   for (std::size_t i = 0; i < report.Outcomes.size(); ++i) {
@@ -395,6 +591,7 @@ void KeepFinished(TRunReport &report, const std::vector<TSweepAxis> &axes, int s
     if (outcome.Completed || outcome.Refused) {
       finished.push_back(std::move(outcome));
       if (i < report.AddressesReduced.size()) reduced.push_back(report.AddressesReduced[i]);
+      if (i < report.Hierarchies.size()) hierarchies.push_back(std::move(report.Hierarchies[i]));
     } else if (++unfinishedCount <= MaxNamedUnfinished) {
       unfinished.push_back(axes.empty() ? std::to_string(first + i + 1)
                                         : std::to_string(first + i + 1) + " (" +
@@ -416,6 +613,7 @@ void KeepFinished(TRunReport &report, const std::vector<TSweepAxis> &axes, int s
   }
   report.Outcomes = std::move(finished);
   report.AddressesReduced = std::move(reduced);
+  report.Hierarchies = std::move(hierarchies);
 }
 
 } // namespace

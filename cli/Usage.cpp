@@ -46,6 +46,43 @@ Nastavitve:
                         predznakom, ali "$" in šestnajstiške (100, $64); čas 0
                         ali manj izpis text pospremi z opozorilom
 
+Nivoji predpomnilnika:
+  --set L2.IME=VREDNOST nastavitev nivoja pod L1 (L2., L3.) ali ukaznega dela
+                        razdeljenega L1 (L1I.); brez predpone, z L1. ali L1D.
+                        je nastavitev L1 (pri razdeljenem L1 njegovega
+                        podatkovnega dela); nivo ima svoje Organization,
+                        Replacement, WriteHit, WriteMiss, CacheSize,
+                        BlockSize, Sets, Ways in CacheAccessTime, vse drugo
+                        (pomnilnik, beseda, vodilo, tok naslovov, čas
+                        pomnilnika) velja za vso hierarhijo in predpone nima
+                        Vsaka nastavitev nivoja ga ustvari; kar ni podano, je
+                        privzeto: L2 256 KiB, 8 poti, rpLRU, mpWriteBack,
+                        mpWriteAllocate, 20 ns; L3 4 MiB, 16 poti, rpLRU,
+                        mpWriteBack, mpWriteAllocate, 40 ns; blok 64 B ali
+                        blok nivoja nad njim, če je večji; z Sets nivo nima
+                        privzetih poti; L1I ima nastavitve L1
+                        Nivo sprejme od 1 KiB do 1 MiB (L3 je treba zato
+                        zmanjšati, na primer L3.CacheSize=1M)
+                        L2.CacheSize=0 nivo izpusti, z njim tudi L3 (tudi v
+                        --sweep L2.CacheSize=0,64k,256k)
+                        Zavrnjeno: L3. brez L2., predpona pri nastavitvi
+                        vse hierarhije, L1I. brez sledi
+  --set Inclusion=I     non-inclusive (privzeto), inclusive ali exclusive
+  --reuse-level L2      z --reuse razdalje v blokih nivoja L1, L2 ali L3
+                        (dostopi procesorja); nivo mora imeti vsaka
+                        konfiguracija
+                        Z nivojem ima vsak zapis json še amat_ns (t1 + m1 × (t2
+                        + m2 × tmem × prenosi bloka), m lokalni deleži
+                        zgrešitev) in levels [{name, accesses, reads, writes,
+                        hits, misses {compulsory, capacity, conflict},
+                        local_miss_ratio, global_miss_ratio, evictions,
+                        write_backs, back_invalidations, bytes_to_next}];
+                        hits so zadetki L1, memory_accesses dostopi do
+                        pomnilnika, average_access_time_ns povprečje vseh
+                        nivojev; nastavitve nivojev so v settings s
+                        predpono (L2.CacheSize); csv ima stolpec za vsako
+                        število nivoja (L2.hits), text tabelo nivojev
+
 Dostopi:
   --trace DATOTEKA      dostopi iz sledi namesto generatorja naslovov, vsa sled,
                         razen če --addresses pove manj; naslovi od velikosti
