@@ -93,6 +93,8 @@ public:
   void mnuOdpriNastavitveClick();
   void mnuShraniNastavitveClick();
   void mnuPrimerjavaClick();
+  // Opens the hierarchy window on this window's cache and stream, or brings the open one forward.
+  void mnuHierarhijaClick();
   // Returns to a seed from the clock for each simulation, as before a seed was fixed.
   void mnuNakljucnoSemeClick();
 
@@ -226,6 +228,7 @@ private:
   QAction *mnuOdpriNastavitve = nullptr;
   QAction *mnuShraniNastavitve = nullptr;
   QAction *mnuPrimerjava = nullptr;
+  QAction *mnuHierarhija = nullptr;
   QAction *mnuSeme = nullptr;          // the fixed seed, shown only while there is one
   QAction *mnuNakljucnoSeme = nullptr; // likewise
   QWidget *Client = nullptr;

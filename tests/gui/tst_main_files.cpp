@@ -211,7 +211,8 @@ private slots:
     QCOMPARE(items, (QStringList{"mnuOdpriSled Odpri &sled ...",
                                  "mnuOdpriNastavitve Odpri &nastavitve ...",
                                  "mnuShraniNastavitve Sh&rani nastavitve ...", "-",
-                                 "mnuPrimerjava &Primerjava konfiguracij ..."}));
+                                 "mnuPrimerjava &Primerjava konfiguracij ...",
+                                 "mnuHierarhija &Hierarhija predpomnilnikov ..."}));
 
     // A letter takes one item: among the menu bar and the window's controls, and in the menu.
     const auto letters = [](const QStringList &texts) {
@@ -235,7 +236,7 @@ private slots:
     for (QAction *action : tools->actions())
       menuTexts << action->text();
     const QString inMenu = letters(menuTexts);
-    QCOMPARE(inMenu, QStringLiteral("snrpk"));
+    QCOMPARE(inMenu, QStringLiteral("snrphk"));
 
     QSignalSpy comparison(Window.get(), &TfrmMain::ComparisonRequested);
     Child<QAction>("mnuPrimerjava")->trigger();
