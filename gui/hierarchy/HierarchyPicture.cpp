@@ -89,8 +89,7 @@ void THierarchyPicture::Show(const THierarchy *hierarchy,
   L1Image = {};
   if (Hierarchy) {
     const TCacheModel &first = Hierarchy->First();
-    L1Image = LevelImage::Image(first.Blocks(), WaysOf(first.Settings()),
-                                step ? step->Levels[0].Slot : -1);
+    L1Image = LevelImage::Image(first.Blocks(), step ? step->Levels[0].Slot : -1);
   }
   setAccessibleDescription(step ? PathLines(*step).join(QLatin1Char('\n')) : QString());
   update();

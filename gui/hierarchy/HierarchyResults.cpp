@@ -95,8 +95,6 @@ THierarchyResults::THierarchyResults(QWidget *parent) : QWidget(parent) {
     rows << QString::fromUtf8(name);
   tblRezultati->setVerticalHeaderLabels(rows);
   tblRezultati->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
-  tblRezultati->setMinimumHeight((fontMetrics().height() + 4) * static_cast<int>(rows.size() + 1) +
-                                 8);
   layout->addWidget(tblRezultati);
   lblPovprecniCas = new QLabel(this);
   lblPovprecniCas->setObjectName(QStringLiteral("lblPovprecniCas"));
@@ -118,6 +116,10 @@ void THierarchyResults::Show(const THierarchy &h) {
     for (int level = 0; level < levels; ++level)
       names << QString::fromUtf8(LevelName(static_cast<TLevel>(level)).data());
     tblRezultati->setHorizontalHeaderLabels(names);
+    // Every row shown: the labels below never cover the last one.
+    tblRezultati->setMinimumHeight(tblRezultati->verticalHeader()->length() +
+                                   tblRezultati->horizontalHeader()->sizeHint().height() +
+                                   2 * tblRezultati->frameWidth() + 2);
   }
   const std::int64_t processorAccesses = h.Statistics(0).Addresses;
   for (int level = 0; level < levels; ++level) {

@@ -10,11 +10,13 @@ std::uint32_t SlotsPerCell(std::uint32_t slotCount) {
   return slotCount <= MaxCells ? 1 : (slotCount + MaxCells - 1) / MaxCells;
 }
 
-std::uint32_t Columns(std::uint32_t cells, std::uint32_t cellsPerSet) {
-  cellsPerSet = std::max<std::uint32_t>(cellsPerSet, 1);
-  if (cellsPerSet >= MaxColumns) return std::min(cellsPerSet, std::max<std::uint32_t>(cells, 1));
-  const std::uint32_t setsPerRow = MaxColumns / cellsPerSet;
-  return std::min(cellsPerSet * setsPerRow, std::max<std::uint32_t>(cells, 1));
+std::uint32_t Columns(std::uint32_t cells) {
+  // Near square: the power of two at or above the square root of the cells. Both it and a set are
+  // powers of two, so a row holds whole sets, or a set whole rows.
+  std::uint32_t columns = 1;
+  while (columns < MaxColumns && std::uint64_t{columns} * columns < cells)
+    columns *= 2;
+  return columns;
 }
 
 QColor GroupColour(std::uint32_t valid, std::uint32_t modified, std::uint32_t total) {
@@ -32,12 +34,12 @@ QColor GroupColour(std::uint32_t valid, std::uint32_t modified, std::uint32_t to
              : blend(filled, ViewColours::ModifiedSlot, static_cast<double>(modified) / valid);
 }
 
-QImage Image(std::span<const TCacheBlock> blocks, std::uint32_t ways, std::int32_t currentSlot) {
+QImage Image(std::span<const TCacheBlock> blocks, std::int32_t currentSlot) {
   const auto slotCount = static_cast<std::uint32_t>(blocks.size());
   if (slotCount == 0) return {};
   const std::uint32_t perCell = SlotsPerCell(slotCount);
   const std::uint32_t cells = (slotCount + perCell - 1) / perCell;
-  const std::uint32_t columns = Columns(cells, std::max<std::uint32_t>(ways / perCell, 1));
+  const std::uint32_t columns = Columns(cells);
   const std::uint32_t rows = (cells + columns - 1) / columns;
   QImage image(static_cast<int>(columns), static_cast<int>(rows), QImage::Format_RGB32);
   image.fill(ViewColours::EmptyCell);

@@ -30,8 +30,10 @@ std::uint32_t Chosen(const QComboBox &combo) {
 }
 } // namespace
 
-TLevelPage::TLevelPage(const QString &title, QWidget *parent) : QGroupBox(title, parent) {
+TLevelPage::TLevelPage(const QString &title, QWidget *parent) : QGroupBox(parent) {
+  // The tab above the page names the level.
   setObjectName(QStringLiteral("grb") + title);
+  setFlat(true);
   auto *form = new QFormLayout(this);
   form->setContentsMargins(6, 4, 6, 4);
   form->setVerticalSpacing(2);

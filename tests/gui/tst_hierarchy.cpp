@@ -248,7 +248,7 @@ private slots:
     for (int i = 0; i < 3; ++i)
       QVERIFY(w.W->StepAccess());
     const QImage image = Child<THierarchyPicture>(w.W, "slkHierarhija")->FirstLevelImage();
-    QCOMPARE(image.width() * image.height(), 64); // direct: whole sets side by side
+    QCOMPARE(image.width() * image.height(), 64); // a pixel per slot
     QCOMPARE(QColor(image.pixel(0, 0)), ViewColours::Current);
     QCOMPARE(QColor(image.pixel(1, 0)), ViewColours::EmptySlot);
   }
@@ -265,7 +265,7 @@ private slots:
     std::vector<TCacheBlock> blocks(262144);
     for (std::size_t i = 0; i < blocks.size(); i += 2)
       blocks[i].Valid = true;
-    const QImage image = LevelImage::Image(blocks, 8, -1);
+    const QImage image = LevelImage::Image(blocks, -1);
     QCOMPARE(static_cast<std::uint32_t>(image.width() * image.height()), LevelImage::MaxCells);
     QCOMPARE(image.pixel(0, 0), half.rgb());
   }
