@@ -306,7 +306,8 @@ void BM_HierarchyStepDrawn64KSlots(benchmark::State &state) {
   (void)QTest::qWaitForWindowExposed(&window);
   for (auto _ : state) {
     window.StepAccess();
-    window.repaint();
+    // What changed is drawn, as in the window's own run.
+    QCoreApplication::processEvents();
   }
   state.SetItemsProcessed(state.iterations());
 }
