@@ -1,7 +1,8 @@
 // Speed of the simulation window: one memory page drawn, one shown half-step, the animated run,
 // and a batch run of a million addresses against the engine's own loop over the same half-steps;
 // after them, the analysis window beside the simulation window. Speed of the comparison window:
-// its sweep on 1 to 8 threads and through the window, and its chart.
+// its sweep on 1 to 8 threads and through the window, and its chart. Speed of the hierarchy
+// window: one access stepped and drawn at three levels of 64K slots.
 // Run on a real display or Xvfb (scripts/with-display.sh), or offscreen.
 
 #include "AppWindows.h"
@@ -12,6 +13,7 @@
 #include "compare/ComparisonChart.h"
 #include "compare/ComparisonRun.h"
 #include "compare/ComparisonTable.h"
+#include "hierarchy/HierarchyWindow.h"
 #include "model/CacheModel.h"
 #include "simulation/Simulation.h"
 #include "sweep/Sweep.h"
@@ -276,6 +278,40 @@ void BM_CompareCancel(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_CompareCancel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The hierarchy window's animated step at three levels of 65,536 slots each (1 MiB of 16-byte
+// blocks, 8- and 16-way): one access taken, its path written and every level, the results and
+// the history drawn. At least 1,000 a second is the target.
+void BM_HierarchyStepDrawn64KSlots(benchmark::State &state) {
+  SetRandomState(0);
+  TSimSettings base;
+  base.Organization = orSetAssociative;
+  base.CacheSize = 1048576;
+  base.Sets = 8192;
+  base.AddressPattern = apRandom;
+  TfrmHierarhija window(base, {});
+  window.setAttribute(Qt::WA_DeleteOnClose, false);
+  window.findChild<QPushButton *>(QStringLiteral("btnDodaj"))->click();
+  for (const char *level : {"L2", "L3"}) {
+    const QString name = QLatin1String(level);
+    window.findChild<QComboBox *>(name + QStringLiteral("_cbVelikost"))->setCurrentIndex(10);
+    window.findChild<QComboBox *>(name + QStringLiteral("_cbBlok"))->setCurrentIndex(0);
+    window.findChild<QComboBox *>(name + QStringLiteral("_cbMnozice"))->setCurrentIndex(11);
+  }
+  if (!window.Apply()) {
+    state.SkipWithError("hierarchy refused");
+    return;
+  }
+  window.show();
+  (void)QTest::qWaitForWindowExposed(&window);
+  for (auto _ : state) {
+    window.StepAccess();
+    // What changed is drawn, as in the window's own run.
+    QCoreApplication::processEvents();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_HierarchyStepDrawn64KSlots)->Unit(benchmark::kMicrosecond)->UseRealTime();
 } // namespace
 
 int main(int argc, char **argv) {

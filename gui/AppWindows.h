@@ -9,8 +9,10 @@ class TfrmMain;
 class TfrmSimulation;
 class TfrmLegenda;
 class TfrmVizitka;
+class TfrmHierarhija;
 
 inline QPointer<TfrmMain> frmMain;
 inline QPointer<TfrmSimulation> frmSimulation;
 inline QPointer<TfrmLegenda> frmLegenda;
 inline QPointer<TfrmVizitka> frmVizitka;
+inline QPointer<TfrmHierarhija> frmHierarhija;

@@ -3,6 +3,7 @@
 #include "AppWindows.h"
 #include "about/Vizitka.h"
 #include "compare/Comparison.h"
+#include "hierarchy/HierarchyWindow.h"
 #include "settings/ReplacementLabels.h"
 #include "settings/SettingsFaultText.h"
 #include "settings/Ways.h"
@@ -244,6 +245,7 @@ void TfrmMain::CreateMenu() {
   mnuShraniNastavitve = item("mnuShraniNastavitve", QStringLiteral("Sh&rani nastavitve ..."));
   mnuOrodja->addSeparator();
   mnuPrimerjava = item("mnuPrimerjava", QStringLiteral("&Primerjava konfiguracij ..."));
+  mnuHierarhija = item("mnuHierarhija", QStringLiteral("&Hierarhija predpomnilnikov ..."));
   mnuIzvoziVajo = item("mnuIzvoziVajo", QStringLiteral("Izvozi va&jo ..."));
   QAction *seedSeparator = mnuOrodja->addSeparator();
   mnuSeme = item("mnuSeme", {});
@@ -540,6 +542,7 @@ void TfrmMain::ConnectControls() {
   connect(mnuOdpriNastavitve, &QAction::triggered, this, &TfrmMain::mnuOdpriNastavitveClick);
   connect(mnuShraniNastavitve, &QAction::triggered, this, &TfrmMain::mnuShraniNastavitveClick);
   connect(mnuPrimerjava, &QAction::triggered, this, &TfrmMain::mnuPrimerjavaClick);
+  connect(mnuHierarhija, &QAction::triggered, this, &TfrmMain::mnuHierarhijaClick);
   connect(mnuIzvoziVajo, &QAction::triggered, this, &TfrmMain::mnuIzvoziVajoClick);
   connect(mnuNakljucnoSeme, &QAction::triggered, this, &TfrmMain::mnuNakljucnoSemeClick);
   // The comparison starts from the settings and the stream of this window as they are now; it
@@ -845,4 +848,12 @@ void TfrmMain::closeEvent(QCloseEvent *event) {
   // A plain close: the window hides and the program ends.
   event->accept();
   emit Closed();
+}
+
+void TfrmMain::mnuHierarhijaClick() {
+  if (ModalOpen) return;
+  if (!frmHierarhija) frmHierarhija = new TfrmHierarhija(Settings, SimulationSource(), this);
+  frmHierarhija->show();
+  frmHierarhija->raise();
+  frmHierarhija->activateWindow();
 }

@@ -97,6 +97,8 @@ public:
   // and what it accepts becomes the source as a loaded trace does, replacing the one before.
   void mnuVnesiNasloveClick();
   void mnuIzProgramaClick();
+  // Opens the hierarchy window on this window's cache and stream, or brings the open one forward.
+  void mnuHierarhijaClick();
   // Returns to a seed from the clock for each simulation, as before a seed was fixed.
   void mnuNakljucnoSemeClick();
   // Asks how many accesses (unless the chosen trace or list has few enough to take whole) and a
@@ -243,6 +245,7 @@ private:
   QAction *mnuOdpriNastavitve = nullptr;
   QAction *mnuShraniNastavitve = nullptr;
   QAction *mnuPrimerjava = nullptr;
+  QAction *mnuHierarhija = nullptr;
   QAction *mnuIzvoziVajo = nullptr;
   QAction *mnuSeme = nullptr;          // the fixed seed, shown only while there is one
   QAction *mnuNakljucnoSeme = nullptr; // likewise

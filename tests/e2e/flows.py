@@ -901,5 +901,51 @@ def flow_predict_then_see(d):
 
 FLOWS["predict_then_see"] = flow_predict_then_see
 
+
+HIERARCHY = "Hierarhija predpomnilnikov"
+
+
+def flow_hierarchy_steps(d):
+    """The settings window's menu "Orodja" > "Hierarhija predpomnilnikov ..." opens the hierarchy
+    window on the settings window's cache above an L2; F5 twice takes two whole accesses, and the
+    path reads the second one level by level, L1, L2 and memory; Ctrl+Z takes one back, its path
+    then the first access's; Ctrl+Z again leaves no access; Esc closes the window and the program
+    ends cleanly."""
+    settings, _ = open_settings(d)
+    d.click(d.find(SETTINGS, role="menu item", name="Orodja"), settings)
+    item = d.wait_until(
+        lambda: app_node(d, role="menu item", name="Hierarhija predpomnilnikov ..."),
+        10,
+        "the menu item Hierarhija predpomnilnikov ... in the opened menu Orodja",
+    )
+    d.click(item)
+    hierarchy = d.wait_window(HIERARCHY, timeout_s=10)
+
+    def path(start):
+        def found():
+            labels = [n.name for n in d.tree(HIERARCHY) if n.role == "label" and n.name]
+            return next((name for name in labels if name.startswith(start)), None)
+
+        return d.wait_until(found, 10, f"the path text to start {start!r}")
+
+    expect(path("Še noben dostop."), "the new window shows no access")
+    d.keys(hierarchy, "F5", "F5")
+    second = path("Dostop 2 (")
+    lines = second.split("\n")
+    expect(
+        [line.split(":")[0] for line in lines[1:]] == ["L1", "L2", "Pomnilnik"],
+        f"the second access's path has the lines {lines}",
+    )
+    d.keys(hierarchy, "ctrl+z")
+    expect(path("Dostop 1 ("), "Ctrl+Z went back to the first access")
+    d.keys(hierarchy, "ctrl+z")
+    expect(path("Še noben dostop."), "a second Ctrl+Z left no access")
+    d.keys(hierarchy, "Escape")
+    d.wait_window_gone(HIERARCHY, timeout_s=10)
+    end_program(d, settings)
+
+
+FLOWS["hierarchy_steps"] = flow_hierarchy_steps
+
 if __name__ == "__main__":
     sys.exit(main())

@@ -208,12 +208,14 @@ private slots:
       if (action->isVisible())
         items << (action->isSeparator() ? QStringLiteral("-")
                                         : action->objectName() + ' ' + action->text());
-    QCOMPARE(items,
-             (QStringList{
-                 "mnuOdpriSled Odpri &sled ...", "mnuVnesiNaslove &Vnesi naslove ...",
-                 "mnuIzPrograma Iz pro&grama ...", "mnuOdpriNastavitve Odpri &nastavitve ...",
-                 "mnuShraniNastavitve Sh&rani nastavitve ...", "-",
-                 "mnuPrimerjava &Primerjava konfiguracij ...", "mnuIzvoziVajo Izvozi va&jo ..."}));
+    QCOMPARE(
+        items,
+        (QStringList{"mnuOdpriSled Odpri &sled ...", "mnuVnesiNaslove &Vnesi naslove ...",
+                     "mnuIzPrograma Iz pro&grama ...", "mnuOdpriNastavitve Odpri &nastavitve ...",
+                     "mnuShraniNastavitve Sh&rani nastavitve ...", "-",
+                     "mnuPrimerjava &Primerjava konfiguracij ...",
+                     "mnuHierarhija &Hierarhija predpomnilnikov ...",
+                     "mnuIzvoziVajo Izvozi va&jo ..."}));
 
     // A letter takes one item: among the menu bar and the window's controls, and in the menu.
     const auto letters = [](const QStringList &texts) {
@@ -237,7 +239,7 @@ private slots:
     for (QAction *action : tools->actions())
       menuTexts << action->text();
     const QString inMenu = letters(menuTexts);
-    QCOMPARE(inMenu, QStringLiteral("svgnrpjk"));
+    QCOMPARE(inMenu, QStringLiteral("svgnrphjk"));
 
     QSignalSpy comparison(Window.get(), &TfrmMain::ComparisonRequested);
     Child<QAction>("mnuPrimerjava")->trigger();

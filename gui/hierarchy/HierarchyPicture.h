@@ -1,0 +1,45 @@
+#pragma once
+// The levels of a hierarchy drawn side by side from the processor to memory, in one widget: each
+// level as a compact picture of its sets and slots (LevelImage.h) with its current set enlarged
+// below it, and between them the arrows of the last access's path in the simulation window's
+// colours: the request going down as far as it went, the block coming back up from the level that
+// had it, and the blocks written back.
+//
+// The first level's slots are the model's own. A lower level's slots are not reported by the
+// hierarchy; its picture is its shape alone, marked by what the access did there.
+
+#include "hierarchy/HierarchyStep.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <optional>
+
+class THierarchy;
+
+class THierarchyPicture : public QWidget {
+  Q_OBJECT
+
+public:
+  explicit THierarchyPicture(QWidget *parent = nullptr);
+
+  // What to draw: the hierarchy (null: nothing) and its last access (nothing before the first).
+  void Show(const THierarchy *hierarchy, const std::optional<THierarchyStep> &step);
+  // The first level's picture as drawn last, for the tests.
+  const QImage &FirstLevelImage() const { return L1Image; }
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+protected:
+  void paintEvent(QPaintEvent *event) override;
+
+private:
+  void PaintLevel(QPainter &painter, std::size_t level, const QRect &area) const;
+  void PaintArrows(QPainter &painter, std::size_t gap, const QRect &area) const;
+  void PaintCurrentSet(QPainter &painter, const QRect &area) const;
+
+  const THierarchy *Hierarchy = nullptr;
+  std::optional<THierarchyStep> Step;
+  QImage L1Image;
+};
