@@ -56,7 +56,7 @@ std::string QuizReportText(const TQuizScore &score, const TSimSettings &settings
             ", razlika: " + Ratio(guess->Difference(), decimalPoint, true) + "\n";
   }
   text += "\nSeme: " + std::to_string(seed) + "\n\nNastavitve:\n";
-  text += WriteSettingsFile({settings, std::nullopt, seed});
+  text += WriteSettingsFile({.Settings = settings, .RandomSeed = seed});
   if (text.back() != '\n') text += '\n';
   return text;
 }
