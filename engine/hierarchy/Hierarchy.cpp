@@ -167,6 +167,10 @@ const TLevelStatistics &THierarchy::Statistics(std::size_t level) const {
   return level == 0 ? L1->Statistics() : Below->Levels[level - 1]->Statistics();
 }
 
+const std::vector<TCacheBlock> &THierarchy::Blocks(std::size_t level) const {
+  return level == 0 ? L1->Blocks() : Below->Levels[level - 1]->Blocks();
+}
+
 std::int64_t THierarchy::RunAccesses(std::int64_t count) {
   // With no level below, the first level's memory stays its memory.
   if (Below->Levels.empty()) return L1->RunAccesses(count);

@@ -72,6 +72,8 @@ public:
   // L1, L2 ...: as many as the settings have.
   std::size_t LevelCount() const { return 1 + Settings.Lower.size(); }
   const TLevelStatistics &Statistics(std::size_t level) const;
+  // The slots of a level, as CacheModel.h's Blocks are L1's.
+  const std::vector<TCacheBlock> &Blocks(std::size_t level) const;
   // Accesses that reach memory: the last level's transfers.
   std::int64_t MemoryAccesses() const { return Statistics(LevelCount() - 1).MemoryAccesses; }
 

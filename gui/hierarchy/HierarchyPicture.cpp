@@ -86,11 +86,11 @@ void THierarchyPicture::Show(const THierarchy *hierarchy,
                              const std::optional<THierarchyStep> &step) {
   Hierarchy = hierarchy;
   Step = step;
-  L1Image = {};
-  if (Hierarchy) {
-    const TCacheModel &first = Hierarchy->First();
-    L1Image = LevelImage::Image(first.Blocks(), step ? step->Levels[0].Slot : -1);
-  }
+  Images.clear();
+  if (Hierarchy)
+    for (std::size_t level = 0; level < Hierarchy->LevelCount(); ++level)
+      Images.push_back(
+          LevelImage::Image(Hierarchy->Blocks(level), step ? step->Levels[level].Slot : -1));
   setAccessibleDescription(step ? PathLines(*step).join(QLatin1Char('\n')) : QString());
   update();
 }
@@ -150,35 +150,14 @@ void THierarchyPicture::PaintLevel(QPainter &painter, std::size_t level, const Q
   const int side =
       std::max(20, std::min(area.width(), area.height() - 2 * line - bandHeight - Margin));
   const QRect picture(area.left(), area.top() + 2 * line + Margin / 2, area.width(), side);
-  if (level == 0 && !L1Image.isNull()) {
-    painter.setRenderHint(QPainter::SmoothPixmapTransform,
-                          L1Image.width() > picture.width() || L1Image.height() > picture.height());
-    painter.drawImage(picture, L1Image);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  const QImage &image = Images[level];
+  painter.setRenderHint(QPainter::SmoothPixmapTransform,
+                        image.width() > picture.width() || image.height() > picture.height());
+  painter.drawImage(picture, image);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  if (level == 0)
     PaintCurrentSet(
         painter, QRect(area.left(), picture.bottom() + Margin, area.width(), BandRows * BandCell));
-  } else {
-    // Its slots are not reported: the shape and what the access did there.
-    QColor fill = palette().base().color();
-    if (Step) {
-      const TLevelStep &part = Step->Levels[level];
-      if (part.Hit)
-        fill = ViewColours::FullSlot;
-      else if (part.Reached)
-        fill = ViewColours::ReadRequest.lighter(140);
-    }
-    painter.fillRect(picture, fill);
-    painter.setPen(QColor(200, 200, 200));
-    const int rows = 16;
-    for (int row = 1; row < rows; ++row)
-      painter.drawLine(picture.left(), picture.top() + row * picture.height() / rows,
-                       picture.right(), picture.top() + row * picture.height() / rows);
-    painter.setPen(palette().windowText().color());
-    painter.drawText(
-        picture.adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWordWrap,
-        Step ? QStringLiteral("dostopov: %1").arg(GroupedNumber(Step->Levels[level].References))
-             : QString());
-  }
   painter.setPen(Frame);
   painter.drawRect(picture.adjusted(0, 0, -1, -1));
 }

@@ -5,8 +5,6 @@
 // colours: the request going down as far as it went, the block coming back up from the level that
 // had it, and the blocks written back.
 //
-// The first level's slots are the model's own. A lower level's slots are not reported by the
-// hierarchy; its picture is its shape alone, marked by what the access did there.
 
 #include "hierarchy/HierarchyStep.h"
 
@@ -14,6 +12,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <vector>
 
 class THierarchy;
 
@@ -26,7 +25,7 @@ public:
   // What to draw: the hierarchy (null: nothing) and its last access (nothing before the first).
   void Show(const THierarchy *hierarchy, const std::optional<THierarchyStep> &step);
   // The first level's picture as drawn last, for the tests.
-  const QImage &FirstLevelImage() const { return L1Image; }
+  QImage FirstLevelImage() const { return Images.empty() ? QImage() : Images.front(); }
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
@@ -41,5 +40,5 @@ private:
 
   const THierarchy *Hierarchy = nullptr;
   std::optional<THierarchyStep> Step;
-  QImage L1Image;
+  std::vector<QImage> Images; // each level's, L1 first, as drawn last
 };

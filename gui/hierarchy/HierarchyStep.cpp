@@ -1,7 +1,6 @@
 #include "hierarchy/HierarchyStep.h"
 
 #include "analysis/AnalysisTexts.h"
-#include "hierarchy/Hierarchy.h"
 #include "widgets/GroupedNumber.h"
 #include "widgets/HexText.h"
 
@@ -11,31 +10,45 @@ QString LevelText(std::size_t level) {
   return QString::fromUtf8(LevelName(static_cast<TLevel>(level)).data());
 }
 
-// "obvezna", or the classes counted with their counts when there were several.
-QString ClassesText(const TLevelStep &step) {
-  QStringList parts;
-  const std::pair<TMissClass, std::int64_t> classes[] = {
-      {mcCompulsory, step.Compulsory}, {mcCapacity, step.Capacity}, {mcConflict, step.Conflict}};
-  std::int64_t total = 0;
-  for (const auto &[missClass, count] : classes)
-    total += count;
-  for (const auto &[missClass, count] : classes)
-    if (count > 0)
-      parts << (total == 1 ? AnalysisTexts::MissClassName(missClass)
-                           : AnalysisTexts::MissClassName(missClass) + QLatin1Char(' ') +
-                                 GroupedNumber(count));
-  return parts.join(QStringLiteral(", "));
+// What brought an access to a lower level.
+QString VisitKindText(TVisitKind kind) {
+  switch (kind) {
+  case TVisitKind::Read:
+    return QStringLiteral("branje");
+  case TVisitKind::Write:
+    return QStringLiteral("pisanje");
+  case TVisitKind::Fetch:
+    return QStringLiteral("prenos bloka");
+  case TVisitKind::WriteBack:
+    return QStringLiteral("pisanje nazaj bloka");
+  case TVisitKind::Word:
+    return QStringLiteral("pisanje besede");
+  case TVisitKind::VictimFill:
+    break;
+  }
+  return QStringLiteral("sprejem izpodrinjenega bloka");
 }
 
-// What the level evicted, wrote back and passed on, beyond the demand's own look-up.
-void AddTraffic(QStringList &parts, const TLevelStep &step, bool last) {
-  if (step.Evictions > 0)
-    parts << QStringLiteral("izpodrinjenih blokov: %1").arg(GroupedNumber(step.Evictions));
-  if (step.WriteBacks > 0)
-    parts << QStringLiteral("zapisov nazaj: %1").arg(GroupedNumber(step.WriteBacks));
-  if (step.ToNext > 0)
-    parts << (last ? QStringLiteral("v pomnilnik: %1") : QStringLiteral("navzdol: %1"))
-                 .arg(GroupedNumber(step.ToNext));
+// One access at a lower level: "prenos bloka $00000040: zgrešitev (obvezna), v režo 3".
+QString VisitText(const TLevelVisit &visit) {
+  QStringList parts;
+  if (visit.Hit) {
+    parts << (visit.Slot ? QStringLiteral("zadetek v reži %1").arg(*visit.Slot)
+                         : QStringLiteral("zadetek"));
+  } else {
+    QString miss = QStringLiteral("zgrešitev");
+    if (visit.Class && *visit.Class != mcNone)
+      miss += QStringLiteral(" (%1)").arg(AnalysisTexts::MissClassName(*visit.Class));
+    parts << miss;
+    parts << (visit.Slot ? QStringLiteral("v režo %1").arg(*visit.Slot)
+                         : QStringLiteral("naprej navzdol"));
+  }
+  if (visit.EvictedBlock)
+    parts << (visit.WroteBack ? QStringLiteral("izpodrinjen spremenjeni blok %1, zapisan nazaj")
+                              : QStringLiteral("izpodrinjen blok %1"))
+                 .arg(HexText(*visit.EvictedBlock, 8));
+  return VisitKindText(visit.Kind) + QLatin1Char(' ') + HexText(visit.Address, 8) +
+         QStringLiteral(": ") + parts.join(QStringLiteral(", "));
 }
 
 QString FirstLine(const THierarchyStep &access, const TLevelStep &step, bool last) {
@@ -67,24 +80,15 @@ QString FirstLine(const THierarchyStep &access, const TLevelStep &step, bool las
 }
 
 QString LowerLine(const TLevelStep &step, bool last) {
+  if (step.Visits.empty()) return QStringLiteral("—");
   QStringList parts;
-  if (step.Reached) {
-    if (step.Hit) {
-      parts << QStringLiteral("zadetek");
-    } else {
-      const QString classes = ClassesText(step);
-      parts << (classes.isEmpty() ? QStringLiteral("zgrešitev")
-                                  : QStringLiteral("zgrešitev (%1)").arg(classes));
-    }
-  } else if (step.References > 0) {
-    parts << QStringLiteral("prenosi od zgoraj");
-  } else {
-    return QStringLiteral("—");
-  }
-  if (step.References > 1 || (!step.Reached && step.References > 0))
-    parts << QStringLiteral("dostopov: %1").arg(GroupedNumber(step.References));
-  AddTraffic(parts, step, last);
-  return parts.join(QStringLiteral(", "));
+  for (const TLevelVisit &visit : step.Visits)
+    parts << VisitText(visit);
+  QString line = parts.join(QStringLiteral("; "));
+  if (step.ToNext > 0)
+    line += (last ? QStringLiteral("; v pomnilnik: %1") : QStringLiteral("; navzdol: %1"))
+                .arg(GroupedNumber(step.ToNext));
+  return line;
 }
 
 } // namespace
@@ -129,6 +133,15 @@ THierarchyStep StepOf(const THierarchy &hierarchy, const std::vector<TLevelStati
       part.Class = record.Class;
     }
     step.Levels.push_back(part);
+  }
+  // A lower level's visits; the slot drawn as current is its demand's, else its first visit's.
+  for (const TLevelVisit &visit : hierarchy.LastPath()) {
+    const auto level = static_cast<std::size_t>(visit.Level);
+    if (level == 0 || level >= step.Levels.size()) continue;
+    TLevelStep &part = step.Levels[level];
+    part.Visits.push_back(visit);
+    const bool demand = visit.Kind == TVisitKind::Fetch && part.Reached;
+    if (visit.Slot && (part.Slot < 0 || demand)) part.Slot = static_cast<std::int32_t>(*visit.Slot);
   }
   step.MemoryAccesses = step.Levels.back().ToNext;
   return step;

@@ -5,12 +5,13 @@
 //   counters before ──StepOf(hierarchy after)──> THierarchyStep ──PathLines──> "L1: ..." ...
 //
 // The first level's part comes from its own record of the access (the slot, the block displaced);
-// a lower level's from the difference of its counters, as the hierarchy reports no more of it:
-// whether the access itself reached the level and hit there, which classes its misses counted,
-// and what it evicted, wrote back and passed on.
+// a lower level's from the hierarchy's path of the access (THierarchy::LastPath): each access the
+// transfers from above made there, with its hit, class, slot and what it displaced. The counts
+// are the differences of the level's counters.
 
 #include "explain/MissClass.h"
 #include "explain/Statistics.h"
+#include "hierarchy/Hierarchy.h"
 #include "model/Level.h"
 
 #include <QString>
@@ -19,8 +20,6 @@
 #include <cstdint>
 #include <optional>
 #include <vector>
-
-class THierarchy;
 
 // One level's part of one access. Counts are what the access added to the level's counters.
 struct TLevelStep {
@@ -37,6 +36,8 @@ struct TLevelStep {
   bool WrittenBack = false;
   std::uint32_t DisplacedBlock = 0;
   TMissClass Class = mcNone;
+  // A lower level only: its accesses in this access's path, in the order they began.
+  std::vector<TLevelVisit> Visits;
 
   bool operator==(const TLevelStep &) const = default;
 };
@@ -55,7 +56,8 @@ struct THierarchyStep {
 std::vector<TLevelStatistics> LevelCounters(const THierarchy &hierarchy);
 
 // The last completed access of hierarchy, whose counters before it were before. Precondition: an
-// access completed since before was taken, and the first level keeps its record.
+// access completed since before was taken, and the hierarchy keeps its records (the window's
+// TExplanation::Full).
 THierarchyStep StepOf(const THierarchy &hierarchy, const std::vector<TLevelStatistics> &before);
 
 // "L1: ...", one per level, then "Pomnilnik: ...".

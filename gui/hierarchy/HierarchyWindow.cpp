@@ -301,7 +301,7 @@ THierarchySettings TfrmHierarhija::PageSettings() const {
 bool TfrmHierarhija::Apply() {
   StopRun();
   const THierarchySettings settings = PageSettings();
-  if (const auto error = CheckHierarchy(settings)) {
+  if (const auto error = CheckHierarchy(settings, TLimits::Exercises)) {
     lblNapaka->setText(QStringLiteral("Nastavitve niso sprejete: ") +
                        QString::fromStdString(error->Message));
     return false;
@@ -315,6 +315,7 @@ bool TfrmHierarhija::Apply() {
     SeedRandom();
   TModelOptions options;
   options.Trace = Source.Trace;
+  options.Limits = TLimits::Exercises; // the caches of a few blocks that exercises use
   Model = std::make_unique<THierarchy>(settings, std::move(options));
   Steps.clear();
   Shown.reset();

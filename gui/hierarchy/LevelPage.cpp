@@ -46,9 +46,9 @@ TLevelPage::TLevelPage(const QString &title, QWidget *parent) : QGroupBox(parent
   cbOrganizacija->addItems({QStringLiteral("direktni"), QStringLiteral("asociativni"),
                             QStringLiteral("set asociativni")});
   cbVelikost = add("cbVelikost", QStringLiteral("Velikost"));
-  AddPowers(*cbVelikost, SettingsLimits::MinCacheSize, SettingsLimits::MaxCacheSize, true);
+  AddPowers(*cbVelikost, SettingsLimits::ExerciseMinCacheSize, SettingsLimits::MaxCacheSize, true);
   cbBlok = add("cbBlok", QStringLiteral("Blok"));
-  AddPowers(*cbBlok, SettingsLimits::MinBlockSize, SettingsLimits::MaxBlockSize, true);
+  AddPowers(*cbBlok, SettingsLimits::ExerciseMinBlockSize, SettingsLimits::MaxBlockSize, true);
   cbMnozice = add("cbMnozice", QStringLiteral("Množice"));
   AddPowers(*cbMnozice, SettingsLimits::MinSets, SettingsLimits::MaxModelSets, false);
   cbZamenjava = add("cbZamenjava", QStringLiteral("Zamenjava"));

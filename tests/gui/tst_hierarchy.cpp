@@ -69,8 +69,10 @@ struct TScriptWindow {
     SetRandomState(0);
     W = new TfrmHierarhija(SmallL1(), TraceOf({Script[0], Script[1], Script[2], Script[3]}));
     Child<QComboBox>(W, "L2_cbOrganizacija")->setCurrentIndex(orDirect);
-    Child<QComboBox>(W, "L2_cbVelikost")->setCurrentIndex(1); // 2 KiB
-    Child<QComboBox>(W, "L2_cbBlok")->setCurrentIndex(0);     // 16 B
+    for (const auto &[name, bytes] : {std::pair{"L2_cbVelikost", 2048U}, {"L2_cbBlok", 16U}}) {
+      auto *combo = Child<QComboBox>(W, name);
+      combo->setCurrentIndex(combo->findData(QVariant::fromValue(bytes)));
+    }
     Child<QLineEdit>(W, "L2_edtCas")->setText(QStringLiteral("20"));
     if (!W->Apply()) qWarning("not applied");
   }
@@ -94,7 +96,7 @@ private slots:
         << 1
         << "Dostop 1 (branje $00000000):\n"
            "L1: zgrešitev (obvezna), blok $00000000 v režo 0, navzdol: 1\n"
-           "L2: zgrešitev (obvezna), v pomnilnik: 1\n"
+           "L2: prenos bloka $00000000: zgrešitev (obvezna), v režo 0; v pomnilnik: 1\n"
            "Pomnilnik: dostopov: 1";
     QTest::newRow("hit in L1") << 2
                                << "Dostop 2 (branje $00000004):\n"
@@ -106,14 +108,15 @@ private slots:
         << "Dostop 3 (pisanje $00000400):\n"
            "L1: zgrešitev (obvezna), blok $00000400 v režo 0, izpodrinjen blok $00000000, "
            "navzdol: 1\n"
-           "L2: zgrešitev (obvezna), v pomnilnik: 1\n"
+           "L2: prenos bloka $00000400: zgrešitev (obvezna), v režo 64; v pomnilnik: 1\n"
            "Pomnilnik: dostopov: 1";
     QTest::newRow("conflict miss writing back, served by L2")
         << 4
         << "Dostop 4 (branje $00000000):\n"
            "L1: zgrešitev (konfliktna), blok $00000000 v režo 0, izpodrinjen spremenjeni blok "
            "$00000400, zapisan nazaj, navzdol: 2\n"
-           "L2: zadetek, dostopov: 2\n"
+           "L2: pisanje nazaj bloka $00000400: zadetek v reži 64; "
+           "prenos bloka $00000000: zadetek v reži 0\n"
            "Pomnilnik: —";
   }
   void scriptedPaths() {
@@ -165,7 +168,9 @@ private slots:
     QCOMPARE(w.W->findChild<QTableView *>(QStringLiteral("tblZgodovina"))->model()->rowCount(), 3);
     // Forward again takes the same path.
     QVERIFY(w.W->StepAccess());
-    QVERIFY(w.Path().contains(QStringLiteral("L2: zadetek, dostopov: 2")));
+    QVERIFY(
+        w.Path().contains(QStringLiteral("L2: pisanje nazaj bloka $00000400: zadetek v reži 64; "
+                                         "prenos bloka $00000000: zadetek v reži 0")));
     for (int i = 0; i < 4; ++i)
       QVERIFY(w.W->StepBack());
     QVERIFY(!w.W->StepBack());
@@ -197,7 +202,8 @@ private slots:
     QTest::addColumn<QStringList>("controls");
     QTest::addColumn<QList<int>>("indices");
     // L2's 16-byte blocks under L1 at 64 bytes.
-    QTest::newRow("L2 block smaller than L1's") << QStringList{"L1_cbBlok"} << QList<int>{2};
+    // (The block sizes start at the exercises' one byte: item 6 is 64 bytes.)
+    QTest::newRow("L2 block smaller than L1's") << QStringList{"L1_cbBlok"} << QList<int>{6};
     QTest::newRow("OPT below the first level") << QStringList{"L2_cbOrganizacija", "L2_cbZamenjava"}
                                                << QList<int>{orSetAssociative, rpOPT};
     // 1 KiB of 16-byte blocks has 64 slots: 128 sets are more than it has.
