@@ -70,11 +70,11 @@ struct TSettingsFile {
   // At most one of the three address sources is given.
   // As written in the file; a relative path is for the reader to resolve (against the settings
   // file's folder, say). Never empty.
-  std::optional<std::string> TracePath;
+  std::optional<std::string> TracePath = {};
   // A typed list's text, as the user typed it, valid for Settings.MemorySize.
   std::optional<std::string> AccessList = {};
   std::optional<TKernelRequest> Program = {};
-  std::optional<std::uint32_t> RandomSeed; // the random source's state before the first draw
+  std::optional<std::uint32_t> RandomSeed = {}; // the random source's state before the first draw
   // A hierarchy below Settings, as THierarchySettings has it: L2, then L3, at most
   // MaxFileLowerLevels; of each, the fields the file leaves out are Settings'.
   std::vector<TSimSettings> Levels = {};
