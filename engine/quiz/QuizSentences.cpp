@@ -124,17 +124,7 @@ std::string WriteBack(const TAccessFacts &f) {
 }
 
 std::string ClassName(TMissClass missClass) {
-  switch (missClass) {
-  case mcCompulsory:
-    return "obvezna";
-  case mcCapacity:
-    return "kapacitetna";
-  case mcConflict:
-    return "konfliktna";
-  case mcNone:
-    break;
-  }
-  return {};
+  return std::string(MissClassName(missClass));
 }
 
 std::string MissClass(const TAccessFacts &f) {

@@ -44,18 +44,8 @@ constexpr std::array<const char *, ReplacementCount> ReplacementTexts{
     "PLRU (drevo)",   "SRRIP",
     "OPT (Bélády)"};
 
-const char *MissClassText(TMissClass missClass) {
-  switch (missClass) {
-  case mcCompulsory:
-    return "obvezna";
-  case mcCapacity:
-    return "kapacitetna";
-  case mcConflict:
-    return "konfliktna";
-  case mcNone:
-    break;
-  }
-  return "—";
+std::string_view MissClassText(TMissClass missClass) {
+  return missClass == mcNone ? std::string_view("—") : MissClassName(missClass);
 }
 
 std::string Cell(std::string_view tag, std::string_view text) {
@@ -119,7 +109,7 @@ std::array<std::string, 6> Answers(const TExerciseSheet &sheet, const TSheetRow 
           std::to_string(row.OffsetBytes),
           r.IsHit ? "Z" : "G",
           r.Slot < 0 ? "—" : std::to_string(r.Slot),
-          MissClassText(r.Class)};
+          std::string(MissClassText(r.Class))};
 }
 
 std::string AccessTable(const TExerciseSheet &sheet, bool solved) {

@@ -7,17 +7,8 @@
 
 namespace AnalysisTexts {
 QString MissClassName(TMissClass missClass) {
-  switch (missClass) {
-  case mcCompulsory:
-    return QStringLiteral("obvezna");
-  case mcCapacity:
-    return QStringLiteral("kapacitetna");
-  case mcConflict:
-    return QStringLiteral("konfliktna");
-  case mcNone:
-    break;
-  }
-  return {};
+  const std::string_view name = ::MissClassName(missClass);
+  return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
 }
 
 QString Counted(std::int64_t n, const TNounForms &forms) {
