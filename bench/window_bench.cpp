@@ -294,9 +294,12 @@ void BM_HierarchyStepDrawn64KSlots(benchmark::State &state) {
   window.findChild<QPushButton *>(QStringLiteral("btnDodaj"))->click();
   for (const char *level : {"L2", "L3"}) {
     const QString name = QLatin1String(level);
-    window.findChild<QComboBox *>(name + QStringLiteral("_cbVelikost"))->setCurrentIndex(10);
-    window.findChild<QComboBox *>(name + QStringLiteral("_cbBlok"))->setCurrentIndex(0);
-    window.findChild<QComboBox *>(name + QStringLiteral("_cbMnozice"))->setCurrentIndex(11);
+    // 1 MiB of 16-byte blocks in 4,096 sets: 65,536 slots, as L1 has.
+    for (const auto &[control, value] :
+         {std::pair{"_cbVelikost", 1048576U}, {"_cbBlok", 16U}, {"_cbMnozice", 4096U}}) {
+      auto *combo = window.findChild<QComboBox *>(name + QLatin1String(control));
+      combo->setCurrentIndex(combo->findData(QVariant::fromValue(value)));
+    }
   }
   if (!window.Apply()) {
     state.SkipWithError("hierarchy refused");
