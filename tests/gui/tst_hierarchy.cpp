@@ -280,7 +280,7 @@ private slots:
   void openedFromTheMenu() {
     TfrmMain main;
     frmMain = &main;
-    QAction *item = main.findChild<QAction *>(QStringLiteral("mnuHierarhija"));
+    auto *item = main.findChild<QAction *>(QStringLiteral("mnuHierarhija"));
     QVERIFY(item);
     QCOMPARE(item->text(), QStringLiteral("&Hierarhija predpomnilnikov ..."));
     item->trigger();
