@@ -33,22 +33,6 @@ std::string_view NameOf(std::string_view nameOrAssignment) {
   return nameOrAssignment.substr(0, nameOrAssignment.find('='));
 }
 
-// A level's defaults below blockAbove, the largest block of the levels above it.
-TSimSettings LowerDefaults(const TSimSettings &first, TLevelPrefix level,
-                           std::uint32_t blockAbove) {
-  TSimSettings s = first;
-  const bool l2 = level == TLevelPrefix::L2;
-  s.Organization = orSetAssociative;
-  s.Replacement = rpLRU;
-  s.WriteHit = mpWriteBack;
-  s.WriteMiss = mpWriteAllocate;
-  s.CacheSize = l2 ? 256 * 1024 : 4 * 1024 * 1024;
-  s.BlockSize = std::max<std::uint32_t>(64, blockAbove);
-  s.Ways = l2 ? 8 : 16;
-  s.CacheAccessTime = l2 ? "20" : "40";
-  return s;
-}
-
 bool GivesSets(const std::string &assignment) {
   return assignment.starts_with("Sets=");
 }
@@ -194,7 +178,8 @@ BuildHierarchy(const TSimSettings &first, bool firstSetsGiven,
   for (const TLevelPrefix level : {TLevelPrefix::L2, TLevelPrefix::L3}) {
     const auto &own = levels[Index(level)];
     if (own.empty()) break;
-    TSimSettings settings = LowerDefaults(hierarchy.First, level, blockAbove);
+    TSimSettings settings =
+        LowerLevelDefaults(hierarchy.First, level == TLevelPrefix::L2 ? 1 : 2, blockAbove);
     // Sets given decide the organisation's sets: the default ways would contradict them.
     if (std::ranges::any_of(own, GivesSets)) settings.Ways = 0;
     bool present = true;

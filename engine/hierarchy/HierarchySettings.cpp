@@ -2,6 +2,7 @@
 
 #include "base/UnitText.h"
 
+#include <algorithm>
 #include <string>
 
 TSimSettings THierarchySettings::LevelSettings(std::size_t level) const {
@@ -17,6 +18,21 @@ TSimSettings THierarchySettings::LevelSettings(std::size_t level) const {
   s.Sets = own.Sets;
   s.Ways = own.Ways;
   s.CacheAccessTime = own.CacheAccessTime;
+  return s;
+}
+
+TSimSettings LowerLevelDefaults(const TSimSettings &base, std::size_t level,
+                                std::uint32_t blockAbove) {
+  TSimSettings s = base;
+  const bool second = level == 1;
+  s.Organization = orSetAssociative;
+  s.Replacement = rpLRU;
+  s.WriteHit = mpWriteBack;
+  s.WriteMiss = mpWriteAllocate;
+  s.CacheSize = second ? 256 * 1024 : 4 * 1024 * 1024;
+  s.BlockSize = std::max<std::uint32_t>(64, blockAbove);
+  s.Ways = second ? 8 : 16;
+  s.CacheAccessTime = second ? "20" : "40";
   return s;
 }
 

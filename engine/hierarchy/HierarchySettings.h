@@ -27,6 +27,13 @@ struct THierarchySettings {
   TSimSettings LevelSettings(std::size_t level) const;
 };
 
+// A lower level as it stands before anyone sets it, built on base (the stream, memory, word and
+// bus stay base's): level 1 is L2, 256 KiB, 8 ways, 20 ns; level 2 is L3, 4 MiB, 16 ways, 40 ns;
+// both set-associative LRU, write-back and write-allocate, with 64-byte blocks or blockAbove, the
+// largest block above, if larger.
+TSimSettings LowerLevelDefaults(const TSimSettings &base, std::size_t level,
+                                std::uint32_t blockAbove);
+
 // Why the hierarchy cannot be simulated, or nothing: each level as CheckSettings sees it (the
 // message names the level), more than two lower levels, a lower level's block smaller than the
 // block of a level above it, and OPT below the first level (it is the bound of the first level's

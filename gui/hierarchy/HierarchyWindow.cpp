@@ -44,20 +44,13 @@ constexpr TKeyHelp Keys[] = {
     {"F1", "ta pomoč"},
 };
 
-// A lower level's settings before the user changes them: an L2 or L3 of a small processor, within
-// what a model takes.
+// A lower level's settings before the user changes them, within what a model takes and by sets,
+// as the level pages show them.
 TSimSettings DefaultLower(const TSimSettings &above, std::size_t level) {
-  TSimSettings s = above;
-  const bool second = level == 1;
-  s.Organization = orSetAssociative;
-  s.Replacement = rpLRU;
-  s.WriteHit = mpWriteBack;
-  s.WriteMiss = mpWriteAllocate;
-  s.CacheSize = std::min({second ? 262144u : 4194304u, SettingsLimits::MaxCacheSize, s.MemorySize});
-  s.BlockSize = std::max<std::uint32_t>(64, above.BlockSize);
-  s.Sets = std::max<std::uint32_t>(CacheBlockCount(s) / (second ? 8 : 16), SettingsLimits::MinSets);
+  TSimSettings s = LowerLevelDefaults(above, level, above.BlockSize);
+  s.CacheSize = std::min({s.CacheSize, SettingsLimits::MaxCacheSize, s.MemorySize});
+  s.Sets = std::max<std::uint32_t>(CacheBlockCount(s) / s.Ways, SettingsLimits::MinSets);
   s.Ways = 0;
-  s.CacheAccessTime = second ? "20" : "40";
   return s;
 }
 
