@@ -7,14 +7,15 @@
 #include "widgets/HexText.h"
 #include "widgets/QuizTexts.h"
 
+#include <QFrame>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTextBrowser>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -83,46 +84,49 @@ THierarchyQuiz::THierarchyQuiz(QWidget *parent) : QWidget(parent) {
   setObjectName(QStringLiteral("pnlVaja"));
   setAccessibleName(QStringLiteral("Vaja: napovej pred korakom"));
 
-  auto *question = new QGroupBox(QStringLiteral("Vprašanje"), this);
-  question->setObjectName(QStringLiteral("grbVprasanje"));
+  // Low, as the window has little height to spare: the access and its question in a few rows,
+  // the verdicts beside them, the score in a row below.
+  auto *question = new QFrame(this);
+  question->setObjectName(QStringLiteral("frmVprasanje"));
+  question->setFrameShape(QFrame::StyledPanel);
   lblVajaStanje = new QLabel(question);
   lblVajaStanje->setObjectName(QStringLiteral("lblVajaStanje"));
   lblVajaStanje->setWordWrap(true);
   stkVprasanje = new QStackedWidget(question);
   stkVprasanje->setObjectName(QStringLiteral("stkVprasanje"));
   auto *questionLayout = new QVBoxLayout(question);
-  questionLayout->setContentsMargins(6, 2, 6, 2);
+  questionLayout->setContentsMargins(6, 4, 6, 4);
+  questionLayout->setSpacing(2);
   questionLayout->addWidget(lblVajaStanje);
   questionLayout->addWidget(stkVprasanje);
   CreatePages();
 
-  lblOdgovori = new QLabel(this);
-  lblOdgovori->setObjectName(QStringLiteral("lblOdgovori"));
-  lblOdgovori->setAccessibleName(QStringLiteral("Odgovori in razlogi"));
-  lblOdgovori->setWordWrap(true);
-  lblOdgovori->setTextFormat(Qt::RichText);
-  lblOdgovori->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  lblOdgovori->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  lblOdgovori->setFrameShape(QFrame::StyledPanel);
+  txtOdgovori = new QTextBrowser(this);
+  txtOdgovori->setObjectName(QStringLiteral("txtOdgovori"));
+  txtOdgovori->setAccessibleName(QStringLiteral("Odgovori in razlogi"));
+  txtOdgovori->setMinimumHeight(fontMetrics().height() * 3);
+  txtOdgovori->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
 
-  auto *score = new QGroupBox(QStringLiteral("Rezultat"), this);
-  score->setObjectName(QStringLiteral("grbRezultatVaje"));
-  lblRezultat = new QLabel(score);
+  lblRezultat = new QLabel(this);
   lblRezultat->setObjectName(QStringLiteral("lblRezultat"));
   lblRezultat->setTextFormat(Qt::RichText);
-  auto *reset = Button("Ponasta&vi", "btnPonastavi", score);
+  auto *reset = Button("Ponasta&vi", "btnPonastavi", this);
   reset->setToolTip(QStringLiteral("Začne šteti pravilne odgovore znova."));
-  auto *scoreLayout = new QVBoxLayout(score);
-  scoreLayout->setContentsMargins(6, 2, 6, 2);
-  scoreLayout->addWidget(lblRezultat);
-  scoreLayout->addWidget(reset, 0, Qt::AlignRight);
   connect(reset, &QPushButton::clicked, this, &THierarchyQuiz::btnPonastaviClick);
 
-  auto *layout = new QHBoxLayout(this);
+  auto *top = new QHBoxLayout;
+  top->addWidget(question, 1);
+  top->addWidget(txtOdgovori, 1);
+  auto *score = new QHBoxLayout;
+  score->addWidget(new QLabel(QStringLiteral("Rezultat:"), this));
+  score->addWidget(lblRezultat);
+  score->addStretch();
+  score->addWidget(reset);
+  auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(question, 3);
-  layout->addWidget(lblOdgovori, 4);
-  layout->addWidget(score);
+  layout->setSpacing(2);
+  layout->addLayout(top);
+  layout->addLayout(score);
   ShowQuestion();
   ShowScore();
 }
@@ -135,86 +139,84 @@ void THierarchyQuiz::CreatePages() {
   between->setWordWrap(true);
   stkVprasanje->addWidget(between);
 
-  // Tag, index and offset, checked together; Enter in any field checks them.
-  auto *fields = new QWidget(stkVprasanje);
-  auto *fieldsLayout = new QGridLayout(fields);
-  fieldsLayout->setContentsMargins(0, 0, 0, 0);
-  fieldsLayout->addWidget(Question("Kako se naslov razdeli na polja?", fields), 0, 0, 1, 6);
-  const auto field = [&](const char *caption, const char *name, int column) {
-    auto *edit = new QLineEdit(fields);
-    edit->setObjectName(QLatin1String(name));
-    edit->setAccessibleName(QString::fromUtf8(caption));
-    edit->setToolTip(QStringLiteral("Desetiško ali šestnajstiško (0x1A4, $1A4)."));
-    auto *label = new QLabel(QString::fromUtf8(caption) + QLatin1Char(':'), fields);
-    label->setBuddy(edit);
-    fieldsLayout->addWidget(label, 1, column);
-    fieldsLayout->addWidget(edit, 1, column + 1);
-    connect(edit, &QLineEdit::returnPressed, this, &THierarchyQuiz::btnPreveriPoljaClick);
-    return edit;
-  };
-  edtOznaka = field("Oznaka", "edtOznaka", 0);
-  edtIndeks = field("Indeks", "edtIndeks", 2);
-  edtOdmik = field("Odmik", "edtOdmik", 4);
-  auto *check = Button("Preveri pol&ja", "btnPreveriPolja", fields);
-  fieldsLayout->addWidget(check, 2, 5);
-  connect(check, &QPushButton::clicked, this, &THierarchyQuiz::btnPreveriPoljaClick);
-  stkVprasanje->addWidget(fields);
-
-  // A question answered by one of a row of buttons; returns the page's layout.
-  const auto choice = [&](const char *text, std::initializer_list<QPushButton *> buttons) {
-    auto *page = new QWidget(stkVprasanje);
-    auto *pageLayout = new QVBoxLayout(page);
+  // A page of a question in bold, then its controls in a row; returns the row.
+  const auto page = [&](const char *text) {
+    auto *widget = new QWidget(stkVprasanje);
+    auto *pageLayout = new QVBoxLayout(widget);
     pageLayout->setContentsMargins(0, 0, 0, 0);
-    pageLayout->addWidget(Question(text, page));
+    pageLayout->setSpacing(2);
+    pageLayout->addWidget(Question(text, widget));
     auto *row = new QHBoxLayout;
-    for (QPushButton *button : buttons) {
-      button->setParent(page);
+    pageLayout->addLayout(row);
+    pageLayout->addStretch();
+    stkVprasanje->addWidget(widget);
+    return row;
+  };
+  const auto buttons = [](QHBoxLayout *row, std::initializer_list<QPushButton *> list) {
+    for (QPushButton *button : list) {
+      button->setParent(row->parentWidget());
       row->addWidget(button);
     }
     row->addStretch();
-    pageLayout->addLayout(row);
-    pageLayout->addStretch();
-    stkVprasanje->addWidget(page);
-    return pageLayout;
   };
+
+  // Tag, index and offset, checked together; Enter in any field checks them.
+  QHBoxLayout *fields = page("Kako se naslov razdeli na polja?");
+  const auto field = [&](const char *caption, const char *name) {
+    auto *edit = new QLineEdit(fields->parentWidget());
+    edit->setObjectName(QLatin1String(name));
+    edit->setAccessibleName(QString::fromUtf8(caption));
+    edit->setToolTip(QStringLiteral("Desetiško ali šestnajstiško (0x1A4, $1A4)."));
+    auto *label = new QLabel(QString::fromUtf8(caption) + QLatin1Char(':'), edit->parentWidget());
+    label->setBuddy(edit);
+    fields->addWidget(label);
+    fields->addWidget(edit, 1);
+    connect(edit, &QLineEdit::returnPressed, this, &THierarchyQuiz::btnPreveriPoljaClick);
+    return edit;
+  };
+  edtOznaka = field("Oznaka", "edtOznaka");
+  edtIndeks = field("Indeks", "edtIndeks");
+  edtOdmik = field("Odmik", "edtOdmik");
+  auto *check = Button("Preveri pol&ja", "btnPreveriPolja", nullptr);
+  buttons(fields, {check});
+  connect(check, &QPushButton::clicked, this, &THierarchyQuiz::btnPreveriPoljaClick);
 
   btnZadetek = Button("Z&adetek", "btnZadetek", nullptr);
   btnZadetek->setToolTip(QStringLiteral("Blok je v L1 (tipka Z)."));
   btnZgresitev = Button("Z&grešitev", "btnZgresitev", nullptr);
   btnZgresitev->setToolTip(QStringLiteral("Bloka ni v L1 (tipka G)."));
-  choice("L1: zadetek ali zgrešitev?", {btnZadetek, btnZgresitev});
+  buttons(page("L1: zadetek ali zgrešitev?"), {btnZadetek, btnZgresitev});
   connect(btnZadetek, &QPushButton::clicked, this, [this] { AnswerHit(true); });
   connect(btnZgresitev, &QPushButton::clicked, this, [this] { AnswerHit(false); });
 
   // The slot: a button per slot of a small range, or its number typed.
-  spnReza = new QSpinBox;
+  QHBoxLayout *slotRow = page("Katero režo L1 zamenja?");
+  QWidget *slotPage = slotRow->parentWidget();
+  SlotGrid = new QGridLayout;
+  SlotGrid->setSpacing(2);
+  slotRow->addLayout(SlotGrid);
+  spnReza = new QSpinBox(slotPage);
   spnReza->setObjectName(QStringLiteral("spnReza"));
   spnReza->setAccessibleName(QStringLiteral("Številka reže"));
-  auto *choose = Button("Izberi re&žo", "btnIzberiRezo", nullptr);
-  QVBoxLayout *slotPage = choice("Katero režo L1 zamenja?", {});
-  auto *slotRow = new QHBoxLayout;
-  auto *slotLabel = new QLabel(QStringLiteral("Reža:"));
+  auto *slotLabel = new QLabel(QStringLiteral("Reža:"), slotPage);
   slotLabel->setBuddy(spnReza);
   slotRow->addWidget(slotLabel);
   slotRow->addWidget(spnReza);
-  slotRow->addWidget(choose);
-  slotRow->addStretch();
-  SlotGrid = new QGridLayout;
-  SlotGrid->setSpacing(2);
-  slotPage->insertLayout(1, SlotGrid);
-  slotPage->insertLayout(2, slotRow);
+  auto *choose = Button("Izberi re&žo", "btnIzberiRezo", nullptr);
+  buttons(slotRow, {choose});
   connect(choose, &QPushButton::clicked, this, [this] { AnswerSlot(spnReza->value()); });
 
   btnZapiseNazaj = Button("Da, najprej zapi&še nazaj", "btnZapiseNazaj", nullptr);
   auto *clean = Button("Ne, blok je &čist", "btnNeZapise", nullptr);
-  choice("Ali se izrinjeni blok najprej zapiše nazaj?", {btnZapiseNazaj, clean});
+  buttons(page("Ali se izrinjeni blok najprej zapiše nazaj?"), {btnZapiseNazaj, clean});
   connect(btnZapiseNazaj, &QPushButton::clicked, this, [this] { AnswerWriteBack(true); });
   connect(clean, &QPushButton::clicked, this, [this] { AnswerWriteBack(false); });
 
   ClassButtons = {Button("o&bvezna", "btnObvezna", nullptr),
                   Button("kapa&citetna", "btnKapacitetna", nullptr),
                   Button("kon&fliktna", "btnKonfliktna", nullptr)};
-  choice("Katere vrste je zgrešitev v L1?", {ClassButtons[0], ClassButtons[1], ClassButtons[2]});
+  buttons(page("Katere vrste je zgrešitev v L1?"),
+          {ClassButtons[0], ClassButtons[1], ClassButtons[2]});
   const TMissClass classes[] = {mcCompulsory, mcCapacity, mcConflict};
   for (std::size_t i = 0; i < ClassButtons.size(); ++i)
     connect(ClassButtons[i], &QPushButton::clicked, this,
@@ -222,7 +224,7 @@ void THierarchyQuiz::CreatePages() {
 
   ServedButtons = {Button("L&2", "btnPostrezeL2", nullptr), Button("L&3", "btnPostrezeL3", nullptr),
                    Button("po&mnilnik", "btnPostrezePomnilnik", nullptr)};
-  choice("Kje bo dostop postrežen?", {ServedButtons[0], ServedButtons[1], ServedButtons[2]});
+  buttons(page("Kje bo dostop postrežen?"), {ServedButtons[0], ServedButtons[1], ServedButtons[2]});
   const std::optional<TLevel> levels[] = {TLevel::L2, TLevel::L3, std::nullopt};
   for (std::size_t i = 0; i < ServedButtons.size(); ++i)
     connect(ServedButtons[i], &QPushButton::clicked, this,
@@ -258,14 +260,15 @@ void THierarchyQuiz::FillSlotButtons(const std::vector<TCacheBlock> &blocks) {
                     static_cast<int>(range.FirstSlot + range.SlotCount - 1));
   spnReza->setValue(static_cast<int>(range.FirstSlot));
   if (range.SlotCount > MaxSlotButtons) return;
-  QWidget *page = stkVprasanje->widget(pgSlot);
+  QWidget *page = spnReza->parentWidget();
   for (std::uint32_t i = 0; i < range.SlotCount; ++i) {
     const std::uint32_t slot = range.FirstSlot + i;
     const TCacheBlock &block = blocks[slot];
     auto *button = new QToolButton(page);
     button->setObjectName(QStringLiteral("btnReza%1").arg(slot));
-    button->setText(QString::number(slot) + QLatin1Char('\n') +
-                    (block.Valid ? HexText(block.Address, 8) : QStringLiteral("prazna")));
+    button->setText(QString::number(slot));
+    button->setToolTip(block.Valid ? QStringLiteral("Blok ") + HexText(block.Address, 8)
+                                   : QStringLiteral("prazna"));
     button->setAccessibleName(QStringLiteral("Reža %1").arg(slot));
     connect(button, &QToolButton::clicked, this,
             [this, slot] { AnswerSlot(static_cast<std::int32_t>(slot)); });
@@ -379,7 +382,7 @@ void THierarchyQuiz::Drop() {
 void THierarchyQuiz::ShowVerdicts() {
   const TAccessQuiz *quiz = Quiz ? Quiz.get() : LastQuiz.get();
   if (!quiz) {
-    lblOdgovori->clear();
+    txtOdgovori->clear();
     return;
   }
   QString html;
@@ -392,7 +395,7 @@ void THierarchyQuiz::ShowVerdicts() {
     html += QStringLiteral("<p><b>Dostop %1:</b> %2</p>")
                 .arg(quiz->Facts().Number)
                 .arg(Utf8(QuizSentences::Summary(quiz->Facts())).toHtmlEscaped());
-  lblOdgovori->setText(html);
+  txtOdgovori->setHtml(html);
 }
 
 void THierarchyQuiz::ShowScore() {
@@ -405,7 +408,7 @@ void THierarchyQuiz::ShowScore() {
   total.Right += FServed.Tally().Right;
   total.Asked += FServed.Tally().Asked;
   rows.emplace_back(QStringLiteral("skupaj"), total);
-  lblRezultat->setText(QuizTexts::ScoreTableHtml(rows));
+  lblRezultat->setText(QuizTexts::ScoreRowHtml(rows));
   lblRezultat->setAccessibleName(
       QStringLiteral("Rezultat: %1 od %2 pravilnih").arg(total.Right).arg(total.Asked));
 }

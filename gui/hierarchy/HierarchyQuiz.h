@@ -29,6 +29,7 @@ class QPushButton;
 class QGridLayout;
 class QSpinBox;
 class QStackedWidget;
+class QTextBrowser;
 class QToolButton;
 struct TCacheBlock;
 struct THierarchyStep;
@@ -106,6 +107,6 @@ private:
   QPushButton *btnZapiseNazaj = nullptr;
   std::array<QPushButton *, 3> ClassButtons{};
   std::array<QPushButton *, 3> ServedButtons{}; // L2, L3, memory
-  QLabel *lblOdgovori = nullptr;
+  QTextBrowser *txtOdgovori = nullptr;
   QLabel *lblRezultat = nullptr;
 };

@@ -40,4 +40,14 @@ QString ScoreTableHtml(const std::vector<std::pair<QString, TTally>> &rows) {
   return table + QStringLiteral("</table>");
 }
 
+QString ScoreRowHtml(const std::vector<std::pair<QString, TTally>> &tallies) {
+  QString names, counts;
+  for (const auto &[name, t] : tallies) {
+    names += QStringLiteral("<td align=\"center\">&nbsp;%1&nbsp;</td>").arg(name.toHtmlEscaped());
+    counts += QStringLiteral("<td align=\"center\">%1 / %2</td>").arg(t.Right).arg(t.Asked);
+  }
+  return QStringLiteral("<table><tr>") + names + QStringLiteral("</tr><tr>") + counts +
+         QStringLiteral("</tr></table>");
+}
+
 } // namespace QuizTexts

@@ -18,4 +18,7 @@ std::optional<std::uint32_t> FieldNumber(QString text);
 QString VerdictHtml(const QString &kind, bool right, const QString &sentence);
 // A table of "name: right / asked", one row per tally in order.
 QString ScoreTableHtml(const std::vector<std::pair<QString, TTally>> &rows);
+// The same tallies side by side, for a window with little height to spare: the names in one row,
+// "right / asked" below each.
+QString ScoreRowHtml(const std::vector<std::pair<QString, TTally>> &tallies);
 } // namespace QuizTexts

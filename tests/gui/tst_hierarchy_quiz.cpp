@@ -17,6 +17,7 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
+#include <QTextBrowser>
 
 #include <memory>
 #include <vector>
@@ -69,17 +70,17 @@ struct TQuizWindow {
     Click("btnPreveriPolja");
   }
   const THierarchyQuiz &Quiz() const { return *Child<THierarchyQuiz>("pnlVaja"); }
-  QString Verdicts() const { return Child<QLabel>("lblOdgovori")->text(); }
+  QString Verdicts() const { return Child<QTextBrowser>("txtOdgovori")->toPlainText(); }
   QString Path() const { return Child<QLabel>("lblPot")->text(); }
   int HistoryRows() const { return Child<QTableView>("tblZgodovina")->model()->rowCount(); }
   QPointer<TfrmHierarhija> W;
 };
 
 QString Right(const QString &sentence) {
-  return QStringLiteral("<b><span style=\"color:#007000\">prav</span></b> ") + sentence;
+  return QStringLiteral("postrežba: prav ") + sentence;
 }
 QString Wrong(const QString &sentence) {
-  return QStringLiteral("<b><span style=\"color:#c00000\">narobe</span></b> ") + sentence;
+  return QStringLiteral("postrežba: narobe ") + sentence;
 }
 } // namespace
 
