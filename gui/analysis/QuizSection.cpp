@@ -442,6 +442,7 @@ void TQuizSection::ShowVerdicts() {
 
 void TQuizSection::ShowScore() {
   std::vector<std::pair<QString, TTally>> rows;
+  rows.reserve(QuestionKindCount + 1);
   for (int k = 0; k < QuestionKindCount; ++k)
     rows.emplace_back(Utf8(QuestionKindName(static_cast<TQuestionKind>(k))),
                       FScore.Of(static_cast<TQuestionKind>(k)));

@@ -400,6 +400,7 @@ void THierarchyQuiz::ShowVerdicts() {
 
 void THierarchyQuiz::ShowScore() {
   std::vector<std::pair<QString, TTally>> rows;
+  rows.reserve(QuestionKindCount + 2);
   for (int k = 0; k < QuestionKindCount; ++k)
     rows.emplace_back(Utf8(QuestionKindName(static_cast<TQuestionKind>(k))),
                       FScore.Of(static_cast<TQuestionKind>(k)));
