@@ -310,3 +310,10 @@ std::optional<double> THierarchy::Amat() const {
   }
   return below;
 }
+
+bool THierarchy::BeginAccess() {
+  if (L1->AccessUnderWay() || L1->TraceEnded()) return false;
+  // A look-up sends nothing below: the levels below hear of the access at its transfers.
+  L1->HalfStep();
+  return true;
+}

@@ -116,4 +116,11 @@ private:
   std::unique_ptr<TLower> Below;
   // LastPath's answer, built when asked.
   mutable std::vector<TLevelVisit> Path;
+
+public:
+  // The first level's look-up of the next access alone, for a window that asks about it before
+  // showing it: First() then stands right after the look-up, where FactsAtLookup reads it, and
+  // RunAccesses(0) completes the access. Nothing is taken back until then. False, changing
+  // nothing, with an access under way or at a trace's end.
+  bool BeginAccess();
 };

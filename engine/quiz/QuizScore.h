@@ -15,6 +15,21 @@ struct TTally {
   bool operator==(const TTally &) const = default;
 };
 
+// One kind of question's tally, each access counted once.
+class TOnceTally {
+public:
+  // Counts the verdict on access accessNumber, unless one is counted already. Returns whether it
+  // counted.
+  bool Count(std::int64_t accessNumber, bool right);
+  const TTally &Tally() const { return FTally; }
+  void Reset();
+
+private:
+  // Invariant: FTally.Asked == Counted.size().
+  std::set<std::int64_t> Counted;
+  TTally FTally;
+};
+
 class TQuizScore {
 public:
   // Counts the verdict on access accessNumber's question of kind, unless one is counted already.
@@ -26,7 +41,5 @@ public:
   void Reset();
 
 private:
-  // Invariant: Tallies[k].Asked == Counted[k].size().
-  std::array<std::set<std::int64_t>, QuestionKindCount> Counted;
-  std::array<TTally, QuestionKindCount> Tallies;
+  std::array<TOnceTally, QuestionKindCount> Tallies;
 };

@@ -7,6 +7,7 @@
 #include "widgets/FileDialogs.h"
 #include "widgets/HexText.h"
 #include "widgets/MessageBoxes.h"
+#include "widgets/QuizTexts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,28 +38,6 @@ TQuestionPage PageOf(TQuestionKind kind) {
 // A range of at most this many slots gets a button per slot; a larger one is typed.
 constexpr std::uint32_t MaxSlotButtons = 16;
 constexpr int SlotButtonColumns = 8;
-
-// A field typed in decimal or hexadecimal: "0x1A4", "$1A4", or "1A4h" when it starts with a
-// digit. Nothing for anything else.
-std::optional<std::uint32_t> FieldNumber(QString text) {
-  text = text.trimmed();
-  int base = 10;
-  if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
-    text = text.mid(2);
-    base = 16;
-  } else if (text.startsWith(QLatin1Char('$'))) {
-    text = text.mid(1);
-    base = 16;
-  } else if (text.endsWith(QLatin1Char('h'), Qt::CaseInsensitive) && !text.isEmpty() &&
-             text.front().isDigit()) {
-    text.chop(1);
-    base = 16;
-  }
-  bool ok = false;
-  const uint value = text.toUInt(&ok, base);
-  if (!ok || text.isEmpty()) return std::nullopt;
-  return value;
-}
 
 QString Utf8(const std::string &text) {
   return QString::fromStdString(text);
@@ -393,9 +372,9 @@ void TQuizSection::ShowQuestion() {
 
 void TQuizSection::btnPreveriPoljaClick() {
   if (!Quiz || Quiz->Current() != TQuestionKind::Fields) return;
-  const auto tag = FieldNumber(edtOznaka->text());
-  const auto index = edtIndeks->isEnabled() ? FieldNumber(edtIndeks->text()) : 0u;
-  const auto offset = FieldNumber(edtOdmik->text());
+  const auto tag = QuizTexts::FieldNumber(edtOznaka->text());
+  const auto index = edtIndeks->isEnabled() ? QuizTexts::FieldNumber(edtIndeks->text()) : 0u;
+  const auto offset = QuizTexts::FieldNumber(edtOdmik->text());
   if (!tag || !index || !offset) {
     lblVajaStanje->setText(QStringLiteral("Vpišite vsa polja kot števila, desetiško ali "
                                           "šestnajstiško (0x1A4, $1A4 ali 1A4h)."));
@@ -452,13 +431,8 @@ void TQuizSection::ShowVerdicts() {
     return;
   }
   QString html;
-  for (const TVerdict &v : quiz->Verdicts()) {
-    html += QStringLiteral("<p>%1 <b>%2</b> %3</p>")
-                .arg(Utf8(QuestionKindName(v.Kind)) + QLatin1Char(':'),
-                     v.Right ? QStringLiteral("<span style=\"color:#007000\">prav</span>")
-                             : QStringLiteral("<span style=\"color:#c00000\">narobe</span>"),
-                     Utf8(v.Sentence).toHtmlEscaped());
-  }
+  for (const TVerdict &v : quiz->Verdicts())
+    html += QuizTexts::VerdictHtml(Utf8(QuestionKindName(v.Kind)), v.Right, Utf8(v.Sentence));
   if (quiz->Done())
     html += QStringLiteral("<p><b>Dostop %1:</b> %2</p>")
                 .arg(quiz->Facts().Number)
@@ -467,18 +441,13 @@ void TQuizSection::ShowVerdicts() {
 }
 
 void TQuizSection::ShowScore() {
-  QString rows;
-  const auto row = [&](const QString &name, const TTally &t) {
-    rows += QStringLiteral("<tr><td>%1:&nbsp;</td><td align=\"right\">%2 / %3</td></tr>")
-                .arg(name.toHtmlEscaped())
-                .arg(t.Right)
-                .arg(t.Asked);
-  };
+  std::vector<std::pair<QString, TTally>> rows;
+  rows.reserve(QuestionKindCount + 1);
   for (int k = 0; k < QuestionKindCount; ++k)
-    row(Utf8(QuestionKindName(static_cast<TQuestionKind>(k))),
-        FScore.Of(static_cast<TQuestionKind>(k)));
-  row(QStringLiteral("skupaj"), FScore.Total());
-  lblRezultat->setText(QStringLiteral("<table>") + rows + QStringLiteral("</table>"));
+    rows.emplace_back(Utf8(QuestionKindName(static_cast<TQuestionKind>(k))),
+                      FScore.Of(static_cast<TQuestionKind>(k)));
+  rows.emplace_back(QStringLiteral("skupaj"), FScore.Total());
+  lblRezultat->setText(QuizTexts::ScoreTableHtml(rows));
   lblRezultat->setAccessibleName(QStringLiteral("Rezultat: %1 od %2 pravilnih")
                                      .arg(FScore.Total().Right)
                                      .arg(FScore.Total().Asked));

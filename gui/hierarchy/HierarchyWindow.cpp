@@ -4,9 +4,11 @@
 #include "hierarchy/Hierarchy.h"
 #include "hierarchy/HierarchyHistory.h"
 #include "hierarchy/HierarchyPicture.h"
+#include "hierarchy/HierarchyQuiz.h"
 #include "hierarchy/HierarchyResults.h"
 #include "hierarchy/LevelPage.h"
 #include "hierarchy/ServedChart.h"
+#include "quiz/AccessFacts.h"
 #include "widgets/FitOnScreen.h"
 #include "widgets/HexText.h"
 #include "widgets/KeysHelp.h"
@@ -16,7 +18,9 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -40,6 +44,9 @@ constexpr TKeyHelp Keys[] = {
     {"Alt+Z", "zaženi ali ustavi tek"},
     {"Alt+I", "izvedi paket dostopov"},
     {"Alt+U", "uporabi nastavitve (simulacija znova od začetka)"},
+    {"Alt+E", "vaja: napovej pred korakom (vklop in izklop)"},
+    {"Z / G", "vaja: zadetek ali zgrešitev v L1"},
+    {"Alt+2 / Alt+3 / Alt+M", "vaja: dostop postreže L2, L3 ali pomnilnik"},
     {"Esc", "zapri okno"},
     {"F1", "ta pomoč"},
 };
@@ -86,6 +93,10 @@ void TfrmHierarhija::CreateControls() {
   slkHierarhija = new THierarchyPicture(this);
   layout->addWidget(slkHierarhija);
   layout->addWidget(CreateStepPart());
+  pnlVaja = new THierarchyQuiz(this);
+  pnlVaja->setVisible(false);
+  layout->addWidget(pnlVaja);
+  connect(pnlVaja, &THierarchyQuiz::Answered, this, &TfrmHierarhija::AnswersIn);
   layout->addWidget(CreateResultsPart(), 1);
   lblStanje = new QLabel(this);
   lblStanje->setObjectName(QStringLiteral("lblStanje"));
@@ -207,13 +218,23 @@ QWidget *TfrmHierarhija::CreateStepPart() {
   batch->addWidget(spnPaket);
   controls->addLayout(batch, 2, 0);
   controls->addWidget(btnPaket, 2, 1);
-  // Row 3 is kept for the check box of a mode that asks for the path before each step.
+  chkVaja = new QCheckBox(QStringLiteral("Vaja: napov&ej pred korakom"), part);
+  chkVaja->setObjectName(QStringLiteral("chkVaja"));
+  chkVaja->setToolTip(QStringLiteral(
+      "Pred vsakim dostopom, ki ga naredite s korakom, vas vaja vpraša, kaj se bo zgodilo v L1 "
+      "in kje bo dostop postrežen, in šele nato pokaže dostop."));
+  controls->addWidget(chkVaja, 3, 0, 1, 2);
   row->addLayout(controls);
 
   connect(btnKorak, &QPushButton::clicked, this, [this] { StepAccess(); });
   connect(btnNazaj, &QPushButton::clicked, this, [this] { StepBack(); });
   connect(btnZazeni, &QPushButton::clicked, this, &TfrmHierarhija::ToggleRun);
   connect(btnPaket, &QPushButton::clicked, this, &TfrmHierarhija::RunBatch);
+  connect(chkVaja, &QCheckBox::toggled, this, [this](bool on) {
+    // Off, the access asked about is drawn as it is.
+    if (!on) FinishHeldAccess();
+    pnlVaja->setVisible(on);
+  });
   connect(sldTempo, &QSlider::valueChanged, this,
           [this](int perSecond) { RunTimer->setInterval(1000 / perSecond); });
   return part;
@@ -300,6 +321,9 @@ bool TfrmHierarhija::Apply() {
     return false;
   }
   lblNapaka->clear();
+  // The access asked about goes with the hierarchy it was made in.
+  pnlVaja->Drop();
+  Held.reset();
   // The stream draws as the simulation window's does: from the seed fixed in a settings file, or
   // freshly for the patterns that draw.
   if (Source.Seed)
@@ -323,15 +347,24 @@ bool TfrmHierarhija::TakeAccess() {
   if (!Model || Model->First().TraceEnded()) return false;
   const auto before = LevelCounters(*Model);
   if (Model->RunAccesses(1) == 0) return false;
+  RecordAccess(before);
+  return true;
+}
+
+void TfrmHierarhija::RecordAccess(const std::vector<TLevelStatistics> &before) {
   THierarchyStep step = StepOf(*Model, before);
   History->Append({step.Number, step.Address, step.IsWrite, step.ServedBy});
   Steps.push_back(std::move(step));
   if (Steps.size() > KeptSteps) Steps.pop_front();
   Shown = Steps.back();
-  return true;
 }
 
 bool TfrmHierarhija::StepAccess() {
+  if (Held) {
+    ShowStatus(QStringLiteral("Najprej odgovorite na vprašanje vaje."));
+    return false;
+  }
+  if (chkVaja->isChecked() && !RunTimer->isActive()) return AskAccess();
   if (!TakeAccess()) {
     ShowStatus(QStringLiteral("Sled je pri koncu: dostopa ni več."));
     return false;
@@ -340,8 +373,43 @@ bool TfrmHierarhija::StepAccess() {
   return true;
 }
 
+bool TfrmHierarhija::AskAccess() {
+  if (!Model || Model->First().TraceEnded()) {
+    ShowStatus(QStringLiteral("Sled je pri koncu: dostopa ni več."));
+    return false;
+  }
+  auto before = LevelCounters(*Model);
+  if (!Model->BeginAccess()) return false;
+  const TCacheModel &first = Model->First();
+  pnlVaja->Ask(FactsAtLookup(first, before.front()), first.Blocks(), Model->LevelCount());
+  Held = std::move(before);
+  ShowStatus(QStringLiteral("Dostop %1 čaka na vaše odgovore.").arg(first.Addresses()));
+  return true;
+}
+
+void TfrmHierarhija::AnswersIn() {
+  if (!Held) return;
+  Model->RunAccesses(0);
+  RecordAccess(*Held);
+  Held.reset();
+  pnlVaja->Completed(ServedFactsOf(*Shown));
+  ShowState();
+  ShowStatus(QStringLiteral("Dostop %1 je prikazan.").arg(Shown->Number));
+}
+
+void TfrmHierarhija::FinishHeldAccess() {
+  if (!Held) return;
+  pnlVaja->Drop();
+  Model->RunAccesses(0);
+  RecordAccess(*Held);
+  Held.reset();
+  ShowState();
+}
+
 bool TfrmHierarhija::StepBack() {
   StopRun();
+  // An access asked about is taken back whole, to be asked again.
+  FinishHeldAccess();
   if (!Model || !Model->UndoAccess()) {
     ShowStatus(QStringLiteral("Dostopa ni mogoče vzeti nazaj."));
     return false;
@@ -360,6 +428,7 @@ bool TfrmHierarhija::StepBack() {
 
 void TfrmHierarhija::RunBatch() {
   StopRun();
+  FinishHeldAccess();
   const int count = spnPaket->value();
   int taken = 0;
   while (taken < count && TakeAccess())
@@ -373,6 +442,7 @@ void TfrmHierarhija::ToggleRun() {
     StopRun();
     return;
   }
+  FinishHeldAccess();
   RunTimer->start(1000 / sldTempo->value());
   btnZazeni->setText(QStringLiteral("U&stavi"));
 }
@@ -398,6 +468,15 @@ void TfrmHierarhija::ShowState() {
 
 void TfrmHierarhija::ShowStatus(const QString &text) {
   lblStanje->setText(text);
+}
+
+void TfrmHierarhija::keyPressEvent(QKeyEvent *event) {
+  // Z and G answer "zadetek ali zgrešitev?" while no text field has the keys.
+  const QWidget *focus = focusWidget();
+  const bool typing =
+      qobject_cast<const QLineEdit *>(focus) || qobject_cast<const QAbstractSpinBox *>(focus);
+  if (event->modifiers() == Qt::NoModifier && !typing && pnlVaja->TakeKey(event->key())) return;
+  QWidget::keyPressEvent(event);
 }
 
 void TfrmHierarhija::ShowHelp() {

@@ -8,8 +8,12 @@
 //
 // The first level starts from the settings window's cache and stream; a refused hierarchy keeps
 // the one simulated before, its message beside the pages. A split first level is offered only with
-// a trace, as only a trace tells instruction fetches from data. Leaves room in its controls row for
-// a mode that asks for the path before each step.
+// a trace, as only a trace tells instruction fetches from data.
+//
+// With "Vaja: napovej pred korakom" on, F5 / Korak makes only the first level's look-up
+// (THierarchy::BeginAccess) and holds the drawing back while the panel (HierarchyQuiz.h) asks
+// about it; once the answers are in, the rest of the access is taken and the whole drawn. A run or
+// a batch asks nothing.
 
 #include "hierarchy/HierarchySettings.h"
 #include "hierarchy/HierarchyStep.h"
@@ -20,6 +24,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -33,6 +38,7 @@ class QTimer;
 class THierarchy;
 class THierarchyHistory;
 class THierarchyPicture;
+class THierarchyQuiz;
 class THierarchyResults;
 class TLevelPage;
 class TServedChart;
@@ -63,6 +69,7 @@ public:
 
 protected:
   void showEvent(QShowEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
 
 private:
   void CreateControls();
@@ -76,6 +83,14 @@ private:
   void StopRun();
   // One access without drawing: its step recorded and its history row added.
   bool TakeAccess();
+  // The access just completed, whose counters before it were before, recorded as TakeAccess does.
+  void RecordAccess(const std::vector<TLevelStatistics> &before);
+  // The quiz's step: the look-up alone, asked about.
+  bool AskAccess();
+  // The access whose look-up waits is completed and recorded, its open question dropped.
+  void FinishHeldAccess();
+  // The answers are in: the rest of the access, judged where it was served, and drawn.
+  void AnswersIn();
 
   const TSimSettings Base;
   const TSimulationSource Source;
@@ -84,6 +99,9 @@ private:
   std::deque<THierarchyStep> Steps;
   std::optional<THierarchyStep> Shown;
   bool Placed = false;
+  // The counters before the access whose look-up waits for the quiz's answers, undrawn.
+  // Invariant: set exactly while the first level has an access under way.
+  std::optional<std::vector<TLevelStatistics>> Held;
 
   std::unique_ptr<THierarchyHistory> History;
   QTabWidget *tabRavni = nullptr;
@@ -106,6 +124,8 @@ private:
   QSlider *sldTempo = nullptr;
   QSpinBox *spnPaket = nullptr;
   QPushButton *btnPaket = nullptr;
+  QCheckBox *chkVaja = nullptr;
+  THierarchyQuiz *pnlVaja = nullptr;
   THierarchyResults *Results = nullptr;
   QTableView *tblZgodovina = nullptr;
   TServedChart *grfPostrezba = nullptr;

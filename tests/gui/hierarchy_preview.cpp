@@ -1,15 +1,19 @@
 // Opens the hierarchy window on three levels (a 4 KiB 4-way L1 above the window's L2 and L3), runs
 // a batch of accesses and one more step and saves a picture of the window, for looking at it by
-// eye and for the pictures in docs/.
+// eye and for the pictures in docs/. With quiz=1 the last step is asked about instead: the exercise
+// on, the fields answered, "zadetek ali zgrešitev?" open.
 //
-//   hierarchy_preview OUT.png [accesses=N] [width=W height=H]
+//   hierarchy_preview OUT.png [accesses=N] [width=W height=H] [quiz=1]
 
 #include "PreviewOptions.h"
 #include "base/Random.h"
 #include "hierarchy/HierarchyWindow.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 
 #include <cstdio>
@@ -18,7 +22,7 @@
 int main(int argc, char **argv) {
   QApplication app(argc, argv);
   if (argc < 2) {
-    std::fputs("hierarchy_preview OUT.png [accesses=N] [width=W height=H]\n", stderr);
+    std::fputs("hierarchy_preview OUT.png [accesses=N] [width=W height=H] [quiz=1]\n", stderr);
     return 2;
   }
   const TPreviewOptions options(argc, argv);
@@ -39,8 +43,20 @@ int main(int argc, char **argv) {
   window.findChild<QSpinBox *>(QStringLiteral("spnPaket"))
       ->setValue(std::stoi(options("accesses", "400")));
   window.findChild<QPushButton *>(QStringLiteral("btnPaket"))->click();
+  const bool quiz = options("quiz", "0") == "1";
+  if (quiz) window.findChild<QCheckBox *>(QStringLiteral("chkVaja"))->setChecked(true);
   window.StepAccess();
   window.show();
+  if (quiz) {
+    for (const auto &[name, text] :
+         {std::pair{"edtOznaka", "0x1A"}, {"edtIndeks", "5"}, {"edtOdmik", "4"}})
+      window.findChild<QLineEdit *>(QLatin1String(name))->setText(QLatin1String(text));
+    window.findChild<QPushButton *>(QStringLiteral("btnPreveriPolja"))->click();
+    // On a small screen the window scrolls: to the question.
+    QCoreApplication::processEvents();
+    if (auto *area = window.findChild<QScrollArea *>())
+      area->ensureWidgetVisible(window.findChild<QWidget *>(QStringLiteral("pnlVaja")));
+  }
   const int width = std::stoi(options("width", "0")), height = std::stoi(options("height", "0"));
   if (width > 0 && height > 0) window.resize(width, height);
   QCoreApplication::processEvents();
