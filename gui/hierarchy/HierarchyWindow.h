@@ -11,15 +11,18 @@
 // a trace, as only a trace tells instruction fetches from data. Leaves room in its controls row for
 // a mode that asks for the path before each step.
 
+#include "hierarchy/HierarchyHistory.h"
 #include "hierarchy/HierarchySettings.h"
 #include "hierarchy/HierarchyStep.h"
 #include "simulation/SimulationSource.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <deque>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -31,7 +34,6 @@ class QTabWidget;
 class QTableView;
 class QTimer;
 class THierarchy;
-class THierarchyHistory;
 class THierarchyPicture;
 class THierarchyResults;
 class TLevelPage;
@@ -54,6 +56,9 @@ public:
   // Handlers of the controls; false where nothing was done (the reason in the status line).
   bool Apply();
   bool StepAccess();
+  // One access of a run: shown with the next frame, so that a fast run draws the window once a
+  // frame and not once an access.
+  bool RunStep();
   bool StepBack();
   void RunBatch();
   void ToggleRun();
@@ -70,7 +75,7 @@ private:
   QWidget *CreateStepPart();
   QWidget *CreateResultsPart();
   void ShowLevelPages();
-  // Every part after the model moved.
+  // Every part after the model moved, with the history rows taken since.
   void ShowState();
   void ShowStatus(const QString &text);
   void StopRun();
@@ -86,6 +91,8 @@ private:
   bool Placed = false;
 
   std::unique_ptr<THierarchyHistory> History;
+  // The rows of the accesses taken since the window was last shown, added to History then.
+  std::vector<THistoryRow> NewRows;
   QTabWidget *tabRavni = nullptr;
   TLevelPage *pgL1 = nullptr;
   TLevelPage *pgL1I = nullptr;
@@ -111,4 +118,7 @@ private:
   TServedChart *grfPostrezba = nullptr;
   QLabel *lblStanje = nullptr;
   QTimer *RunTimer = nullptr;
+  // Pending while a run's accesses wait for the next frame.
+  QTimer *FrameTimer = nullptr;
+  QElapsedTimer SinceShown;
 };
