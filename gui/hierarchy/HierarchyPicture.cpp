@@ -16,7 +16,7 @@ constexpr int GapWidth = 40; // the arrows between two columns
 constexpr int BandCell = 11; // a slot of the enlarged current set
 constexpr int BandColumns = 16;
 constexpr int BandRows = 2;
-constexpr int MinSide = 60, MaxSide = 180; // a level's square picture
+constexpr int MinSide = 60, MaxSide = 150; // a level's square picture
 const QColor ArrowUp = ViewColours::Current;
 const QColor Frame{96, 96, 96};
 
@@ -79,9 +79,10 @@ QSize THierarchyPicture::sizeHint() const {
 }
 
 int THierarchyPicture::heightForWidth(int width) const {
-  // The names, the square, the current set's band, and a line to spare for the arrows' room.
+  // A level's two lines of text, its picture, and the current set's band below it, each with the
+  // margins PaintLevel leaves.
   const int side = std::clamp(LevelWidth(width), MinSide, MaxSide);
-  return fontMetrics().height() * 3 + side + BandRows * BandCell + 4 * Margin;
+  return fontMetrics().height() * 2 + side + BandRows * BandCell + 5 * Margin;
 }
 
 int THierarchyPicture::LevelWidth(int width) const {
