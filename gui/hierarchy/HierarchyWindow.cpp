@@ -23,6 +23,7 @@
 #include <QShortcut>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -92,6 +93,17 @@ TfrmHierarhija::TfrmHierarhija(const TSimSettings &base, TSimulationSource sourc
   pgL3->SetSettings(DefaultLower(DefaultLower(Base, 1), 2));
   ShowLevelPages();
   Apply();
+  // The design's size where the screen holds it, before FitOnScreen measures the window at its
+  // first showing: a face it scrolls is then as wide as the window.
+  if (const QScreen *shown = screen()) {
+    const QRect free = shown->availableGeometry();
+    int widthPx = std::min(DesignWidthPx, free.width());
+    const int heightPx = std::min(DesignHeightPx, free.height() - 40);
+    // Where the window will scroll, its scroll bar stands beside the face, within the screen.
+    if (minimumSizeHint().height() > heightPx)
+      widthPx -= style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    resize(widthPx, heightPx);
+  }
   FitOnScreen(*this);
 }
 
@@ -263,16 +275,6 @@ QWidget *TfrmHierarhija::CreateResultsPart() {
   connect(History.get(), &QAbstractItemModel::rowsInserted, tblZgodovina,
           &QTableView::scrollToBottom);
   return part;
-}
-
-void TfrmHierarhija::showEvent(QShowEvent *event) {
-  QWidget::showEvent(event);
-  if (Placed) return;
-  Placed = true;
-  if (const QScreen *shown = screen()) {
-    const QRect free = shown->availableGeometry();
-    resize(std::min(DesignWidthPx, free.width()), std::min(DesignHeightPx, free.height() - 40));
-  }
 }
 
 void TfrmHierarhija::ShowLevelPages() {

@@ -66,9 +66,6 @@ public:
   void RemoveLevel();
   void ShowHelp();
 
-protected:
-  void showEvent(QShowEvent *event) override;
-
 private:
   void CreateControls();
   QWidget *CreateSettingsPart();
@@ -88,7 +85,6 @@ private:
   // The steps of the newest accesses, for showing the path again after a step back.
   std::deque<THierarchyStep> Steps;
   std::optional<THierarchyStep> Shown;
-  bool Placed = false;
 
   std::unique_ptr<THierarchyHistory> History;
   // The rows of the accesses taken since the window was last shown, added to History then.
