@@ -279,9 +279,10 @@ void BM_CompareCancel(benchmark::State &state) {
 }
 BENCHMARK(BM_CompareCancel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-// The hierarchy window's animated step at three levels of 65,536 slots each (1 MiB of 16-byte
-// blocks, 8- and 16-way): one access taken, its path written and every level, the results and
-// the history drawn. At least 1,000 a second is the target.
+// The hierarchy window at three levels of 65,536 slots each (1 MiB of 16-byte blocks, 8- and
+// 16-way), stepped as its run steps: one access taken per iteration, then the events, which draw
+// every level, the path, the results and the history once a frame. At least 1,000 a second is the
+// target. With at_once, every access is drawn before the next (a single step's cost).
 void BM_HierarchyStepDrawn64KSlots(benchmark::State &state) {
   SetRandomState(0);
   TSimSettings base;
@@ -307,14 +308,22 @@ void BM_HierarchyStepDrawn64KSlots(benchmark::State &state) {
   }
   window.show();
   (void)QTest::qWaitForWindowExposed(&window);
+  const bool atOnce = state.range(0) != 0;
+  state.SetLabel(atOnce ? "at_once" : "run");
   for (auto _ : state) {
-    window.StepAccess();
-    // What changed is drawn, as in the window's own run.
+    if (atOnce)
+      window.StepAccess();
+    else
+      window.RunStep();
     QCoreApplication::processEvents();
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_HierarchyStepDrawn64KSlots)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_HierarchyStepDrawn64KSlots)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 } // namespace
 
 int main(int argc, char **argv) {

@@ -4,10 +4,11 @@
 #include "widgets/GroupedNumber.h"
 #include "widgets/HexText.h"
 
-void THierarchyHistory::Append(const THistoryRow &row) {
+void THierarchyHistory::Append(std::span<const THistoryRow> rows) {
+  if (rows.empty()) return;
   const int at = static_cast<int>(History.size());
-  beginInsertRows({}, at, at);
-  History.push_back(row);
+  beginInsertRows({}, at, at + static_cast<int>(rows.size()) - 1);
+  History.insert(History.end(), rows.begin(), rows.end());
   endInsertRows();
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 struct THistoryRow {
@@ -23,7 +24,8 @@ class THierarchyHistory : public QAbstractTableModel {
 public:
   using QAbstractTableModel::QAbstractTableModel;
 
-  void Append(const THistoryRow &row);
+  // The rows of accesses newer than every row held, oldest first; nothing for none.
+  void Append(std::span<const THistoryRow> rows);
   void RemoveLast();
   void Clear();
   const std::vector<THistoryRow> &Rows() const { return History; }

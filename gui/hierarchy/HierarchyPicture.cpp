@@ -1,7 +1,6 @@
 #include "hierarchy/HierarchyPicture.h"
 
 #include "hierarchy/Hierarchy.h"
-#include "hierarchy/LevelImage.h"
 #include "widgets/GroupedNumber.h"
 #include "widgets/ViewColours.h"
 
@@ -17,6 +16,7 @@ constexpr int GapWidth = 40; // the arrows between two columns
 constexpr int BandCell = 11; // a slot of the enlarged current set
 constexpr int BandColumns = 16;
 constexpr int BandRows = 2;
+constexpr int MinSide = 60, MaxSide = 150; // a level's square picture
 const QColor ArrowUp = ViewColours::Current;
 const QColor Frame{96, 96, 96};
 
@@ -75,7 +75,19 @@ THierarchyPicture::THierarchyPicture(QWidget *parent) : QWidget(parent) {
 }
 
 QSize THierarchyPicture::sizeHint() const {
-  return {760, fontMetrics().height() * 3 + 180 + BandRows * BandCell + 4 * Margin};
+  return {760, heightForWidth(760)};
+}
+
+int THierarchyPicture::heightForWidth(int width) const {
+  // A level's two lines of text, its picture, and the current set's band below it, each with the
+  // margins PaintLevel leaves.
+  const int side = std::clamp(LevelWidth(width), MinSide, MaxSide);
+  return fontMetrics().height() * 2 + side + BandRows * BandCell + 5 * Margin;
+}
+
+int THierarchyPicture::LevelWidth(int width) const {
+  const int levels = Hierarchy ? static_cast<int>(Hierarchy->LevelCount()) : 1;
+  return std::max(MinSide, (width - 2 * Margin - 2 * BoxWidth - (levels + 1) * GapWidth) / levels);
 }
 
 QSize THierarchyPicture::minimumSizeHint() const {
@@ -84,13 +96,14 @@ QSize THierarchyPicture::minimumSizeHint() const {
 
 void THierarchyPicture::Show(const THierarchy *hierarchy,
                              const std::optional<THierarchyStep> &step) {
+  // Another number of levels makes each narrower or wider, and the picture lower or higher.
+  const std::size_t levels = hierarchy ? hierarchy->LevelCount() : 0;
+  if (levels != Images.size()) updateGeometry();
   Hierarchy = hierarchy;
   Step = step;
-  Images.clear();
-  if (Hierarchy)
-    for (std::size_t level = 0; level < Hierarchy->LevelCount(); ++level)
-      Images.push_back(
-          LevelImage::Image(Hierarchy->Blocks(level), step ? step->Levels[level].Slot : -1));
+  Images.resize(levels);
+  for (std::size_t level = 0; level < Images.size(); ++level)
+    Images[level].Update(Hierarchy->Blocks(level), step ? step->Levels[level].Slot : -1);
   setAccessibleDescription(step ? PathLines(*step).join(QLatin1Char('\n')) : QString());
   update();
 }
@@ -101,9 +114,7 @@ void THierarchyPicture::paintEvent(QPaintEvent *) {
   if (!Hierarchy) return;
   const std::size_t levels = Hierarchy->LevelCount();
   const int height = this->height() - 2 * Margin;
-  const int levelWidth =
-      std::max(60, (width() - 2 * Margin - 2 * BoxWidth - static_cast<int>(levels + 1) * GapWidth) /
-                       static_cast<int>(levels));
+  const int levelWidth = LevelWidth(width());
   int x = Margin;
   const QRect processor(x, Margin, BoxWidth, height);
   painter.setPen(Frame);
@@ -150,7 +161,7 @@ void THierarchyPicture::PaintLevel(QPainter &painter, std::size_t level, const Q
   const int side =
       std::max(20, std::min(area.width(), area.height() - 2 * line - bandHeight - Margin));
   const QRect picture(area.left(), area.top() + 2 * line + Margin / 2, area.width(), side);
-  const QImage &image = Images[level];
+  const QImage &image = Images[level].Image();
   painter.setRenderHint(QPainter::SmoothPixmapTransform,
                         image.width() > picture.width() || image.height() > picture.height());
   painter.drawImage(picture, image);

@@ -23,9 +23,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -37,6 +39,8 @@ namespace {
 constexpr int DesignWidthPx = 1000, DesignHeightPx = 900;
 // The steps kept for showing a path again after a step back.
 constexpr std::size_t KeptSteps = 10000;
+// A frame of the display: a run faster than this draws once a frame.
+constexpr int FrameMs = 16;
 
 constexpr TKeyHelp Keys[] = {
     {"F5", "en cel dostop (njegova pot naenkrat)"},
@@ -61,6 +65,21 @@ TSimSettings DefaultLower(const TSimSettings &above, std::size_t level) {
   return s;
 }
 
+// Content whose height follows its text, in an area of its own: the text it changes with every
+// access lays out only this area and not the whole window, and where the window is narrow or low
+// the content scrolls rather than overlapping what stands beside it.
+QScrollArea *TextArea(const char *name, const QString &accessibleName, QWidget *content,
+                      QWidget *parent) {
+  auto *area = new QScrollArea(parent);
+  area->setObjectName(QLatin1String(name));
+  area->setAccessibleName(accessibleName);
+  area->setWidgetResizable(true);
+  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  area->setFrameShape(QFrame::NoFrame);
+  area->setWidget(content);
+  return area;
+}
+
 QPushButton *Button(const char *name, const QString &caption, QWidget *parent) {
   auto *button = new QPushButton(caption, parent);
   button->setObjectName(QLatin1String(name));
@@ -81,6 +100,17 @@ TfrmHierarhija::TfrmHierarhija(const TSimSettings &base, TSimulationSource sourc
   pgL3->SetSettings(DefaultLower(DefaultLower(Base, 1), 2));
   ShowLevelPages();
   Apply();
+  // The design's size where the screen holds it, before FitOnScreen measures the window at its
+  // first showing: a face it scrolls is then as wide as the window.
+  if (const QScreen *shown = screen()) {
+    const QRect free = shown->availableGeometry();
+    int widthPx = std::min(DesignWidthPx, free.width());
+    const int heightPx = std::min(DesignHeightPx, free.height() - 40);
+    // Where the window will scroll, its scroll bar stands beside the face, within the screen.
+    if (minimumSizeHint().height() > heightPx)
+      widthPx -= style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    resize(widthPx, heightPx);
+  }
   FitOnScreen(*this);
 }
 
@@ -104,8 +134,11 @@ void TfrmHierarhija::CreateControls() {
 
   RunTimer = new QTimer(this);
   connect(RunTimer, &QTimer::timeout, this, [this] {
-    if (!StepAccess()) StopRun();
+    if (!RunStep()) StopRun();
   });
+  FrameTimer = new QTimer(this);
+  FrameTimer->setSingleShot(true);
+  connect(FrameTimer, &QTimer::timeout, this, &TfrmHierarhija::ShowState);
   auto *step = new QShortcut(QKeySequence(Qt::Key_F5), this);
   connect(step, &QShortcut::activated, this, [this] { StepAccess(); });
   auto *back = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this);
@@ -182,9 +215,10 @@ QWidget *TfrmHierarhija::CreateStepPart() {
   lblPot->setTextInteractionFlags(Qt::TextSelectableByMouse);
   lblPot->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   lblPot->setWordWrap(true);
-  lblPot->setMinimumHeight(fontMetrics().height() * 5);
-  lblPot->setFrameShape(QFrame::StyledPanel);
-  row->addWidget(lblPot, 1);
+  auto *pathArea = TextArea("scrPot", QStringLiteral("Pot dostopa"), lblPot, part);
+  pathArea->setFrameShape(QFrame::StyledPanel);
+  pathArea->setMinimumHeight(fontMetrics().height() * 5 + 2 * pathArea->frameWidth());
+  row->addWidget(pathArea, 1);
 
   auto *controls = new QGridLayout;
   btnKorak = Button("btnKorak", QStringLiteral("&Korak (F5)"), part);
@@ -245,7 +279,7 @@ QWidget *TfrmHierarhija::CreateResultsPart() {
   auto *row = new QHBoxLayout(part);
   row->setContentsMargins(0, 0, 0, 0);
   Results = new THierarchyResults(part);
-  row->addWidget(Results, 1);
+  row->addWidget(TextArea("scrRezultati", QStringLiteral("Rezultati"), Results, part), 1);
   auto *right = new QVBoxLayout;
   tblZgodovina = new QTableView(part);
   tblZgodovina->setObjectName(QStringLiteral("tblZgodovina"));
@@ -262,16 +296,6 @@ QWidget *TfrmHierarhija::CreateResultsPart() {
   connect(History.get(), &QAbstractItemModel::rowsInserted, tblZgodovina,
           &QTableView::scrollToBottom);
   return part;
-}
-
-void TfrmHierarhija::showEvent(QShowEvent *event) {
-  QWidget::showEvent(event);
-  if (Placed) return;
-  Placed = true;
-  if (const QScreen *shown = screen()) {
-    const QRect free = shown->availableGeometry();
-    resize(std::min(DesignWidthPx, free.width()), std::min(DesignHeightPx, free.height() - 40));
-  }
 }
 
 void TfrmHierarhija::ShowLevelPages() {
@@ -336,6 +360,7 @@ bool TfrmHierarhija::Apply() {
   Model = std::make_unique<THierarchy>(settings, std::move(options));
   Steps.clear();
   Shown.reset();
+  NewRows.clear();
   History->Clear();
   grfPostrezba->SetLevels(Model->LevelCount());
   ShowState();
@@ -353,7 +378,7 @@ bool TfrmHierarhija::TakeAccess() {
 
 void TfrmHierarhija::RecordAccess(const std::vector<TLevelStatistics> &before) {
   THierarchyStep step = StepOf(*Model, before);
-  History->Append({step.Number, step.Address, step.IsWrite, step.ServedBy});
+  NewRows.push_back({step.Number, step.Address, step.IsWrite, step.ServedBy});
   Steps.push_back(std::move(step));
   if (Steps.size() > KeptSteps) Steps.pop_front();
   Shown = Steps.back();
@@ -406,6 +431,20 @@ void TfrmHierarhija::FinishHeldAccess() {
   ShowState();
 }
 
+bool TfrmHierarhija::RunStep() {
+  if (!TakeAccess()) {
+    ShowState();
+    ShowStatus(QStringLiteral("Sled je pri koncu: dostopa ni več."));
+    return false;
+  }
+  const qint64 sinceMs = SinceShown.isValid() ? SinceShown.elapsed() : FrameMs;
+  if (sinceMs >= FrameMs)
+    ShowState();
+  else if (!FrameTimer->isActive())
+    FrameTimer->start(static_cast<int>(FrameMs - sinceMs));
+  return true;
+}
+
 bool TfrmHierarhija::StepBack() {
   StopRun();
   // An access asked about is taken back whole, to be asked again.
@@ -448,12 +487,18 @@ void TfrmHierarhija::ToggleRun() {
 }
 
 void TfrmHierarhija::StopRun() {
+  // What the run took is shown before anything else changes the model.
+  if (FrameTimer->isActive()) ShowState();
   if (!RunTimer->isActive()) return;
   RunTimer->stop();
   btnZazeni->setText(QStringLiteral("&Zaženi"));
 }
 
 void TfrmHierarhija::ShowState() {
+  FrameTimer->stop();
+  SinceShown.start();
+  History->Append(NewRows);
+  NewRows.clear();
   slkHierarhija->Show(Model.get(), Shown);
   lblPot->setText(
       Shown ? QStringLiteral("Dostop %1 (%2 %3):\n")

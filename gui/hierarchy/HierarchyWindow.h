@@ -15,10 +15,12 @@
 // about it; once the answers are in, the rest of the access is taken and the whole drawn. A run or
 // a batch asks nothing.
 
+#include "hierarchy/HierarchyHistory.h"
 #include "hierarchy/HierarchySettings.h"
 #include "hierarchy/HierarchyStep.h"
 #include "simulation/SimulationSource.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <deque>
@@ -36,7 +38,6 @@ class QTabWidget;
 class QTableView;
 class QTimer;
 class THierarchy;
-class THierarchyHistory;
 class THierarchyPicture;
 class THierarchyQuiz;
 class THierarchyResults;
@@ -60,6 +61,9 @@ public:
   // Handlers of the controls; false where nothing was done (the reason in the status line).
   bool Apply();
   bool StepAccess();
+  // One access of a run: shown with the next frame, so that a fast run draws the window once a
+  // frame and not once an access.
+  bool RunStep();
   bool StepBack();
   void RunBatch();
   void ToggleRun();
@@ -68,7 +72,6 @@ public:
   void ShowHelp();
 
 protected:
-  void showEvent(QShowEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -77,7 +80,7 @@ private:
   QWidget *CreateStepPart();
   QWidget *CreateResultsPart();
   void ShowLevelPages();
-  // Every part after the model moved.
+  // Every part after the model moved, with the history rows taken since.
   void ShowState();
   void ShowStatus(const QString &text);
   void StopRun();
@@ -98,12 +101,13 @@ private:
   // The steps of the newest accesses, for showing the path again after a step back.
   std::deque<THierarchyStep> Steps;
   std::optional<THierarchyStep> Shown;
-  bool Placed = false;
   // The counters before the access whose look-up waits for the quiz's answers, undrawn.
   // Invariant: set exactly while the first level has an access under way.
   std::optional<std::vector<TLevelStatistics>> Held;
 
   std::unique_ptr<THierarchyHistory> History;
+  // The rows of the accesses taken since the window was last shown, added to History then.
+  std::vector<THistoryRow> NewRows;
   QTabWidget *tabRavni = nullptr;
   TLevelPage *pgL1 = nullptr;
   TLevelPage *pgL1I = nullptr;
@@ -131,4 +135,7 @@ private:
   TServedChart *grfPostrezba = nullptr;
   QLabel *lblStanje = nullptr;
   QTimer *RunTimer = nullptr;
+  // Pending while a run's accesses wait for the next frame.
+  QTimer *FrameTimer = nullptr;
+  QElapsedTimer SinceShown;
 };

@@ -34,6 +34,24 @@ QColor GroupColour(std::uint32_t valid, std::uint32_t modified, std::uint32_t to
              : blend(filled, ViewColours::ModifiedSlot, static_cast<double>(modified) / valid);
 }
 
+QRgb CellColour(std::span<const TCacheBlock> blocks, std::uint32_t cell, std::uint32_t perCell) {
+  const auto slotCount = static_cast<std::uint32_t>(blocks.size());
+  const std::uint32_t first = cell * perCell, end = std::min(first + perCell, slotCount);
+  if (perCell == 1) {
+    const TCacheBlock &b = blocks[first];
+    return (!b.Valid  ? ViewColours::EmptySlot
+            : b.Dirty ? ViewColours::ModifiedSlot
+                      : ViewColours::FullSlot)
+        .rgb();
+  }
+  std::uint32_t valid = 0, dirty = 0;
+  for (std::uint32_t slot = first; slot < end; ++slot) {
+    valid += blocks[slot].Valid;
+    dirty += blocks[slot].Dirty;
+  }
+  return GroupColour(valid, dirty, end - first).rgb();
+}
+
 QImage Image(std::span<const TCacheBlock> blocks, std::int32_t currentSlot) {
   const auto slotCount = static_cast<std::uint32_t>(blocks.size());
   if (slotCount == 0) return {};
@@ -43,24 +61,9 @@ QImage Image(std::span<const TCacheBlock> blocks, std::int32_t currentSlot) {
   const std::uint32_t rows = (cells + columns - 1) / columns;
   QImage image(static_cast<int>(columns), static_cast<int>(rows), QImage::Format_RGB32);
   image.fill(ViewColours::EmptyCell);
-  const QRgb empty = ViewColours::EmptySlot.rgb(), full = ViewColours::FullSlot.rgb(),
-             modified = ViewColours::ModifiedSlot.rgb();
   for (std::uint32_t cell = 0; cell < cells; ++cell) {
-    const std::uint32_t first = cell * perCell, end = std::min(first + perCell, slotCount);
-    QRgb colour = 0;
-    if (perCell == 1) {
-      const TCacheBlock &b = blocks[first];
-      colour = !b.Valid ? empty : b.Dirty ? modified : full;
-    } else {
-      std::uint32_t valid = 0, dirty = 0;
-      for (std::uint32_t slot = first; slot < end; ++slot) {
-        valid += blocks[slot].Valid;
-        dirty += blocks[slot].Dirty;
-      }
-      colour = GroupColour(valid, dirty, end - first).rgb();
-    }
     auto *line = reinterpret_cast<QRgb *>(image.scanLine(static_cast<int>(cell / columns)));
-    line[cell % columns] = colour;
+    line[cell % columns] = CellColour(blocks, cell, perCell);
   }
   if (currentSlot >= 0 && static_cast<std::uint32_t>(currentSlot) < slotCount) {
     const std::uint32_t cell = static_cast<std::uint32_t>(currentSlot) / perCell;

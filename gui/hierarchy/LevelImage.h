@@ -26,6 +26,10 @@ std::uint32_t Columns(std::uint32_t cells);
 // empty, valid and modified blended by their shares; one slot's colour for a group of one.
 QColor GroupColour(std::uint32_t valid, std::uint32_t modified, std::uint32_t total);
 
+// The colour of cell (its slots the perCell from cell × perCell on, fewer in the last cell) of
+// blocks, leaving the current slot aside.
+QRgb CellColour(std::span<const TCacheBlock> blocks, std::uint32_t cell, std::uint32_t perCell);
+
 // The picture of blocks (the slots in order, set after set, each set a power of two of them, so
 // that a row holds whole sets or a set whole rows); the current slot in the
 // current colour. An empty image for no blocks.

@@ -8,6 +8,7 @@
 #include "hierarchy/HierarchyResults.h"
 #include "hierarchy/HierarchyWindow.h"
 #include "hierarchy/LevelImage.h"
+#include "hierarchy/LevelImageCache.h"
 #include "settings/Main.h"
 #include "widgets/ViewColours.h"
 
@@ -26,6 +27,7 @@
 #include <QTest>
 
 #include <memory>
+#include <random>
 
 namespace {
 // A direct L1 of 64 slots above a direct L2 of 128, both write-back and write-allocate, a block
@@ -274,6 +276,95 @@ private slots:
     const QImage image = LevelImage::Image(blocks, -1);
     QCOMPARE(static_cast<std::uint32_t>(image.width() * image.height()), LevelImage::MaxCells);
     QCOMPARE(image.pixel(0, 0), half.rgb());
+  }
+
+  // A level's picture kept from one drawing to the next equals the one drawn whole, through
+  // changed slots, a moving current slot and another number of slots, also where a cell is a
+  // group of slots.
+  void keptPictureEqualsOneDrawnWhole() {
+    std::mt19937 random(5);
+    TLevelImageCache kept;
+    for (const std::size_t slotCount : {std::size_t{64}, std::size_t{262144}, std::size_t{64}}) {
+      std::vector<TCacheBlock> blocks(slotCount);
+      for (int drawing = 0; drawing < 40; ++drawing) {
+        for (int change = 0; change < 3; ++change) {
+          TCacheBlock &b = blocks[random() % slotCount];
+          b.Valid = random() % 4 != 0;
+          b.Dirty = b.Valid && random() % 2 == 0;
+        }
+        const auto current = static_cast<std::int32_t>(random() % (slotCount + 1)) - 1;
+        QCOMPARE(kept.Update(blocks, current), LevelImage::Image(blocks, current));
+      }
+    }
+  }
+
+  // In the window, after steps, a batch and steps back, every level's picture is the one drawn
+  // whole from its blocks.
+  void levelPicturesFollowTheAccesses() {
+    SetRandomState(11);
+    TSimSettings s = SmallL1();
+    s.AddressPattern = apRandom;
+    TfrmHierarhija w(s, {});
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    Child<QPushButton>(&w, "btnDodaj")->click();
+    QVERIFY2(w.Apply(), qPrintable(Child<QLabel>(&w, "lblNapaka")->text()));
+    QCOMPARE(w.Hierarchy()->LevelCount(), std::size_t{3});
+    auto *picture = Child<THierarchyPicture>(&w, "slkHierarhija");
+    Child<QSpinBox>(&w, "spnPaket")->setValue(7);
+    std::mt19937 random(3);
+    for (int move = 0; move < 300; ++move) {
+      const unsigned kind = random() % 8;
+      if (kind < 5)
+        QVERIFY(w.StepAccess());
+      else if (kind < 7)
+        w.StepBack(); // none to take back at the start
+      else
+        Child<QPushButton>(&w, "btnPaket")->click();
+      for (std::size_t level = 0; level < w.Hierarchy()->LevelCount(); ++level) {
+        const std::int32_t current = w.LastStep() ? w.LastStep()->Levels[level].Slot : -1;
+        QVERIFY2(picture->LevelPicture(level) ==
+                     LevelImage::Image(w.Hierarchy()->Blocks(level), current),
+                 qPrintable(QStringLiteral("move %1, level %2").arg(move).arg(level)));
+      }
+    }
+  }
+
+  // A run draws once a frame; what it took is all shown and in the history when it stops.
+  void runShowsWhatItTook() {
+    SetRandomState(7);
+    TSimSettings s = SmallL1();
+    s.AddressPattern = apRandom;
+    TfrmHierarhija w(s, {});
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    for (int i = 0; i < 50; ++i)
+      QVERIFY(w.RunStep());
+    QVERIFY(w.StepBack()); // shows the run's accesses first, then takes the last back
+    QCOMPARE(w.findChild<QTableView *>(QStringLiteral("tblZgodovina"))->model()->rowCount(), 49);
+    QCOMPARE(Child<QTableWidget>(&w, "tblRezultati")->item(0, 0)->text(), QStringLiteral("49"));
+  }
+
+  // At every width the window takes, the two average times stand below the results table, whole
+  // and over none of it.
+  void averageTimesBelowTheTable() {
+    TScriptWindow w;
+    for (int i = 0; i < 3; ++i)
+      QVERIFY(w.W->StepAccess());
+    w.W->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.W));
+    auto *table = Child<QTableWidget>(w.W, "tblRezultati");
+    const auto inWindow = [&](const QWidget *widget) {
+      return QRect(widget->mapTo(w.W, QPoint(0, 0)), widget->size());
+    };
+    for (int width = 700; width <= 1200; width += 50) {
+      w.W->resize(width, w.W->height());
+      QCoreApplication::processEvents();
+      for (const char *name : {"lblPovprecniCas", "lblAmat"}) {
+        const auto *label = Child<QLabel>(w.W, name);
+        const QString where = QStringLiteral("%1 at %2 px").arg(QLatin1String(name)).arg(width);
+        QVERIFY2(!inWindow(label).intersects(inWindow(table)), qPrintable(where));
+        QVERIFY2(label->height() >= label->heightForWidth(label->width()), qPrintable(where));
+      }
+    }
   }
 
   // From the settings window's menu: one window, brought forward when opened again.
