@@ -1,6 +1,5 @@
 #include "Runner.h"
 
-#include "HierarchyRun.h"
 #include "LevelSettings.h"
 #include "Options.h"
 #include "Output.h"
@@ -14,6 +13,7 @@
 #include "settings/SettingsFaultText.h"
 #include "settings/SettingsFile.h"
 #include "settings/Ways.h"
+#include "sweep/HierarchySweep.h"
 #include "trace/AccessList.h"
 #include "trace/Kernels.h"
 #include "trace/TraceFeed.h"

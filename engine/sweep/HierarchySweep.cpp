@@ -1,6 +1,4 @@
-#include "HierarchyRun.h"
-
-#include "LevelSettings.h"
+#include "sweep/HierarchySweep.h"
 
 #include "base/Random.h"
 #include "hierarchy/Hierarchy.h"
@@ -97,9 +95,8 @@ std::optional<THierarchyRefusal> HierarchyRefusal(const THierarchySettings &sett
   if (settings.Instructions)
     if (auto refusal = levelRefusal(*settings.Instructions, "L1I.")) return refusal;
   for (std::size_t level = 1; level <= settings.Lower.size(); ++level)
-    if (auto refusal =
-            levelRefusal(settings.LevelSettings(level),
-                         LevelPrefixText(level == 1 ? TLevelPrefix::L2 : TLevelPrefix::L3)))
+    if (auto refusal = levelRefusal(settings.LevelSettings(level),
+                                    std::string(LevelName(static_cast<TLevel>(level))) + "."))
       return refusal;
   // What joins the levels: the blocks' order, OPT below the first level, what the engine runs.
   if (const auto error = CheckHierarchy(settings, TLimits::Exercises))

@@ -1,7 +1,8 @@
 #pragma once
 // Configurations of a hierarchy of caches run side by side on one stream, for figures only: the
-// command line's runs that name a level (LevelSettings.h). Each configuration is a THierarchy on
-// a worker thread of its own, from the stream's seed, so that it draws exactly as it would alone.
+// command line's runs that name a level, and the comparison window's over a level's setting. Each
+// configuration is a THierarchy on a worker thread of its own, from the stream's seed, so that it
+// draws exactly as it would alone.
 //
 // Each outcome is a TRunOutcome as a single cache's run gives it, seen from the processor: its
 // settings are the first level's, its hits the first level's, its memory accesses those that
