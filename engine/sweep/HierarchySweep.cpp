@@ -7,6 +7,7 @@
 #include "settings/SettingsFaultText.h"
 
 #include <algorithm>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -106,18 +107,24 @@ std::optional<THierarchyRefusal> HierarchyRefusal(const THierarchySettings &sett
 
 std::vector<THierarchyRun> RunHierarchies(const std::vector<THierarchySettings> &configurations,
                                           const THierarchyStream &stream,
-                                          const std::atomic<bool> *cancel) {
+                                          const std::atomic<bool> *cancel,
+                                          const THierarchyFinished &onFinished) {
   std::vector<THierarchyRun> runs(configurations.size());
   for (std::size_t i = 0; i < configurations.size(); ++i) {
     runs[i].Outcome.Settings = configurations[i].First;
     runs[i].Hierarchy.Settings = configurations[i];
   }
   std::atomic<std::size_t> next{0};
+  std::mutex reporting; // one onFinished call at a time
   const auto work = [&] {
     for (;;) {
       const std::size_t i = next.fetch_add(1);
       if (i >= configurations.size() || Cancelled(cancel)) return;
       runs[i] = RunOne(configurations[i], stream, cancel);
+      if (onFinished) {
+        const std::scoped_lock lock(reporting);
+        onFinished(i, runs[i]);
+      }
     }
   };
   {

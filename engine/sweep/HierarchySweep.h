@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,9 +50,14 @@ struct THierarchyStream {
   std::optional<std::size_t> LocalityLevel;
 };
 
+// Called as each configuration ends, with its index in the list; one call at a time, from the
+// worker thread that ran it.
+using THierarchyFinished = std::function<void(std::size_t index, const THierarchyRun &run)>;
+
 // Every configuration, on SweepWorkers threads; in the order of the configurations. Once cancel is
 // true no configuration starts, those running stop, and whatever had not completed comes back with
 // Completed false.
 std::vector<THierarchyRun> RunHierarchies(const std::vector<THierarchySettings> &configurations,
                                           const THierarchyStream &stream,
-                                          const std::atomic<bool> *cancel = nullptr);
+                                          const std::atomic<bool> *cancel = nullptr,
+                                          const THierarchyFinished &onFinished = {});

@@ -534,6 +534,8 @@ private slots:
       case TComparisonMeasure::Traffic:
         QCOMPARE(text, NumberText(figure.Part, slovenian));
         break;
+      default: // the levels' measures are HierarchyMeasures'
+        QFAIL("a single cache's measure has a figure of its own");
       }
     }
     settings.MemAccessTime = "6,1";
