@@ -176,6 +176,7 @@ std::variant<TComparisonRow, TAssignmentError> Combined(const TSimSettings &base
   std::uint32_t blockAbove = row.Settings.BlockSize;
   for (std::size_t level = 1; level <= levels; ++level) {
     TSimSettings own = LowerLevelDefaults(settings.First, level, blockAbove);
+    ResolveWays(own, false); // its sets follow its default ways
     bool present = true;
     for (const auto &[parameter, value] : choices) {
       const TParameterInfo &info = ParameterInfo(parameter);
