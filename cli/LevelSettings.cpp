@@ -158,28 +158,41 @@ std::optional<TAssignmentError> AddLevelAssignment(TLevelAssignments &assignment
 std::variant<THierarchySettings, TAssignmentError>
 BuildHierarchy(const TSimSettings &first, bool firstSetsGiven,
                const TLevelAssignments &assignments) {
+  THierarchySettings file;
+  file.First = first;
+  return BuildHierarchy(file, firstSetsGiven, assignments);
+}
+
+std::variant<THierarchySettings, TAssignmentError>
+BuildHierarchy(const THierarchySettings &file, bool firstSetsGiven,
+               const TLevelAssignments &assignments) {
   const auto &levels = assignments.Levels;
   THierarchySettings hierarchy;
-  hierarchy.First = first;
+  hierarchy.First = file.First;
+  hierarchy.Instructions = file.Instructions;
   if (auto error = ApplyAll(hierarchy.First, TLevelPrefix::First,
                             levels[Index(TLevelPrefix::First)], firstSetsGiven, nullptr))
     return std::move(*error);
   std::uint32_t blockAbove = hierarchy.First.BlockSize;
+  if (hierarchy.Instructions) blockAbove = std::max(blockAbove, hierarchy.Instructions->BlockSize);
   if (const auto &own = levels[Index(TLevelPrefix::Instructions)]; !own.empty()) {
-    TSimSettings instructions = hierarchy.First;
+    TSimSettings instructions = file.Instructions.value_or(hierarchy.First);
     if (auto error = ApplyAll(instructions, TLevelPrefix::Instructions, own, false, nullptr))
       return std::move(*error);
     blockAbove = std::max(blockAbove, instructions.BlockSize);
     hierarchy.Instructions = std::move(instructions);
   }
-  if (levels[Index(TLevelPrefix::L2)].empty() && !levels[Index(TLevelPrefix::L3)].empty())
+  if (levels[Index(TLevelPrefix::L2)].empty() && file.Lower.empty() &&
+      !levels[Index(TLevelPrefix::L3)].empty())
     return TAssignmentError{"L3.", "Nivo L3 je pod nivojem L2: podajte tudi kako nastavitev L2 "
                                    "(na primer L2.CacheSize=256k)."};
   for (const TLevelPrefix level : {TLevelPrefix::L2, TLevelPrefix::L3}) {
     const auto &own = levels[Index(level)];
-    if (own.empty()) break;
+    const std::size_t lower = level == TLevelPrefix::L2 ? 0 : 1;
+    const bool inFile = lower < file.Lower.size();
+    if (own.empty() && !inFile) break;
     TSimSettings settings =
-        LowerLevelDefaults(hierarchy.First, level == TLevelPrefix::L2 ? 1 : 2, blockAbove);
+        inFile ? file.Lower[lower] : LowerLevelDefaults(hierarchy.First, lower + 1, blockAbove);
     // Sets given decide the organisation's sets: the default ways would contradict them.
     if (std::ranges::any_of(own, GivesSets)) settings.Ways = 0;
     bool present = true;
@@ -188,7 +201,8 @@ BuildHierarchy(const TSimSettings &first, bool firstSetsGiven,
     blockAbove = settings.BlockSize;
     hierarchy.Lower.push_back(std::move(settings));
   }
-  if (assignments.Inclusion) hierarchy.Inclusion = *ParseInclusion(*assignments.Inclusion);
+  hierarchy.Inclusion =
+      assignments.Inclusion ? *ParseInclusion(*assignments.Inclusion) : file.Inclusion;
   return hierarchy;
 }
 

@@ -69,6 +69,11 @@ std::optional<TAssignmentError> AddLevelAssignment(TLevelAssignments &assignment
 std::variant<THierarchySettings, TAssignmentError>
 BuildHierarchy(const TSimSettings &first, bool firstSetsGiven,
                const TLevelAssignments &assignments);
+// The same on top of a settings file's hierarchy: its levels stand in for the defaults, and keep
+// what the assignments do not change; its inclusion holds unless one is given.
+std::variant<THierarchySettings, TAssignmentError>
+BuildHierarchy(const THierarchySettings &file, bool firstSetsGiven,
+               const TLevelAssignments &assignments);
 
 // The command line's name of the level's settings ("L2."), empty for the first level.
 std::string_view LevelPrefixText(TLevelPrefix level);

@@ -22,8 +22,8 @@
 // output writes a control character of a value the user gave as "\n", "\t" or "\xHH"; JSON
 // escapes it as every JSON string does, and CSV quotes a field with a line break.
 
-#include "HierarchyRun.h"
 #include "Options.h"
+#include "sweep/HierarchySweep.h"
 #include "sweep/Sweep.h"
 #include "trace/Trace.h"
 

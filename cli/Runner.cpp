@@ -1,6 +1,5 @@
 #include "Runner.h"
 
-#include "HierarchyRun.h"
 #include "LevelSettings.h"
 #include "Options.h"
 #include "Output.h"
@@ -14,6 +13,7 @@
 #include "settings/SettingsFaultText.h"
 #include "settings/SettingsFile.h"
 #include "settings/Ways.h"
+#include "sweep/HierarchySweep.h"
 #include "trace/AccessList.h"
 #include "trace/Kernels.h"
 #include "trace/TraceFeed.h"
@@ -57,6 +57,8 @@ struct TRunRequest {
   // line's assignments by level, and the hierarchy they build, whose first level is Settings.
   std::optional<TLevelAssignments> Levels;
   TSimSettings FileSettings;
+  // The settings file's levels below its first, which its First is FileSettings of.
+  THierarchySettings FileHierarchy;
   THierarchySettings Hierarchy;
   std::optional<std::string> TracePath;
   std::optional<std::uint32_t> Seed;
@@ -175,14 +177,14 @@ std::variant<TRunRequest, TFailure> LevelsRequest(const TCliOptions &options, TR
   for (const std::string &assignment : options.Assignments)
     if (auto error = AddLevelAssignment(levels, assignment))
       return TFailure{esBadOption, "--set: " + AfterColon(error->Message)};
-  request.FileSettings = request.Settings;
+  request.FileSettings = request.FileHierarchy.First = request.Settings;
   // With a sweep, the hierarchy of its first combination: a swept level is one the command line
   // has (an L3 set below a swept L2).
   TLevelAssignments first = levels;
   for (const TSweepAxis &axis : options.Sweeps)
     if (auto error = AddLevelAssignment(first, axis.Name + "=" + axis.Values.front()))
       return TFailure{esBadOption, "--sweep: " + AfterColon(error->Message)};
-  auto built = BuildHierarchy(request.FileSettings, false, first);
+  auto built = BuildHierarchy(request.FileHierarchy, false, first);
   if (auto *error = std::get_if<TAssignmentError>(&built))
     return TFailure{esBadOption, (options.Sweeps.empty() ? "--set: " : "--set, --sweep: ") +
                                      AfterColon(error->Message)};
@@ -192,6 +194,7 @@ std::variant<TRunRequest, TFailure> LevelsRequest(const TCliOptions &options, TR
   if (auto failure = TraceOptionsWithoutTrace(options, request)) return std::move(*failure);
   // The generator and the exercises make data accesses only: instructions come from a trace.
   const bool split =
+      request.Hierarchy.Instructions ||
       !request.Levels->Levels[static_cast<std::size_t>(TLevelPrefix::Instructions)].empty() ||
       std::ranges::any_of(options.Sweeps,
                           [](const TSweepAxis &axis) { return axis.Name.starts_with("L1I."); });
@@ -220,6 +223,10 @@ std::variant<TRunRequest, TFailure> Request(TCliOptions &options) {
       request.TracePath = (trace.is_relative() ? path.parent_path() / trace : trace).string();
     }
     request.Seed = file.RandomSeed;
+    request.FileHierarchy = {.First = file.Settings,
+                             .Lower = file.Levels,
+                             .Instructions = file.Instructions,
+                             .Inclusion = file.Inclusion};
     if (!options.TracePath && !GivesExercise(options)) {
       options.AccessListText = file.AccessList;
       options.Program = file.Program;
@@ -228,7 +235,11 @@ std::variant<TRunRequest, TFailure> Request(TCliOptions &options) {
   if (options.TracePath) request.TracePath = options.TracePath;
   if (GivesExercise(options)) request.TracePath.reset(); // the exercise replaces the file's trace
   if (options.Seed) request.Seed = options.Seed;
-  if (RunNamesHierarchy(options)) return LevelsRequest(options, std::move(request));
+  // A file with levels runs them, as a command line that names a level does.
+  const THierarchySettings &file = request.FileHierarchy;
+  if (RunNamesHierarchy(options) || !file.Lower.empty() || file.Instructions ||
+      file.Inclusion != TInclusion::NonInclusive)
+    return LevelsRequest(options, std::move(request));
   for (const std::string &given : options.Assignments) {
     auto stripped = WithoutFirstPrefix(given);
     if (auto *error = std::get_if<TAssignmentError>(&stripped))
@@ -284,7 +295,7 @@ std::variant<TConfigurations, TFailure> HierarchyConfigurations(const TCliOption
       if (auto error = AddLevelAssignment(levels, a.Name + "=" + a.Values[picked[axis]]))
         return TFailure{esBadOption, "--sweep: " + AfterColon(error->Message)};
     }
-    auto built = BuildHierarchy(request.FileSettings, false, levels);
+    auto built = BuildHierarchy(request.FileHierarchy, false, levels);
     if (auto *error = std::get_if<TAssignmentError>(&built))
       return TFailure{esBadOption, "--sweep: " + AfterColon(error->Message)};
     configurations.Hierarchies.push_back(std::get<THierarchySettings>(std::move(built)));

@@ -43,6 +43,7 @@
 
 #include <algorithm>
 #include <set>
+#include <span>
 
 namespace {
 
@@ -258,8 +259,10 @@ QWidget *TfrmPrimerjava::CreateResultsPart() {
       cbOsY->fontMetrics().horizontalAdvance(MeasureName(ComparisonMeasures[0])) +
       cbOsY->fontMetrics().height() * 3);
   cbOsY->setToolTip(QStringLiteral("Kaj graf kaže navpično."));
-  for (const TComparisonMeasure measure : ComparisonMeasures)
-    cbOsY->addItem(MeasureName(measure), static_cast<int>(measure));
+  for (const auto &measures : {std::span<const TComparisonMeasure>(ComparisonMeasures),
+                               std::span<const TComparisonMeasure>(HierarchyMeasures)})
+    for (const TComparisonMeasure measure : measures)
+      cbOsY->addItem(MeasureName(measure), static_cast<int>(measure));
   cbOsY->setItemData(static_cast<int>(TComparisonMeasure::Traffic), TrafficDefinition(),
                      Qt::ToolTipRole);
   connect(cbOsY, &QComboBox::currentIndexChanged, this, &TfrmPrimerjava::cbOsYChange);
@@ -414,9 +417,12 @@ void TfrmPrimerjava::btnZazeniClick() {
   }
   auto &list = std::get<std::vector<TComparisonRow>>(rows);
   std::vector<TSimSettings> configurations;
+  std::vector<THierarchySettings> hierarchies; // with a level's parameter, one for each row
   configurations.reserve(list.size());
-  for (const TComparisonRow &row : list)
+  for (const TComparisonRow &row : list) {
     configurations.push_back(row.Settings);
+    if (row.Hierarchy) hierarchies.push_back(*row.Hierarchy);
+  }
 
   Run.reset(); // a cancelled run still winding down is waited for here
   ShownStream = *stream;
@@ -427,9 +433,11 @@ void TfrmPrimerjava::btnZazeniClick() {
   // so a curve of hit or miss ratios over the cache size needs no run of each of its points.
   const auto measure = static_cast<TComparisonMeasure>(cbOsY->currentData().toInt());
   const bool fromMissCurve =
-      x.Parameter == TComparisonParameter::CacheSize &&
+      hierarchies.empty() && x.Parameter == TComparisonParameter::CacheSize &&
       (measure == TComparisonMeasure::HitRatio || measure == TComparisonMeasure::MissRatio);
-  Run = std::make_unique<TComparisonRun>(std::move(configurations), *stream, 0, fromMissCurve);
+  Run = std::make_unique<TComparisonRun>(std::move(configurations), *stream, 0, fromMissCurve,
+                                         std::move(hierarchies));
+  connect(Run.get(), &TComparisonRun::LevelsFinished, Results, &TComparisonTable::SetLevels);
   connect(Run.get(), &TComparisonRun::Finished, this, &TfrmPrimerjava::RowFinished);
   connect(Run.get(), &TComparisonRun::Ended, this, &TfrmPrimerjava::RunFinished);
   pbNapredek->setRange(0, static_cast<int>(Results->RowCount()));
@@ -524,10 +532,16 @@ std::optional<std::size_t> TfrmPrimerjava::CurrentRow() const {
   return static_cast<std::size_t>(SortedResults->mapToSource(current).row());
 }
 
+bool TfrmPrimerjava::Simulable(std::size_t row) const {
+  // The simulation window shows one cache: a row with lower levels is not its to show.
+  const std::optional<THierarchySettings> &hierarchy = Results->Row(row).Hierarchy;
+  return Results->State(row) != TComparisonTable::TRowState::Refused &&
+         (!hierarchy || hierarchy->Lower.empty());
+}
+
 void TfrmPrimerjava::CurrentRowChanged() {
   const std::optional<std::size_t> row = CurrentRow();
-  btnOdpriVSimulaciji->setEnabled(row &&
-                                  Results->State(*row) != TComparisonTable::TRowState::Refused);
+  btnOdpriVSimulaciji->setEnabled(row && Simulable(*row));
 }
 
 std::vector<std::size_t> TfrmPrimerjava::ShownOrder() const {
@@ -541,7 +555,7 @@ std::vector<std::size_t> TfrmPrimerjava::ShownOrder() const {
 
 TfrmSimulation *TfrmPrimerjava::btnOdpriVSimulacijiClick() {
   const std::optional<std::size_t> row = CurrentRow();
-  if (!row || Results->State(*row) == TComparisonTable::TRowState::Refused) return nullptr;
+  if (!row || !Simulable(*row)) return nullptr;
   namespace L = SettingsLimits;
   TSimSettings settings = Results->Row(*row).Settings;
   if (!TfrmMain::SimulationWindowShows(settings)) {
@@ -685,6 +699,8 @@ void TfrmPrimerjava::SaveState() {
       state.Rows.push_back(Results->Row(i));
       state.States.push_back(Results->State(i));
       state.Outcomes.push_back(Results->Outcome(i));
+      state.Levels.push_back(Results->Levels(i) ? std::optional(*Results->Levels(i))
+                                                : std::nullopt);
     }
   }
   state.Stream = ShownStream;
@@ -714,8 +730,10 @@ void TfrmPrimerjava::RestoreState() {
     Results->Reset(*state.ResultX, state.ResultCurves, state.Rows);
     for (std::size_t i = 0; i < state.Rows.size(); ++i)
       if (state.States[i] == TComparisonTable::TRowState::Done ||
-          state.States[i] == TComparisonTable::TRowState::Refused)
+          state.States[i] == TComparisonTable::TRowState::Refused) {
+        if (state.Levels[i]) Results->SetLevels(i, *state.Levels[i]);
         Results->SetOutcome(i, state.Outcomes[i]);
+      }
     Results->MarkCancelled(); // the rows a closed window's run left waiting
   }
   ShownStream = state.Stream;

@@ -113,6 +113,8 @@ private:
   void CurrentRowChanged();
   // The rows in the order the table shows them, as indices in the run's order.
   std::vector<std::size_t> ShownOrder() const;
+  // Whether a row of the table opens in a simulation window.
+  bool Simulable(std::size_t row) const;
   // Asks whether a running comparison may be cut short for the window to close.
   bool MayCloseDuringRun();
   // The session's state: written when the window closes, read when it opens.

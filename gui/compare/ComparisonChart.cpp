@@ -19,9 +19,6 @@
 #include <numbers>
 
 namespace {
-bool IsRatio(TComparisonMeasure measure) {
-  return measure == TComparisonMeasure::HitRatio || measure == TComparisonMeasure::MissRatio;
-}
 
 // Twelve colours that stay apart on screen and in grey print, strongest first.
 constexpr std::array<QRgb, 12> CurveColours{0x1f77b4, 0xd62728, 0x2ca02c, 0xff7f0e,
@@ -192,8 +189,9 @@ void TComparisonChart::Build(const TChartShape &shape) {
   xAxis->setTitleText(xInfo.IsSize ? xTitle + QStringLiteral(" (logaritemska os)") : xTitle);
   YAxis = new QValueAxis;
   YAxis->setTitleText(MeasureName(shape.Measure));
-  YAxis->setLabelFormat(IsRatio(shape.Measure)                         ? QStringLiteral("%.2f")
+  YAxis->setLabelFormat(IsRatioMeasure(shape.Measure)                  ? QStringLiteral("%.2f")
                         : shape.Measure == TComparisonMeasure::Traffic ? QStringLiteral("%.3g")
+                        : shape.Measure == TComparisonMeasure::Amat    ? QStringLiteral("%.1f")
                                                                        : QStringLiteral("%.0f"));
   c->addAxis(xAxis, Qt::AlignBottom);
   c->addAxis(YAxis, Qt::AlignLeft);
@@ -242,7 +240,8 @@ void TComparisonChart::Show(const TComparisonTable &table, TComparisonMeasure me
   for (std::size_t row = 0; row < table.RowCount(); ++row) {
     if (table.State(row) != TComparisonTable::TRowState::Done) continue;
     const TRunOutcome &outcome = table.Outcome(row);
-    const std::optional<double> value = MeasureValue(outcome, measure);
+    const THierarchyOutcome *levels = table.Levels(row);
+    const std::optional<double> value = MeasureValue(outcome, levels, measure);
     if (!value) continue;
     const TComparisonRow &r = table.Row(row);
     std::size_t curve = 0;
@@ -256,8 +255,12 @@ void TComparisonChart::Show(const TComparisonTable &table, TComparisonMeasure me
     }
     const TParameterValue &xValue = xInfo.Values.at(r.XValue);
     tip += xInfo.Name + QStringLiteral(": ") + xValue.Label + QLatin1Char('\n') +
-           MeasureName(measure) + QStringLiteral(": ") + MeasureText(outcome, measure, locale);
-    if (IsRatio(measure)) {
+           MeasureName(measure) + QStringLiteral(": ") +
+           MeasureText(outcome, levels, measure, locale);
+    if (const auto share = levels ? LevelShare(*levels, measure) : std::nullopt) {
+      tip += QStringLiteral(" (") + GroupedNumber(share->Part) + QStringLiteral(" od ") +
+             GroupedNumber(share->Whole) + QLatin1Char(')');
+    } else if (IsRatioMeasure(measure)) {
       const std::int64_t part = measure == TComparisonMeasure::HitRatio
                                     ? outcome.Figures.Hits
                                     : outcome.Figures.Addresses - outcome.Figures.Hits;
@@ -277,7 +280,7 @@ void TComparisonChart::Show(const TComparisonTable &table, TComparisonMeasure me
   // other measures start at 0 (or below, for negative times).
   if (!any) {
     YAxis->setRange(0, 1);
-  } else if (IsRatio(measure)) {
+  } else if (IsRatioMeasure(measure)) {
     const double margin = std::max(0.01, (high - low) * 0.05);
     YAxis->setRange(std::max(0.0, low - margin), std::min(1.0, high + margin));
     YAxis->applyNiceNumbers();

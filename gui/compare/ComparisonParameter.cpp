@@ -2,6 +2,7 @@
 
 #include "settings/Main.h"
 #include "settings/Ways.h"
+#include "sweep/HierarchySweep.h"
 #include "sweep/Sweep.h"
 
 #include <bit>
@@ -65,6 +66,47 @@ std::vector<TParameterValue> Associativities(bool bySets) {
   return values;
 }
 
+// The policies as the settings window labels them, in the enumeration's order; OPT last, offered
+// for the first level alone.
+std::vector<TParameterValue> Policies(bool withOpt) {
+  std::vector<TParameterValue> values =
+      Choices("Replacement", {{"rpRandom", QStringLiteral("naključna")},
+                              {"rpFIFO", QStringLiteral("FIFO")},
+                              {"rpLFU", QStringLiteral("LFU (po režah)")},
+                              {"rpLRU", QStringLiteral("LRU")},
+                              {"rpPLRU", QStringLiteral("PLRU (drevo)")},
+                              {"rpSRRIP", QStringLiteral("SRRIP")},
+                              {"rpOPT", QStringLiteral("OPT (Bélády)")}});
+  if (!withOpt) values.pop_back();
+  return values;
+}
+
+// Sizes of a lower level, up to the largest the engine runs, after "brez L2" (the level left out),
+// which stands one step left of the smallest.
+std::vector<TParameterValue> LevelSizes(std::size_t level, std::uint32_t min) {
+  const QString name = QString::fromLatin1(LevelName(static_cast<TLevel>(level)));
+  std::vector<TParameterValue> values{
+      {QStringLiteral("brez ") + name, static_cast<double>(std::countr_zero(min) - 1), {}, true}};
+  for (TParameterValue &value :
+       Sizes("CacheSize", min, SettingsLimits::MaxCacheSize, TfrmMain::MegaKiloText))
+    values.push_back(std::move(value));
+  return values;
+}
+
+// The settings of a lower level that a comparison can vary: "velikost L2" ...
+void AddLevelParameters(std::vector<TParameterInfo> &all, std::size_t level, std::uint32_t min) {
+  namespace L = SettingsLimits;
+  const QString name = QString::fromLatin1(LevelName(static_cast<TLevel>(level)));
+  all.push_back({QStringLiteral("velikost ") + name, true, LevelSizes(level, min), false, level});
+  all.push_back({QStringLiteral("velikost bloka ") + name, true,
+                 Sizes("BlockSize", L::MinBlockSize, L::MaxBlockSize, TfrmMain::BlockSizeText),
+                 false, level});
+  all.push_back({QStringLiteral("asociativnost ") + name + QStringLiteral(" (število poti)"), false,
+                 Associativities(false), false, level});
+  all.push_back(
+      {QStringLiteral("zamenjalna strategija ") + name, false, Policies(false), false, level});
+}
+
 std::vector<TParameterInfo> BuildParameters() {
   namespace L = SettingsLimits;
   std::vector<TParameterInfo> all;
@@ -74,14 +116,7 @@ std::vector<TParameterInfo> BuildParameters() {
                  Sizes("BlockSize", L::MinBlockSize, L::MaxBlockSize, TfrmMain::BlockSizeText)});
   all.push_back({QStringLiteral("asociativnost (število poti)"), false, Associativities(false)});
   // As the settings window labels the policies, in the enumeration's order.
-  all.push_back({QStringLiteral("zamenjalna strategija"), false,
-                 Choices("Replacement", {{"rpRandom", QStringLiteral("naključna")},
-                                         {"rpFIFO", QStringLiteral("FIFO")},
-                                         {"rpLFU", QStringLiteral("LFU (po režah)")},
-                                         {"rpLRU", QStringLiteral("LRU")},
-                                         {"rpPLRU", QStringLiteral("PLRU (drevo)")},
-                                         {"rpSRRIP", QStringLiteral("SRRIP")},
-                                         {"rpOPT", QStringLiteral("OPT (Bélády)")}})});
+  all.push_back({QStringLiteral("zamenjalna strategija"), false, Policies(true)});
   all.push_back({QStringLiteral("širina vodila"), true,
                  Sizes("LineWidth", L::MinLineWidth, L::MaxLineWidth, TfrmMain::WordSizeText),
                  true});
@@ -94,23 +129,77 @@ std::vector<TParameterInfo> BuildParameters() {
                  Choices("WriteMiss", {{"mpWriteAllocate", QStringLiteral("pisalna zamenjava")},
                                        {"mpWriteAround", QStringLiteral("pisanje naokrog")}})});
   all.push_back({QStringLiteral("asociativnost (število setov)"), false, Associativities(true)});
+  AddLevelParameters(all, 1, L::MinCacheSize * 4);
+  AddLevelParameters(all, 2, L::MinCacheSize * 16);
   return all;
 }
 
 // settings with the value's assignments made: ExpandSweep over axes of one value each.
 std::variant<TSimSettings, TAssignmentError> Applied(const TSimSettings &settings,
-                                                     const TParameterValue &value) {
+                                                     const TParameterValue &value,
+                                                     TLimits limits = TLimits::Windows) {
   std::vector<TSweepAxis> axes;
   for (const auto &[name, text] : value.Assignments)
     axes.push_back({name, {text}});
-  auto expanded = ExpandSweep(settings, axes);
+  auto expanded = ExpandSweep(settings, axes, false, limits);
   if (auto *error = std::get_if<TAssignmentError>(&expanded)) return std::move(*error);
   return std::get<std::vector<TSimSettings>>(std::move(expanded)).front();
 }
 
-bool Simulable(const std::variant<TSimSettings, TAssignmentError> &settings) {
-  const auto *s = std::get_if<TSimSettings>(&settings);
-  return s != nullptr && !CheckSettings(*s);
+// A parameter and the index of one of its values.
+using TChoice = std::pair<TComparisonParameter, std::size_t>;
+
+bool NamesLevel(TComparisonParameter parameter) {
+  return ParameterInfo(parameter).Level > 0;
+}
+
+// The row that the choices make of base: a single cache while none of them is of a lower level,
+// else a hierarchy whose levels take the choices of their own, in the order given.
+std::variant<TComparisonRow, TAssignmentError> Combined(const TSimSettings &base,
+                                                        std::initializer_list<TChoice> choices) {
+  TComparisonRow row{base, std::nullopt, 0, std::nullopt};
+  bool hierarchy = false;
+  std::size_t levels = 0; // lower levels the choices name or need
+  for (const auto &[parameter, value] : choices) {
+    const TParameterInfo &info = ParameterInfo(parameter);
+    if (info.Level == 0) {
+      auto applied = Applied(row.Settings, info.Values.at(value));
+      if (auto *error = std::get_if<TAssignmentError>(&applied)) return std::move(*error);
+      row.Settings = std::get<TSimSettings>(std::move(applied));
+    }
+    hierarchy = hierarchy || info.Level > 0;
+    levels = std::max(levels, info.Level);
+  }
+  if (!hierarchy) return row;
+  THierarchySettings settings;
+  settings.First = row.Settings;
+  std::uint32_t blockAbove = row.Settings.BlockSize;
+  for (std::size_t level = 1; level <= levels; ++level) {
+    TSimSettings own = LowerLevelDefaults(settings.First, level, blockAbove);
+    ResolveWays(own, false); // its sets follow its default ways
+    bool present = true;
+    for (const auto &[parameter, value] : choices) {
+      const TParameterInfo &info = ParameterInfo(parameter);
+      if (info.Level != level) continue;
+      const TParameterValue &v = info.Values.at(value);
+      present = present && !v.LeavesLevelOut;
+      if (!present) break;
+      auto applied = Applied(own, v, TLimits::Exercises);
+      if (auto *error = std::get_if<TAssignmentError>(&applied)) return std::move(*error);
+      own = std::get<TSimSettings>(std::move(applied));
+    }
+    if (!present) break; // and none below it
+    blockAbove = own.BlockSize;
+    settings.Lower.push_back(std::move(own));
+  }
+  row.Hierarchy = std::move(settings);
+  return row;
+}
+
+bool Simulable(const std::variant<TComparisonRow, TAssignmentError> &combined) {
+  const auto *row = std::get_if<TComparisonRow>(&combined);
+  if (row == nullptr) return false;
+  return row->Hierarchy ? !HierarchyRefusal(*row->Hierarchy) : !CheckSettings(row->Settings);
 }
 
 } // namespace
@@ -135,11 +224,14 @@ std::vector<std::size_t> OfferedValues(const TSimSettings &base, TComparisonPara
   const std::vector<TParameterValue> &values = ParameterInfo(parameter).Values;
   std::vector<std::size_t> offered;
   for (std::size_t i = 0; i < values.size(); ++i) {
-    const auto applied = Applied(base, values[i]);
+    const auto applied = Combined(base, {{parameter, i}});
     bool simulable = Simulable(applied);
-    if (!simulable && other && std::holds_alternative<TSimSettings>(applied))
-      for (const TParameterValue &second : ParameterInfo(*other).Values)
-        if (Simulable(Applied(std::get<TSimSettings>(applied), second))) {
+    // A value of a lower level is offered where it runs on its own: with every value of a
+    // level above, none of the lists would be short.
+    const bool levels = NamesLevel(parameter) || (other && NamesLevel(*other));
+    if (!simulable && other && !levels && std::holds_alternative<TComparisonRow>(applied))
+      for (std::size_t second = 0; second < ParameterInfo(*other).Values.size(); ++second)
+        if (Simulable(Combined(base, {{parameter, i}, {*other, second}}))) {
           simulable = true;
           break;
         }
@@ -151,21 +243,25 @@ std::vector<std::size_t> OfferedValues(const TSimSettings &base, TComparisonPara
 std::variant<std::vector<TComparisonRow>, TAssignmentError>
 ComparisonRows(const TSimSettings &base, const TComparisonAxis &x,
                const std::optional<TComparisonAxis> &curves) {
-  const TParameterInfo &xInfo = ParameterInfo(x.Parameter);
   std::vector<TComparisonRow> rows;
+  const auto add = [&](std::variant<TComparisonRow, TAssignmentError> combined, std::size_t xValue,
+                       std::optional<std::size_t> curveValue) -> std::optional<TAssignmentError> {
+    if (auto *error = std::get_if<TAssignmentError>(&combined)) return std::move(*error);
+    TComparisonRow &row = rows.emplace_back(std::get<TComparisonRow>(std::move(combined)));
+    row.XValue = xValue;
+    row.CurveValue = curveValue;
+    return std::nullopt;
+  };
   for (const std::size_t xValue : x.Values) {
-    auto withX = Applied(base, xInfo.Values.at(xValue));
-    if (auto *error = std::get_if<TAssignmentError>(&withX)) return std::move(*error);
-    const TSimSettings &settings = std::get<TSimSettings>(withX);
     if (!curves) {
-      rows.push_back({settings, xValue, std::nullopt});
+      if (auto error = add(Combined(base, {{x.Parameter, xValue}}), xValue, std::nullopt))
+        return std::move(*error);
       continue;
     }
-    for (const std::size_t curveValue : curves->Values) {
-      auto both = Applied(settings, ParameterInfo(curves->Parameter).Values.at(curveValue));
-      if (auto *error = std::get_if<TAssignmentError>(&both)) return std::move(*error);
-      rows.push_back({std::get<TSimSettings>(std::move(both)), xValue, curveValue});
-    }
+    for (const std::size_t curveValue : curves->Values)
+      if (auto error = add(Combined(base, {{x.Parameter, xValue}, {curves->Parameter, curveValue}}),
+                           xValue, curveValue))
+        return std::move(*error);
   }
   return rows;
 }

@@ -3,7 +3,13 @@
 // that a choice of values gives. A value is one or more setting assignments (SettingAssignment.h):
 // a point of the associativity axis sets the organisation and, for a set-associative cache, the
 // number of ways (whose sets then follow the cache and block sizes) or of sets.
+//
+// A parameter of a lower level (L2, L3) makes every configuration a hierarchy: the first level
+// the base settings' cache, L2 and L3 as LowerLevelDefaults gives them with the chosen values on
+// top. An L3 parameter brings an L2 of its defaults, and a level left out ("brez L2") leaves out
+// the levels below it; a configuration without its lower levels runs as a single cache would.
 
+#include "hierarchy/HierarchySettings.h"
 #include "settings/SettingAssignment.h"
 #include "settings/SimSettings.h"
 
@@ -29,8 +35,16 @@ enum class TComparisonParameter : std::uint8_t {
   WriteHit,
   WriteMiss,
   AssociativityBySets, // direct, ... 8, 4, 2 sets, fully associative
+  L2CacheSize,         // with "brez L2", the level left out
+  L2BlockSize,
+  L2Associativity,
+  L2Replacement, // every policy but OPT, which bounds the first level only
+  L3CacheSize,
+  L3BlockSize,
+  L3Associativity,
+  L3Replacement,
 };
-inline constexpr int ComparisonParameterCount = 9;
+inline constexpr int ComparisonParameterCount = 17;
 
 // In the order the window offers them.
 inline constexpr std::array<TComparisonParameter, ComparisonParameterCount> ComparisonParameters = {
@@ -38,7 +52,11 @@ inline constexpr std::array<TComparisonParameter, ComparisonParameterCount> Comp
     TComparisonParameter::Associativity, TComparisonParameter::AssociativityBySets,
     TComparisonParameter::Replacement,   TComparisonParameter::LineWidth,
     TComparisonParameter::WordSize,      TComparisonParameter::WriteHit,
-    TComparisonParameter::WriteMiss,
+    TComparisonParameter::WriteMiss,     TComparisonParameter::L2CacheSize,
+    TComparisonParameter::L2BlockSize,   TComparisonParameter::L2Associativity,
+    TComparisonParameter::L2Replacement, TComparisonParameter::L3CacheSize,
+    TComparisonParameter::L3BlockSize,   TComparisonParameter::L3Associativity,
+    TComparisonParameter::L3Replacement,
 };
 
 // The value of the replacement parameter drawn as the reference curve: OPT, which no policy beats.
@@ -50,6 +68,8 @@ struct TParameterValue {
   // index otherwise.
   double Position = 0;
   std::vector<std::pair<std::string, std::string>> Assignments; // setting name, value
+  // "brez L2": the parameter's level is left out, and the levels below it; no assignments.
+  bool LeavesLevelOut = false;
 };
 
 struct TParameterInfo {
@@ -57,6 +77,8 @@ struct TParameterInfo {
   bool IsSize;  // a size in bytes: its values are powers of two, on a log-2 axis
   std::vector<TParameterValue> Values; // every value its setting's limits allow, in order
   bool InBits = false; // a size written in bits, as the settings window writes the word
+  // The level whose settings the assignments make: 0 for the first level, 1 for L2, 2 for L3.
+  std::size_t Level = 0;
 };
 
 const TParameterInfo &ParameterInfo(TComparisonParameter parameter);
@@ -78,7 +100,9 @@ struct TComparisonAxis {
 };
 
 struct TComparisonRow {
-  TSimSettings Settings;
+  TSimSettings Settings; // the first level's, when the row is a hierarchy
+  // With a parameter of a lower level: the hierarchy to run, whose First is Settings.
+  std::optional<THierarchySettings> Hierarchy;
   std::size_t XValue = 0;                // index into the x parameter's values
   std::optional<std::size_t> CurveValue; // into the curve parameter's, when there is one
 };

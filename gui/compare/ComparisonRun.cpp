@@ -7,9 +7,10 @@
 #include <utility>
 
 TComparisonRun::TComparisonRun(std::vector<TSimSettings> configurations, TRunStream stream,
-                               unsigned threads, bool fromMissCurve)
+                               unsigned threads, bool fromMissCurve,
+                               std::vector<THierarchySettings> hierarchies)
     : Worker([this, configurations = std::move(configurations), stream = std::move(stream), threads,
-              fromMissCurve] {
+              fromMissCurve, hierarchies = std::move(hierarchies)] {
         const auto report = [this](std::size_t index, const TRunOutcome &outcome) {
           // A queued call to this object: dropped with it should it be destroyed first.
           QMetaObject::invokeMethod(
@@ -20,6 +21,35 @@ TComparisonRun::TComparisonRun(std::vector<TSimSettings> configurations, TRunStr
               },
               Qt::QueuedConnection);
         };
+        const auto ended = [this] {
+          QMetaObject::invokeMethod(
+              this,
+              [this] {
+                Running = false;
+                emit Ended(Cancelled);
+              },
+              Qt::QueuedConnection);
+        };
+        if (!hierarchies.empty()) {
+          RunHierarchies(hierarchies,
+                         THierarchyStream{.Trace = stream.Trace,
+                                          .Seed = stream.Seed,
+                                          .Accesses = stream.Accesses,
+                                          .LocalityLevel = std::nullopt},
+                         &CancelRequested, [this](std::size_t index, const THierarchyRun &run) {
+                           QMetaObject::invokeMethod(
+                               this,
+                               [this, index, run] {
+                                 if (Cancelled || !(run.Outcome.Completed || run.Outcome.Refused))
+                                   return;
+                                 emit LevelsFinished(index, run.Hierarchy);
+                                 emit Finished(index, run.Outcome);
+                               },
+                               Qt::QueuedConnection);
+                         });
+          ended();
+          return;
+        }
         // The configurations of each way, as indices into configurations.
         std::vector<std::size_t> curveIndices, runIndices;
         std::vector<TSimSettings> curveConfigurations, runConfigurations;
@@ -39,13 +69,7 @@ TComparisonRun::TComparisonRun(std::vector<TSimSettings> configurations, TRunStr
                    [&](std::size_t index, const TRunOutcome &outcome) {
                      report(runIndices[index], outcome);
                    });
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-              Running = false;
-              emit Ended(Cancelled);
-            },
-            Qt::QueuedConnection);
+        ended();
       }) {}
 
 TComparisonRun::~TComparisonRun() {

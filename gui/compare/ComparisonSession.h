@@ -27,6 +27,7 @@ struct TComparisonState {
   std::vector<TComparisonRow> Rows;
   std::vector<TComparisonTable::TRowState> States;
   std::vector<TRunOutcome> Outcomes;
+  std::vector<std::optional<THierarchyOutcome>> Levels; // of the rows of hierarchies
   TRunStream Stream;
   QString TraceName;
   QString Status;

@@ -5,6 +5,8 @@
 #include "settings/SettingsFaultText.h"
 #include "widgets/GroupedNumber.h"
 
+#include <algorithm>
+#include <array>
 #include <limits>
 
 namespace {
@@ -121,6 +123,21 @@ void TComparisonTable::Reset(const TComparisonAxis &x, const std::optional<TComp
   Rows = std::move(rows);
   States.assign(Rows.size(), TRowState::Waiting);
   Outcomes.assign(Rows.size(), TRunOutcome{});
+  LevelOutcomes.assign(Rows.size(), std::nullopt);
+  LevelMeasures.clear();
+  std::size_t lower = 0;
+  bool hierarchies = false;
+  for (const TComparisonRow &row : Rows)
+    if (row.Hierarchy) {
+      hierarchies = true;
+      lower = std::max(lower, row.Hierarchy->Lower.size());
+    }
+  using M = TComparisonMeasure;
+  for (std::size_t level = 1; level <= lower; ++level)
+    for (const M measure : level == 1 ? std::array{M::L2LocalMissRatio, M::L2GlobalMissRatio}
+                                      : std::array{M::L3LocalMissRatio, M::L3GlobalMissRatio})
+      LevelMeasures.push_back(measure);
+  if (hierarchies) LevelMeasures.push_back(M::Amat);
   Finished = 0;
   endResetModel();
 }
@@ -134,6 +151,15 @@ void TComparisonTable::SetOutcome(std::size_t index, const TRunOutcome &outcome)
   ++Finished;
   const int row = static_cast<int>(index);
   emit dataChanged(this->index(row, 0), this->index(row, columnCount() - 1));
+}
+
+void TComparisonTable::SetLevels(std::size_t index, const THierarchyOutcome &levels) {
+  if (index < Rows.size() && Rows[index].Hierarchy) LevelOutcomes[index] = levels;
+}
+
+const THierarchyOutcome *TComparisonTable::Levels(std::size_t index) const {
+  const std::optional<THierarchyOutcome> &levels = LevelOutcomes.at(index);
+  return levels ? &*levels : nullptr;
 }
 
 void TComparisonTable::MarkCancelled() {
@@ -150,14 +176,18 @@ int TComparisonTable::rowCount(const QModelIndex &parent) const {
 }
 
 int TComparisonTable::columnCount(const QModelIndex &parent) const {
-  return parent.isValid() ? 0 : SettingColumns() + FigureCount;
+  return parent.isValid() ? 0
+                          : SettingColumns() + FigureCount + static_cast<int>(LevelMeasures.size());
 }
 
 QVariant TComparisonTable::data(const QModelIndex &index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
   const auto row = static_cast<std::size_t>(index.row());
   if (index.column() < SettingColumns()) return SettingCell(row, index.column(), role);
-  return FigureCell(row, static_cast<TFigure>(index.column() - SettingColumns()), role);
+  const int figure = index.column() - SettingColumns();
+  if (figure >= FigureCount)
+    return LevelCell(row, LevelMeasures.at(static_cast<std::size_t>(figure - FigureCount)), role);
+  return FigureCell(row, static_cast<TFigure>(figure), role);
 }
 
 QVariant TComparisonTable::SettingCell(std::size_t row, int column, int role) const {
@@ -173,6 +203,7 @@ QVariant TComparisonTable::SettingCell(std::size_t row, int column, int role) co
     // size value makes (in bytes).
     const TParameterInfo &info = ParameterInfo(parameter);
     if (!info.IsSize) return v.Label;
+    if (v.LeavesLevelOut) return QStringLiteral("0");
     const qlonglong bytes = QString::fromStdString(v.Assignments.front().second).toLongLong();
     return QString::number(info.InBits ? bytes * 8 : bytes);
   }
@@ -190,6 +221,10 @@ QString TComparisonTable::StateText(std::size_t row) const {
   case TRowState::Cancelled:
     return QStringLiteral("prekinjeno");
   case TRowState::Refused:
+    // A hierarchy's refusal names its level.
+    if (const auto &hierarchy = Rows[row].Hierarchy)
+      if (const auto refusal = HierarchyRefusal(*hierarchy))
+        return QStringLiteral("zavrnjeno: ") + QString::fromStdString(refusal->Reason);
     return QStringLiteral("zavrnjeno: ") + QString::fromStdString(AfterColon(SettingsFaultText(
                                                Rows[row].Settings, *Outcomes[row].Refused)));
   case TRowState::Done:
@@ -248,6 +283,49 @@ QVariant TComparisonTable::FigureCell(std::size_t row, TFigure figure, int role)
   }
 }
 
+QVariant TComparisonTable::LevelCell(std::size_t row, TComparisonMeasure measure, int role) const {
+  const THierarchyOutcome *levels = States[row] == TRowState::Done ? Levels(row) : nullptr;
+  switch (role) {
+  case Qt::DisplayRole:
+  case ExportRole: {
+    if (levels == nullptr) return QString();
+    const QString text = MeasureText(Outcomes[row], levels, measure,
+                                     role == ExportRole ? CsvLocale : WindowLocale());
+    if (role == ExportRole) return QString(text).remove(QStringLiteral(" ns"));
+    return text.isEmpty() ? QStringLiteral("—") : text;
+  }
+  case SortRole:
+    return levels ? MeasureValue(Outcomes[row], levels, measure).value_or(NoFigure) : NoFigure;
+  case Qt::ToolTipRole:
+    if (levels && !MeasureValue(Outcomes[row], levels, measure))
+      return measure == TComparisonMeasure::Amat
+                 ? QStringLiteral("Vsaj eden od časov dostopa ni celo število nanosekund.")
+                 : QStringLiteral("Ta konfiguracija nima tega nivoja.");
+    return {};
+  case Qt::TextAlignmentRole:
+    return States[row] == TRowState::Done ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                                          : QVariant();
+  default:
+    return {};
+  }
+}
+
+namespace {
+QString LevelHeaderTip(TComparisonMeasure measure) {
+  switch (measure) {
+  case TComparisonMeasure::L2LocalMissRatio:
+  case TComparisonMeasure::L3LocalMissRatio:
+    return QStringLiteral("Zgrešitve nivoja, deljene z dostopi do tega nivoja.");
+  case TComparisonMeasure::L2GlobalMissRatio:
+  case TComparisonMeasure::L3GlobalMissRatio:
+    return QStringLiteral("Zgrešitve nivoja, deljene z dostopi procesorja.");
+  default:
+    return QStringLiteral("Povprečen čas dostopa iz lokalnih verjetnosti zgrešitve: t1 + m1 × "
+                          "(t2 + m2 × (… + čas pomnilnika × prenosi bloka)).");
+  }
+}
+} // namespace
+
 QVariant TComparisonTable::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
   if (section < SettingColumns()) {
@@ -259,6 +337,13 @@ QVariant TComparisonTable::headerData(int section, Qt::Orientation orientation, 
       return ParameterTitle(parameter) +
              (info.InBits ? QStringLiteral(" (bit)") : QStringLiteral(" (b)"));
     }
+    return {};
+  }
+  if (const int level = section - SettingColumns() - FigureCount; level >= 0) {
+    const TComparisonMeasure measure = LevelMeasures.at(static_cast<std::size_t>(level));
+    if (role == Qt::DisplayRole || role == ExportRole)
+      return measure == TComparisonMeasure::Amat ? QStringLiteral("AMAT") : MeasureName(measure);
+    if (role == Qt::ToolTipRole) return LevelHeaderTip(measure);
     return {};
   }
   const auto figure = static_cast<TFigure>(section - SettingColumns());

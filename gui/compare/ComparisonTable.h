@@ -3,8 +3,12 @@
 // settings, then the figures of its run, or why it was refused, or that it waits or was cut
 // short. A row from the miss-ratio curve (TRunOutcome::FromMissCurve) has its hit ratio alone;
 // its other figures say that they were not computed. Cells are computed when asked for.
+// Rows of hierarchies have, after the figures of their first level, a local and a global miss
+// ratio for each lower level the comparison has, and the AMAT.
 
+#include "compare/ComparisonMeasure.h"
 #include "compare/ComparisonParameter.h"
+#include "sweep/HierarchySweep.h"
 #include "sweep/Sweep.h"
 
 #include <QAbstractTableModel>
@@ -39,8 +43,9 @@ public:
   // A new comparison: its rows waiting for their runs.
   void Reset(const TComparisonAxis &x, const std::optional<TComparisonAxis> &curves,
              std::vector<TComparisonRow> rows);
-  // The outcome of row index: its figures, or its refusal.
+  // The outcome of row index: its figures, or its refusal. A hierarchy's levels come first.
   void SetOutcome(std::size_t index, const TRunOutcome &outcome);
+  void SetLevels(std::size_t index, const THierarchyOutcome &levels);
   // The run was cancelled: the rows still waiting say so.
   void MarkCancelled();
 
@@ -51,6 +56,11 @@ public:
   TRowState State(std::size_t index) const { return States.at(index); }
   // Meaningful once State is Done or Refused.
   const TRunOutcome &Outcome(std::size_t index) const { return Outcomes.at(index); }
+  // The levels of a row of a hierarchy, once given; null for a row of a single cache.
+  const THierarchyOutcome *Levels(std::size_t index) const;
+  // The measures of the columns after the figures: each lower level's two ratios, then the AMAT;
+  // none without hierarchies.
+  const std::vector<TComparisonMeasure> &LevelColumns() const { return LevelMeasures; }
   int SettingColumns() const { return Curves ? 2 : 1; }
   std::size_t FinishedCount() const { return Finished; }
 
@@ -73,6 +83,7 @@ public:
 private:
   QVariant SettingCell(std::size_t row, int column, int role) const;
   QVariant FigureCell(std::size_t row, TFigure figure, int role) const;
+  QVariant LevelCell(std::size_t row, TComparisonMeasure measure, int role) const;
   QString FigureText(std::size_t row, TFigure figure, const QLocale &locale) const;
   // Why a row has no figures, or not all of them; empty when it has them all.
   QString StateText(std::size_t row) const;
@@ -85,6 +96,8 @@ private:
   std::vector<TComparisonRow> Rows;
   std::vector<TRowState> States;
   std::vector<TRunOutcome> Outcomes;
+  std::vector<std::optional<THierarchyOutcome>> LevelOutcomes;
+  std::vector<TComparisonMeasure> LevelMeasures;
   std::size_t Finished = 0; // rows Done or Refused
   QLocale CsvLocale;        // the C locale, without group separators
 };

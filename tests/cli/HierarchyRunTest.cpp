@@ -7,6 +7,7 @@
 
 #include "base/Random.h"
 #include "hierarchy/Hierarchy.h"
+#include "settings/SettingsFile.h"
 
 #include <gtest/gtest.h>
 
@@ -283,6 +284,81 @@ TEST(LevelsRun, ReuseAtALevelCountsTheProcessorsAccessesInItsBlocks) {
       RunCli({"--trace", HandTrace, "--reuse", "--set", "L2.BlockSize=1k", "--reuse-level", "L2"});
   ASSERT_EQ(text.Status, esDone) << text.Err;
   EXPECT_NE(text.Out.find("Ponovna uporaba (bloki po 1024 B"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+class LevelsFile : public test::TCliFiles {};
+
+// A settings file's levels run as the command line's would: every level in the record, the
+// file's levels under the command line's own assignments, and a file without levels as ever.
+TEST_F(LevelsFile, ASettingsFilesLevelsRunUnderTheCommandLinesAssignments) {
+  TSettingsFile file;
+  file.Settings.MemorySize = 1 << 22;
+  file.Settings.AddressPattern = apSegment;
+  file.Settings.MaxSegSize = 65536;
+  file.Settings.CacheSize = 4096;
+  file.Settings.Organization = orSetAssociative;
+  file.Settings.Sets = 64;
+  TSimSettings l2 = LowerLevelDefaults(file.Settings, 1, file.Settings.BlockSize);
+  l2.CacheSize = 32768;
+  l2.Sets = 128;
+  l2.Ways = 0;
+  TSimSettings l3 = LowerLevelDefaults(file.Settings, 2, l2.BlockSize);
+  l3.CacheSize = 262144;
+  l3.Sets = 256;
+  l3.Ways = 0;
+  file.Levels = {l2, l3};
+  const std::string config = Write("hierarhija.json", WriteSettingsFile(file));
+  const std::string flat = Write("en-nivo.json", [&] {
+    TSettingsFile single = file;
+    single.Levels.clear();
+    return WriteSettingsFile(single);
+  }());
+  // Of the run: L2's sets as the file or the command line leaves them, and L3's size.
+  struct TCase {
+    std::vector<std::string> Args;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> Lower; // CacheSize, Sets
+  };
+  const TCase cases[] = {
+      {{"--config", config}, {{32768, 128}, {262144, 256}}},
+      {{"--config", config, "--set", "L2.CacheSize=64k", "--set", "L2.Ways=4"},
+       {{65536, 256}, {262144, 256}}},
+      {{"--config", config, "--set", "L2.CacheSize=0"}, {}},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.Args));
+    const TCliRun run =
+        RunCli(With(c.Args, {"--seed", "7", "--addresses", "20000", "--output", "json"}));
+    ASSERT_EQ(run.Status, esDone) << run.Err;
+    THierarchySettings settings;
+    settings.First = file.Settings;
+    for (const auto &[size, sets] : c.Lower) {
+      TSimSettings level = settings.Lower.empty() ? l2 : l3;
+      level.CacheSize = size;
+      level.Sets = sets;
+      settings.Lower.push_back(level);
+    }
+    SetRandomState(7);
+    THierarchy hierarchy(settings, TModelOptions{.Explanation = TExplanation::ClassesOnly});
+    hierarchy.RunAccesses(20000);
+    const char *names[] = {"L1", "L2", "L3"};
+    for (std::size_t level = 0; level < hierarchy.LevelCount(); ++level)
+      EXPECT_NE(run.Out.find(LevelCounts(names[level], hierarchy.Statistics(level))),
+                std::string::npos)
+          << names[level] << "\n"
+          << run.Out;
+    EXPECT_EQ(run.Out.find("\"name\":\"L" + std::to_string(hierarchy.LevelCount() + 1) + "\""),
+              std::string::npos);
+    EXPECT_EQ(JsonNumber(run.Out, "memory_accesses"), std::to_string(hierarchy.MemoryAccesses()));
+  }
+  // Without levels the record is a single cache's, as before files had them.
+  const TCliRun single =
+      RunCli({"--config", flat, "--seed", "7", "--addresses", "20000", "--output", "json"});
+  ASSERT_EQ(single.Status, esDone) << single.Err;
+  EXPECT_EQ(single.Out.find("\"levels\""), std::string::npos) << single.Out;
 }
 
 } // namespace

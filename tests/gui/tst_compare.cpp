@@ -4,14 +4,17 @@
 // in a simulation window.
 
 #include "CsvReader.h"
+#include "base/Random.h"
 #include "compare/Comparison.h"
 #include "compare/ComparisonChart.h"
 #include "compare/ComparisonMeasure.h"
 #include "compare/ComparisonRun.h"
 #include "compare/ComparisonTable.h"
 #include "explain/Figures.h"
+#include "hierarchy/Hierarchy.h"
 #include "model/Results.h"
 #include "settings/Main.h"
+#include "settings/Ways.h"
 #include "simulation/Simulation.h"
 #include "sweep/Sweep.h"
 #include "widgets/GroupedNumber.h"
@@ -534,6 +537,8 @@ private slots:
       case TComparisonMeasure::Traffic:
         QCOMPARE(text, NumberText(figure.Part, slovenian));
         break;
+      default: // the levels' measures are HierarchyMeasures'
+        QFAIL("a single cache's measure has a figure of its own");
       }
     }
     settings.MemAccessTime = "6,1";
@@ -1036,6 +1041,120 @@ private slots:
     QTRY_VERIFY(simulation.isNull());
     konec->click();
     QVERIFY(!main.isVisible());
+  }
+
+  // A level's parameter runs hierarchies: every row's levels are those of a hierarchy run alone
+  // (L1 the base's cache, the lower levels their defaults with the chosen value), the measures
+  // are their ratios and AMAT, and "brez L2" is the single cache's run.
+  void levelAxesRunHierarchies_data() {
+    QTest::addColumn<int>("x");
+    QTest::addColumn<QStringList>("xValues");
+    QTest::addColumn<int>("curve"); // -1: none
+    QTest::addColumn<QStringList>("curveValues");
+    QTest::newRow("L2's size") << int(P::L2CacheSize) << QStringList{"brez L2", "16 kb", "64 kb"}
+                               << -1 << QStringList{};
+    QTest::newRow("L1's size by L2's") << int(P::CacheSize) << QStringList{"1 kb", "4 kb"}
+                                       << int(P::L2CacheSize) << QStringList{"brez L2", "32 kb"};
+    QTest::newRow("L3's size") << int(P::L3CacheSize) << QStringList{"brez L3", "512 kb"} << -1
+                               << QStringList{};
+  }
+  void levelAxesRunHierarchies() {
+    QFETCH(int, x);
+    QFETCH(QStringList, xValues);
+    QFETCH(int, curve);
+    QFETCH(QStringList, curveValues);
+    TSimSettings base;
+    base.AddressPattern = apSegment;
+    base.MaxSegSize = 65536;
+    base.MemorySize = 1 << 22;
+    base.CacheSize = 2048;
+    const std::optional<P> curves = curve < 0 ? std::nullopt : std::optional(P(curve));
+    TWindow w(base, {P(x), xValues, curves, curveValues}, 7, 4000);
+    QVERIFY2(w.RunToEnd(), qPrintable(w.Status()));
+    const TComparisonTable &table = w->Table();
+    QCOMPARE(table.RowCount(),
+             std::size_t(xValues.size() * std::max<qsizetype>(1, curveValues.size())));
+    // The bytes of a size label: "16 kb", "1 Mb".
+    const auto bytes = [](const QString &label) {
+      const QStringList parts = label.split(u' ');
+      return parts[0].toUInt() * (parts[1] == QStringLiteral("Mb") ? 1048576U : 1024U);
+    };
+    bool someL2Hits = false;
+    for (std::size_t row = 0; row < table.RowCount(); ++row) {
+      QCOMPARE(table.State(row), TState::Done);
+      const TComparisonRow &r = table.Row(row);
+      // The hierarchy as the row's labels say it, built here from the levels' defaults.
+      THierarchySettings expected;
+      expected.First = base;
+      std::optional<std::uint32_t> l2 = 262144, l3; // 0: left out
+      const auto take = [&](P parameter, std::size_t value) {
+        const QString label = ParameterInfo(parameter).Values.at(value).Label;
+        const std::uint32_t size = label.startsWith(QStringLiteral("brez")) ? 0 : bytes(label);
+        if (parameter == P::CacheSize) expected.First.CacheSize = size;
+        if (parameter == P::L2CacheSize) l2 = size;
+        if (parameter == P::L3CacheSize) l3 = size;
+      };
+      take(P(x), r.XValue);
+      if (curves) take(*curves, *r.CurveValue);
+      ResolveWays(expected.First, false);
+      for (const auto &[level, size] : {std::pair(1, l2), std::pair(2, l3)}) {
+        if (!size || *size == 0) break;
+        TSimSettings own = LowerLevelDefaults(
+            expected.First, level,
+            expected.Lower.empty() ? expected.First.BlockSize : expected.Lower.back().BlockSize);
+        own.CacheSize = *size;
+        ResolveWays(own, false);
+        expected.Lower.push_back(own);
+      }
+      QVERIFY(r.Hierarchy);
+      QCOMPARE(r.Hierarchy->Lower.size(), expected.Lower.size());
+      SetRandomState(7);
+      THierarchy hierarchy(expected, TModelOptions{.Explanation = TExplanation::ClassesOnly,
+                                                   .Limits = TLimits::Exercises});
+      hierarchy.RunAccesses(4000);
+      const THierarchyOutcome *levels = table.Levels(row);
+      QVERIFY(levels);
+      QCOMPARE(levels->Levels.size(), hierarchy.LevelCount());
+      for (std::size_t level = 0; level < hierarchy.LevelCount(); ++level)
+        QVERIFY(levels->Levels[level] == hierarchy.Statistics(level));
+      const TRunOutcome &outcome = table.Outcome(row);
+      QCOMPARE(MeasureValue(outcome, levels, TComparisonMeasure::Amat), hierarchy.Amat());
+      if (expected.Lower.empty()) {
+        // Without its lower levels the row is the single cache's run.
+        const TRunOutcome alone = RunConfiguration(expected.First, TRunStream{nullptr, 7, 4000});
+        QVERIFY(outcome.Figures == alone.Figures);
+        QCOMPARE(MeasureValue(outcome, levels, TComparisonMeasure::L2LocalMissRatio), std::nullopt);
+        continue;
+      }
+      const TLevelStatistics &first = hierarchy.Statistics(0), &second = hierarchy.Statistics(1);
+      someL2Hits = someL2Hits || second.Hits > 0;
+      const auto misses = static_cast<double>(second.Addresses - second.Hits);
+      QCOMPARE(MeasureValue(outcome, levels, TComparisonMeasure::L2LocalMissRatio),
+               std::optional(misses / static_cast<double>(second.Addresses)));
+      QCOMPARE(MeasureValue(outcome, levels, TComparisonMeasure::L2GlobalMissRatio),
+               std::optional(misses / static_cast<double>(first.Addresses)));
+      QCOMPARE(MeasureValue(outcome, levels, TComparisonMeasure::L3LocalMissRatio).has_value(),
+               hierarchy.LevelCount() == 3);
+    }
+    QVERIFY(someL2Hits);
+    // After the first level's figures: each lower level's two ratios, then the AMAT.
+    const int levelColumns =
+        table.columnCount() - table.SettingColumns() - TComparisonTable::FigureCount;
+    QCOMPARE(levelColumns, P(x) == P::L3CacheSize ? 5 : 3);
+    QCOMPARE(table.headerData(table.columnCount() - 1, Qt::Horizontal).toString(),
+             QStringLiteral("AMAT"));
+  }
+
+  // A level's size offers the level left out first, and only the sizes that run.
+  void levelSizesStartWithTheLevelLeftOut() {
+    TWindow w(RandomAddresses(), {P::L2CacheSize, {}, std::nullopt, {}});
+    const QStringList offered =
+        Offered(*w->findChild<QListWidget *>(QStringLiteral("lstVrednostiX")));
+    QCOMPARE(offered.value(0), QStringLiteral("brez L2"));
+    QCOMPARE(offered.value(1), QStringLiteral("4 kb"));
+    // No level larger than the memory of 256 kb.
+    QVERIFY(offered.contains(QStringLiteral("256 kb")));
+    QVERIFY(!offered.contains(QStringLiteral("512 kb")));
   }
 };
 

@@ -1,7 +1,8 @@
 #pragma once
 // Configurations of a hierarchy of caches run side by side on one stream, for figures only: the
-// command line's runs that name a level (LevelSettings.h). Each configuration is a THierarchy on
-// a worker thread of its own, from the stream's seed, so that it draws exactly as it would alone.
+// command line's runs that name a level, and the comparison window's over a level's setting. Each
+// configuration is a THierarchy on a worker thread of its own, from the stream's seed, so that it
+// draws exactly as it would alone.
 //
 // Each outcome is a TRunOutcome as a single cache's run gives it, seen from the processor: its
 // settings are the first level's, its hits the first level's, its memory accesses those that
@@ -13,6 +14,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,9 +50,14 @@ struct THierarchyStream {
   std::optional<std::size_t> LocalityLevel;
 };
 
+// Called as each configuration ends, with its index in the list; one call at a time, from the
+// worker thread that ran it.
+using THierarchyFinished = std::function<void(std::size_t index, const THierarchyRun &run)>;
+
 // Every configuration, on SweepWorkers threads; in the order of the configurations. Once cancel is
 // true no configuration starts, those running stop, and whatever had not completed comes back with
 // Completed false.
 std::vector<THierarchyRun> RunHierarchies(const std::vector<THierarchySettings> &configurations,
                                           const THierarchyStream &stream,
-                                          const std::atomic<bool> *cancel = nullptr);
+                                          const std::atomic<bool> *cancel = nullptr,
+                                          const THierarchyFinished &onFinished = {});

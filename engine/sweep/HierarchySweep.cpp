@@ -1,6 +1,4 @@
-#include "HierarchyRun.h"
-
-#include "LevelSettings.h"
+#include "sweep/HierarchySweep.h"
 
 #include "base/Random.h"
 #include "hierarchy/Hierarchy.h"
@@ -9,6 +7,7 @@
 #include "settings/SettingsFaultText.h"
 
 #include <algorithm>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -97,9 +96,8 @@ std::optional<THierarchyRefusal> HierarchyRefusal(const THierarchySettings &sett
   if (settings.Instructions)
     if (auto refusal = levelRefusal(*settings.Instructions, "L1I.")) return refusal;
   for (std::size_t level = 1; level <= settings.Lower.size(); ++level)
-    if (auto refusal =
-            levelRefusal(settings.LevelSettings(level),
-                         LevelPrefixText(level == 1 ? TLevelPrefix::L2 : TLevelPrefix::L3)))
+    if (auto refusal = levelRefusal(settings.LevelSettings(level),
+                                    std::string(LevelName(static_cast<TLevel>(level))) + "."))
       return refusal;
   // What joins the levels: the blocks' order, OPT below the first level, what the engine runs.
   if (const auto error = CheckHierarchy(settings, TLimits::Exercises))
@@ -109,18 +107,24 @@ std::optional<THierarchyRefusal> HierarchyRefusal(const THierarchySettings &sett
 
 std::vector<THierarchyRun> RunHierarchies(const std::vector<THierarchySettings> &configurations,
                                           const THierarchyStream &stream,
-                                          const std::atomic<bool> *cancel) {
+                                          const std::atomic<bool> *cancel,
+                                          const THierarchyFinished &onFinished) {
   std::vector<THierarchyRun> runs(configurations.size());
   for (std::size_t i = 0; i < configurations.size(); ++i) {
     runs[i].Outcome.Settings = configurations[i].First;
     runs[i].Hierarchy.Settings = configurations[i];
   }
   std::atomic<std::size_t> next{0};
+  std::mutex reporting; // one onFinished call at a time
   const auto work = [&] {
     for (;;) {
       const std::size_t i = next.fetch_add(1);
       if (i >= configurations.size() || Cancelled(cancel)) return;
       runs[i] = RunOne(configurations[i], stream, cancel);
+      if (onFinished) {
+        const std::scoped_lock lock(reporting);
+        onFinished(i, runs[i]);
+      }
     }
   };
   {
