@@ -112,7 +112,7 @@ void TFutureUses::LearnUntil(std::int64_t end) {
     for (int i = 0; i < count; ++i) {
       const std::int64_t access = Known + i;
       std::uint32_t &last = LastAccess[blocks[i]];
-      const auto number = static_cast<std::uint32_t>(access + 1);
+      const std::uint32_t number = static_cast<std::uint32_t>(access + 1);
       const std::uint32_t distance = number - last;
       const std::uint32_t never = last == 0 ? unseen : 0;
       last = number;
