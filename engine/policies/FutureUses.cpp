@@ -97,9 +97,8 @@ void TFutureUses::LearnUntil(std::int64_t end) {
   // the ring's entry of it) of a batch overlap rather than wait one after another. Only the
   // entries a batch fills are read, so they start unset.
   std::array<std::uint32_t, LearnBatch> blocks;
-  // By access of the batch: the distance to the last access to its block if that lies within
-  // the view behind, else 0, or Unseen when the block has had no access at all.
-  std::array<std::uint32_t, LearnBatch> links;
+  std::array<std::uint32_t, LearnBatch> distances;
+  std::array<bool, LearnBatch> unseen;
   while (Known < end && !Ended) {
     const int wanted = static_cast<int>(std::min<std::int64_t>(LearnBatch, end - Known));
     const int count = NextBlocks(blocks.data(), wanted);
@@ -108,27 +107,27 @@ void TFutureUses::LearnUntil(std::int64_t end) {
     // before access 0): the 32 bits kept give its distance modulo 2^32; the ring has still to
     // confirm that it holds the block. An entry still 0 also says that the block has had no
     // access, while no number kept can have wrapped to 0.
-    const std::uint32_t unseen = Known + count < std::int64_t{1} << 32 ? Unseen : 0;
+    const bool unseenKnown = Known + count < std::int64_t{1} << 32;
     for (int i = 0; i < count; ++i) {
       const std::int64_t access = Known + i;
       std::uint32_t &last = LastAccess[blocks[i]];
       const std::uint32_t number = static_cast<std::uint32_t>(access + 1);
       const std::uint32_t distance = number - last;
-      const std::uint32_t never = last == 0 ? unseen : 0;
+      unseen[i] = unseenKnown && last == 0;
       last = number;
       const auto reach = static_cast<std::uint32_t>(std::min(View, access));
       const bool near = distance - 1 < reach; // 1 <= distance <= reach
-      links[i] = near ? distance : never;
+      distances[i] = near ? distance : 0;
       if (near) __builtin_prefetch(&Ring[Place(access - distance)]);
     }
     // In order, so that an access confirms one earlier in its batch after it is written.
     for (int i = 0; i < count; ++i) {
       const std::int64_t access = Known + i;
-      const std::uint32_t distance = links[i] & DistanceMask;
+      const std::uint32_t distance = distances[i];
       TKnownAccess &earlier = Ring[Place(access - distance)];
       const bool linked = distance != 0 && earlier.Block == blocks[i];
       if (linked) earlier.Link |= distance;
-      Ring[Place(access)] = {blocks[i], linked ? 0 : FirstInView | (links[i] & Unseen)};
+      Ring[Place(access)] = {blocks[i], linked ? 0 : FirstInView | (unseen[i] ? Unseen : 0)};
     }
     Known += count;
   }
