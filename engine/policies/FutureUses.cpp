@@ -53,7 +53,7 @@ std::optional<TFutureUses::TDue> TFutureUses::DueAt(std::int64_t access) const {
   if (entering >= Known) return std::nullopt;
   const TKnownAccess &known = Ring[Place(entering)];
   if (!(known.Link & FirstInView)) return std::nullopt;
-  return TDue{known.Block, entering, !(known.Link & Unseen)};
+  return TDue{known.Block, entering};
 }
 
 int TFutureUses::NextBlocks(std::uint32_t *blocks, int count) {
@@ -98,23 +98,18 @@ void TFutureUses::LearnUntil(std::int64_t end) {
   // entries a batch fills are read, so they start unset.
   std::array<std::uint32_t, LearnBatch> blocks;
   std::array<std::uint32_t, LearnBatch> distances;
-  std::array<bool, LearnBatch> unseen;
   while (Known < end && !Ended) {
     const int wanted = static_cast<int>(std::min<std::int64_t>(LearnBatch, end - Known));
     const int count = NextBlocks(blocks.data(), wanted);
     if (count < wanted) Ended = true;
-    // The last access to each block, if it lies within the view behind (an entry still 0 lies
-    // before access 0): the 32 bits kept give its distance modulo 2^32; the ring has still to
-    // confirm that it holds the block. An entry still 0 also says that the block has had no
-    // access, while no number kept can have wrapped to 0.
-    const bool unseenKnown = Known + count < std::int64_t{1} << 32;
+    // The last access to each block, if it lies within the view behind (and not before access
+    // 0): the 32 bits kept give its distance modulo 2^32; the ring has still to confirm that it
+    // holds the block.
     for (int i = 0; i < count; ++i) {
       const std::int64_t access = Known + i;
       std::uint32_t &last = LastAccess[blocks[i]];
-      const std::uint32_t number = static_cast<std::uint32_t>(access + 1);
-      const std::uint32_t distance = number - last;
-      unseen[i] = unseenKnown && last == 0;
-      last = number;
+      const std::uint32_t distance = static_cast<std::uint32_t>(access) - last;
+      last = static_cast<std::uint32_t>(access);
       const auto reach = static_cast<std::uint32_t>(std::min(View, access));
       const bool near = distance - 1 < reach; // 1 <= distance <= reach
       distances[i] = near ? distance : 0;
@@ -127,7 +122,7 @@ void TFutureUses::LearnUntil(std::int64_t end) {
       TKnownAccess &earlier = Ring[Place(access - distance)];
       const bool linked = distance != 0 && earlier.Block == blocks[i];
       if (linked) earlier.Link |= distance;
-      Ring[Place(access)] = {blocks[i], linked ? 0 : FirstInView | (unseen[i] ? Unseen : 0)};
+      Ring[Place(access)] = {blocks[i], linked ? 0 : FirstInView};
     }
     Known += count;
   }

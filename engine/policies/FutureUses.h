@@ -13,17 +13,13 @@
 //
 // Each access known is kept in a ring at its number modulo RingAccesses: its block, the distance to
 // the next access to the same block when that lies within the view, else a mark that it is the
-// first access to its block in view, and a mark when it is the first access to its block at all
-// (which no cache can hold yet, so that OPT need not look for it). The ring reaches
-// LookAheadAccesses behind the access under way as well as ahead of it, so that taking back up to
-// that many accesses finds them again; accesses once known stay known, as the stream's future does
-// not change.
+// first access to its block in view. The ring reaches LookAheadAccesses behind the access under way
+// as well as ahead of it, so that taking back up to that many accesses finds them again; accesses
+// once known stay known, as the stream's future does not change.
 //
 // Invariant: for every known access i, Ring[i].Link holds the distance to the first later access
 // to the same block when it is known and at most View away, else 0 with FirstInView
-// set when no earlier access to the block lies within View before i; Unseen is set when no
-// earlier access to the block exists at all, as far as the 32-bit numbers of LastAccess tell that
-// apart (the first 2^32 - 1 accesses), and never set where they cannot.
+// set when no earlier access to the block lies within View before i.
 
 #include "base/HugePages.h"
 #include "model/AddressStream.h"
@@ -51,9 +47,6 @@ public:
   struct TDue {
     std::uint32_t Block = 0; // block number (address / block size)
     std::int64_t Access = 0;
-    // Whether an access before Access may have referenced the block: when none did, no cache
-    // holds it.
-    bool SeenBefore = true;
   };
   // Before the look-up of access (numbered from 0) makes its address: brings access +
   // LookAheadAccesses into view and says whether it is its block's first there. The first call is
@@ -87,13 +80,11 @@ public:
 private:
   struct TKnownAccess {
     std::uint32_t Block = NoBlock;
-    std::uint32_t Link = 0; // distance (DistanceMask bits), FirstInView, Unseen
+    std::uint32_t Link = 0; // distance (DistanceMask bits), FirstInView
   };
   static constexpr std::uint32_t NoBlock = 0xffffffffu; // above every block number
   static constexpr std::uint32_t FirstInView = 1u << 31;
-  static constexpr std::uint32_t Unseen = 1u << 30;
-  static constexpr std::uint32_t DistanceMask = Unseen - 1;
-  static_assert(LookAheadAccesses <= DistanceMask);
+  static constexpr std::uint32_t DistanceMask = FirstInView - 1;
 
   std::size_t Place(std::int64_t access) const {
     return static_cast<std::size_t>(access) & RingMask;
@@ -122,8 +113,8 @@ private:
 
   std::vector<TKnownAccess, THugePageAllocator<TKnownAccess>> Ring;
   std::size_t RingMask = 0;
-  // By block number: the low 32 bits of one more than the number of the last known access to it,
-  // 0 before the first. Read as a distance only where the ring confirms it: an access within the
-  // view whose block is that block is the last one, or a later access would have overwritten it.
+  // By block number: the low 32 bits of the number of the last known access to it (or anything,
+  // before the first). Read only where the ring confirms it: an access within the view whose block
+  // is that block is the last one, or a later access would have overwritten it.
   std::vector<std::uint32_t, THugePageAllocator<std::uint32_t>> LastAccess;
 };

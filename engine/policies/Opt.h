@@ -36,18 +36,17 @@ public:
     Now = access;
     // What the look-ups a few accesses on read: the index entry of the block that comes into
     // view then, and that of the access's own block, which the model's look-up reads.
-    // A block never referenced before is in no slot: nothing to fetch or look for.
     const std::int64_t ahead = access + TFutureUses::PrefetchAccesses;
-    if (const auto due = Future->DueAt(ahead); due && due->SeenBefore) prefetch(due->Block);
+    if (const auto due = Future->DueAt(ahead)) prefetch(due->Block);
     if (Future->Knows(ahead)) prefetch(Future->BlockOf(ahead));
-    if (const auto due = Future->Begin(access, position, random); due && due->SeenBefore) {
+    if (const auto due = Future->Begin(access, position, random)) {
       const std::int32_t slot = slotOf(due->Block);
       if (slot >= 0) SetNextUse(static_cast<std::uint32_t>(slot), due->Access);
     }
   }
   // Takes Begin(access) back: the block that got its next use then had none in view before.
   template <class SlotOf> void UndoBegin(std::int64_t access, const SlotOf &slotOf) {
-    if (const auto due = Future->DueAt(access); due && due->SeenBefore) {
+    if (const auto due = Future->DueAt(access)) {
       const std::int32_t slot = slotOf(due->Block);
       if (slot >= 0) SetNextUse(static_cast<std::uint32_t>(slot), TFutureUses::NoNextUse);
     }

@@ -53,20 +53,18 @@ TEST(OptFutureUses, GeneratorCopyMakesTheModelsStream) {
 }
 
 // Blocks of a trace, as a plain scan sees them: the next access to the same block within the
-// view, whether the access has no earlier one within it, and whether it has one at all.
+// view, and whether the access has no earlier one within it.
 struct TPlainFuture {
   std::vector<std::int64_t> Next;
   std::vector<bool> FirstInView;
-  std::vector<bool> SeenBefore;
 };
 
 TPlainFuture Scan(const std::vector<std::uint32_t> &blocks, std::int64_t view) {
   TPlainFuture plain{std::vector<std::int64_t>(blocks.size(), TFutureUses::NoNextUse),
-                     std::vector<bool>(blocks.size(), true), std::vector<bool>(blocks.size())};
+                     std::vector<bool>(blocks.size(), true)};
   std::map<std::uint32_t, std::int64_t> last;
   for (std::int64_t i = 0; i < static_cast<std::int64_t>(blocks.size()); ++i) {
     const auto found = last.find(blocks[static_cast<std::size_t>(i)]);
-    plain.SeenBefore[static_cast<std::size_t>(i)] = found != last.end();
     if (found != last.end() && i - found->second <= view) {
       plain.Next[static_cast<std::size_t>(found->second)] = i;
       plain.FirstInView[static_cast<std::size_t>(i)] = false;
@@ -77,8 +75,7 @@ TPlainFuture Scan(const std::vector<std::uint32_t> &blocks, std::int64_t view) {
 }
 
 // A stream of `count` blocks among a few dozen, with three blocks that recur only once, just
-// within the view, at its edge and just beyond it, and one that first comes into view after the
-// first fill.
+// within the view, at its edge and just beyond it.
 std::vector<std::uint32_t> BlocksWithFarReturns(std::size_t count, std::int64_t view) {
   std::mt19937 draw(7);
   std::vector<std::uint32_t> blocks(count);
@@ -90,7 +87,6 @@ std::vector<std::uint32_t> BlocksWithFarReturns(std::size_t count, std::int64_t 
   at(10) = at(10 + view - 1) = 1000;
   at(20) = at(20 + view) = 1001;
   at(30) = at(30 + view + 1) = 1002;
-  at(view + 40) = 1003;
   return blocks;
 }
 
@@ -120,8 +116,6 @@ void ExpectMatchesScan(TFutureUses &future, const TPlainFuture &plain, std::int6
     ASSERT_EQ(due.has_value(), expected) << "access " << access;
     if (due) {
       EXPECT_EQ(due->Access, entering);
-      EXPECT_EQ(due->SeenBefore, plain.SeenBefore[static_cast<std::size_t>(entering)])
-          << "access " << access;
     }
   };
   for (std::int64_t access = 0; access < checked; ++access) {
