@@ -114,6 +114,8 @@ private:
     // slot's key falls below it (or to it, left of it): most replacements keep it, or take the
     // slot that changed, without a search. A victim that rises leaves the next slot of the same
     // key to its right, if there is one (none to its left has it), which lies mostly beside it.
+    // Only NotInView is shared: no two blocks have the same next use, so a victim in view that
+    // rises leaves no slot of its key behind, and the search waits until a victim is asked for.
     std::int32_t &victim = Victim[slot >> RangeBits];
     const auto current = static_cast<std::uint32_t>(victim);
     const std::uint64_t least = victim == Unknown ? 0 : Furthest.Get(current);
@@ -121,7 +123,8 @@ private:
     if (victim == Unknown) return;
     if (slot == current) {
       if (key <= least) return;
-      const std::optional<std::uint32_t> next = Furthest.NextAtMost(slot, RangeSlots(), least);
+      const std::optional<std::uint32_t> next =
+          least == NotInView ? Furthest.NextAtMost(slot, RangeSlots(), least) : std::nullopt;
       victim = next ? static_cast<std::int32_t>(*next) : Unknown;
     } else if (key < least || (key == least && slot < current)) {
       victim = static_cast<std::int32_t>(slot);
