@@ -132,7 +132,7 @@ TEST(LevelSettings, RefusalsSayWhy) {
       {{"--set", "BlockSize=128", "--set", "L2.BlockSize=64"},
        "L2: blok (64 b) ne sme biti manjši"},
       {{"--trace", HandTrace, "--set", "L1I.CacheSize=1k"}, "Razdeljen L1"},
-      {{"--set", "L2.Ways=4", "--set", "Inclusion=inclusive"}, "inkluzivna"},
+      {{"--set", "L2.Ways=4", "--set", "Inclusion=exclusive"}, "ekskluzivna"},
       {{"--reuse", "--reuse-level", "L2"}, "--reuse-level L2: nivoja L2 ni"},
       {{"--reuse", "--reuse-level", "L3", "--set", "L2.Ways=4"}, "nivoja L3 nima vsaka"},
       {{"--reuse-level", "L2", "--set", "L2.Ways=4"}, "velja le skupaj z --reuse"},
