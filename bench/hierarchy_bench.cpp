@@ -70,18 +70,24 @@ void Run(benchmark::State &state, int levels, TInclusion inclusion, TExplanation
     state.counters["times_one_level"] = ms / OneLevelMs()[key];
 }
 
+// "hierarchy_classes/levels2", or with the inclusion that is not the default after it:
+// "hierarchy_classes/levels2_inclusive".
+std::string RowName(const std::string &explanation, int levels, TInclusion inclusion) {
+  std::string name = "hierarchy_" + explanation + "/levels" + std::to_string(levels);
+  if (inclusion != TInclusion::NonInclusive) name.append("_").append(InclusionName(inclusion));
+  return name;
+}
+
 void Register() {
   for (const auto &[name, explanation] :
        {std::pair{"classes", TExplanation::ClassesOnly}, std::pair{"bare", TExplanation::None}})
     for (const TInclusion inclusion : {TInclusion::NonInclusive, TInclusion::Inclusive})
       for (int levels = inclusion == TInclusion::NonInclusive ? 1 : 2; levels <= 3; ++levels)
-        benchmark::RegisterBenchmark(
-            ("hierarchy_" + std::string(name) + "/levels" + std::to_string(levels) +
-             (inclusion == TInclusion::NonInclusive ? ""
-                                                    : "_" + std::string(InclusionName(inclusion))))
-                .c_str(),
-            [levels, inclusion, explanation = explanation, key = std::string(name)](
-                benchmark::State &state) { Run(state, levels, inclusion, explanation, key); })
+        benchmark::RegisterBenchmark(RowName(name, levels, inclusion).c_str(),
+                                     [levels, inclusion, explanation = explanation,
+                                      key = std::string(name)](benchmark::State &state) {
+                                       Run(state, levels, inclusion, explanation, key);
+                                     })
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1)
             ->Repetitions(5)

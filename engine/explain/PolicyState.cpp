@@ -26,7 +26,8 @@ TPolicyState TCacheLevel::PolicyState(std::uint32_t address) const {
   });
   // The next fill takes the lowest empty slot: a freed one, else the first after the filled ones.
   if (filled < range.Count) {
-    const std::int32_t freed = FreedSlots.LowestIn(range.First, range.Count);
+    const std::int32_t freed =
+        FreedSlotCount != 0 ? FreedSlots.LowestIn(range.First, range.Count) : -1;
     state.NextSlot = freed >= 0 ? freed : static_cast<std::int32_t>(range.First + filled);
     state.NextIsEmpty = true;
     state.Sentence = "Obseg ima še prazno režo " + std::to_string(state.NextSlot) +

@@ -75,13 +75,10 @@ std::int32_t TCacheLevel::Place(std::uint32_t address, std::uint16_t &set,
       // The lowest empty slot: a freed one, else the first never filled, which follows the
       // filled ones. It held no block: the fill's undo token stands where a replacement keeps
       // the displaced one.
-      const std::int32_t freed = FreedSlots.LowestIn(range.First, range.Count);
       std::uint32_t slot = range.First + FilledSlots[range.Index];
-      if (freed >= 0) {
-        slot = static_cast<std::uint32_t>(freed);
-        FreedSlots.Remove(slot);
-        access.Flags |= TStoredAccess::FFilledFreed;
-      }
+      // Most levels never free a slot: the search stays out of the half-step's code.
+      if (FreedSlotCount != 0) [[unlikely]]
+        slot = TakeFreedSlot(range, slot, access);
       ++FilledSlots[range.Index];
       Fill<Shape>(slot, blockAddress);
       access.OldSlotAddress = policy.Fill(range, slot);

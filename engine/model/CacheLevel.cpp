@@ -111,7 +111,10 @@ void TCacheLevel::UndoPlace(std::uint32_t slot, const TStoredAccess &access) {
     --Counters.Evictions;
   } else if (associative) {
     --FilledSlots[RangeOfSlot(slot).Index];
-    if (access.Flags & TStoredAccess::FFilledFreed) FreedSlots.Add(slot);
+    if (access.Flags & TStoredAccess::FFilledFreed) {
+      FreedSlots.Add(slot);
+      ++FreedSlotCount;
+    }
   }
   if (access.Flags & TStoredAccess::FWrittenBack) {
     --Counters.WriteBacks;
@@ -149,6 +152,7 @@ std::optional<TInvalidation> TCacheLevel::Invalidate(std::uint32_t blockAddress)
     const TSlotRange range = RangeOfSlot(slot);
     --FilledSlots[range.Index];
     FreedSlots.Add(slot);
+    ++FreedSlotCount;
     invalidation.PolicyUndo =
         WithPolicy([&](auto &policy) { return FreeSlot(policy, range, slot); });
   }
@@ -162,12 +166,24 @@ void TCacheLevel::UndoInvalidate(std::uint32_t blockAddress, const TInvalidation
     const TSlotRange range = RangeOfSlot(slot);
     WithPolicy([&](auto &policy) { UndoFreeSlot(policy, range, slot, invalidation.PolicyUndo); });
     FreedSlots.Remove(slot);
+    --FreedSlotCount;
     ++FilledSlots[range.Index];
     Index.Insert(blockAddress, static_cast<std::int32_t>(slot));
   }
   block.Address = blockAddress;
   block.Valid = true;
   block.Dirty = invalidation.Dirty;
+}
+
+std::uint32_t TCacheLevel::TakeFreedSlot(const TSlotRange &range, std::uint32_t neverFilled,
+                                         TStoredAccess &access) {
+  const std::int32_t freed = FreedSlots.LowestIn(range.First, range.Count);
+  if (freed < 0) return neverFilled;
+  const auto slot = static_cast<std::uint32_t>(freed);
+  FreedSlots.Remove(slot);
+  --FreedSlotCount;
+  access.Flags |= TStoredAccess::FFilledFreed;
+  return slot;
 }
 
 void TCacheLevel::CountCarriedWriteBack(TStoredAccess &access) {

@@ -195,6 +195,10 @@ private:
   auto CachedSlotOf() const {
     return [this](std::uint32_t block) { return Index.Find(block << BlockBits); };
   }
+  // The lowest freed slot of range, taken out of FreedSlots and marked in access, or
+  // neverFilled, the range's first slot never filled, when it has none.
+  [[gnu::noinline]] std::uint32_t TakeFreedSlot(const TSlotRange &range, std::uint32_t neverFilled,
+                                                TStoredAccess &access);
   template <class Shape> void Fill(std::uint32_t slot, std::uint32_t blockAddress);
   template <class Shape> void Overwrite(std::uint32_t slot, std::uint32_t blockAddress);
   void CountMiss(TMissClass missClass, std::int64_t by);
@@ -209,7 +213,9 @@ private:
   // Number of Valid slots in the whole cache (orAssociative) or in each set (orSetAssociative):
   // with no freed slot in a range, its first empty slot is first + FilledSlots[range].
   std::vector<std::uint32_t> FilledSlots;
-  // The slots Invalidate emptied and no fill has taken since (the associative organisations).
+  // The slots Invalidate emptied and no fill has taken since (the associative organisations),
+  // and how many there are.
   TSlotBits FreedSlots;
+  std::uint32_t FreedSlotCount = 0;
   TLevelStatistics Counters;
 };
