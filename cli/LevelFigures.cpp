@@ -19,8 +19,8 @@ const std::array<TLevelFigureName, 13> LevelFigureNames{{
     {"bytes_to_next", "", "bytes_to_next", "Bajti naslednjemu nivoju"},
 }};
 
-std::int64_t BackInvalidations(const TLevelStatistics & /*level*/) {
-  return 0;
+std::int64_t BackInvalidations(const TLevelStatistics &level) {
+  return level.BackInvalidations;
 }
 
 std::vector<std::string> LevelFigureTexts(const TLevelStatistics &level,

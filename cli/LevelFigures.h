@@ -21,8 +21,8 @@ struct TLevelFigureName {
 };
 extern const std::array<TLevelFigureName, 13> LevelFigureNames;
 
-// The blocks that a level's evictions invalidated in the levels above it. The engine does not
-// count them yet, so every level has none; this is the one place that reads them.
+// The blocks that a level's evictions invalidated in the levels above it (an inclusive
+// hierarchy; none otherwise).
 std::int64_t BackInvalidations(const TLevelStatistics &level);
 
 // The texts of a level's figures in the order of LevelFigureNames: counts in plain digits, ratios

@@ -40,6 +40,7 @@ struct TStoredAccess {
     FNewSegment = 1 << 4,  // the look-up began a new segment
     FOldDirty = 1 << 5,    // the slot written or placed was modified before
     FVictimDirtyBefore = 1 << 6,
+    FFilledFreed = 1 << 7, // the placement filled a slot that an invalidation had emptied
   };
   enum : std::uint32_t {
     MNoSlot = 1 << 0,

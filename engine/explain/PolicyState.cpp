@@ -24,9 +24,11 @@ TPolicyState TCacheLevel::PolicyState(std::uint32_t address) const {
     policy.View(range, filled, state);
     if (filled == range.Count) state.NextSlot = policy.NextVictim(range);
   });
-  // The Valid slots of a range are a prefix of it, so the first empty one follows them.
+  // The next fill takes the lowest empty slot: a freed one, else the first after the filled ones.
   if (filled < range.Count) {
-    state.NextSlot = static_cast<std::int32_t>(range.First + filled);
+    const std::int32_t freed =
+        FreedSlotCount != 0 ? FreedSlots.LowestIn(range.First, range.Count) : -1;
+    state.NextSlot = freed >= 0 ? freed : static_cast<std::int32_t>(range.First + filled);
     state.NextIsEmpty = true;
     state.Sentence = "Obseg ima še prazno režo " + std::to_string(state.NextSlot) +
                      ", ki se napolni pred vsako zamenjavo.";

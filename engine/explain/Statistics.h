@@ -28,5 +28,10 @@ struct TLevelStatistics {
   std::int64_t CompulsoryMisses = 0;
   std::int64_t CapacityMisses = 0;
   std::int64_t ConflictMisses = 0;
+  // In an inclusive hierarchy: copies in the levels above that this level's evictions
+  // invalidated, and misses here on a block that such an invalidation had emptied from this
+  // level (counted beside the classes, which classify them as ever). 0 for a single level.
+  std::int64_t BackInvalidations = 0;
+  std::int64_t InvalidatedMisses = 0;
   bool operator==(const TLevelStatistics &) const = default;
 };

@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <iterator>
+#include <unordered_set>
 
 namespace {
 
@@ -32,13 +33,30 @@ struct THierarchy::TLower final : TTransferSink {
     bool WroteHit = false;        // a write into the block found
     bool WroteIntoPlaced = false; // a write into the block just placed
     std::uint8_t Passed = 0;      // transfers counted to the level below
+    // Inclusive: the copies above that its eviction invalidated (entries of Invalidated), whether
+    // one of them being modified made the eviction a write-back, whether it missed on a block an
+    // invalidation had emptied from its level, and whether its placement brought that block
+    // back. The First* pair is the same for the first level's miss that sent this reference.
+    std::uint32_t Invalidations = 0;
+    bool InvalidatedMiss = false, Unmarked = false;
+    bool FirstInvalidatedMiss = false, FirstUnmarked = false;
     // The processor's access it belongs to, and where that access stood served after it.
     std::int64_t ProcessorAccess = 0;
     TServed ServedAfter = TServed::First;
   };
 
-  TLower(const THierarchySettings &settings, const TCacheModel &first, TExplanation explanation)
-      : First(first), Explanation(explanation), KeepsUndo(explanation == TExplanation::Full) {
+  // A copy emptied above a lower level by its eviction, for taking it back.
+  struct TInvalidated {
+    std::uint32_t BlockAddress = 0;
+    std::uint8_t Level = 0; // 0 for the first level
+    bool Marked = false;    // it entered its level's InvalidatedBlocks
+    TInvalidation Undo;
+  };
+
+  TLower(const THierarchySettings &settings, TCacheModel &first, TExplanation explanation)
+      : First(first), Explanation(explanation), KeepsUndo(explanation == TExplanation::Full),
+        Inclusive(settings.Inclusion == TInclusion::Inclusive),
+        InvalidatedBlocks(1 + settings.Lower.size()) {
     for (std::size_t i = 0; i < settings.Lower.size(); ++i)
       Settings.push_back(settings.LevelSettings(i + 1));
     // Built once the settings have their final place: a level keeps a reference to them.
@@ -54,7 +72,60 @@ struct THierarchy::TLower final : TTransferSink {
       CurrentAccess = access;
       CurrentServed = TServed::First;
     }
+    // The first level missed on the block: its fetch, or its write going around.
+    const bool missed = transfer == TTransfer::Fetch || (transfer == TTransfer::Word && demand);
+    const bool invalidatedMiss =
+        Inclusive && missed && InvalidatedBlocks[0].contains(FirstBlockOf(address));
+    if (invalidatedMiss) {
+      First.CountInvalidatedMiss(+1);
+      // A fetch brings the block back.
+      if (transfer == TTransfer::Fetch) InvalidatedBlocks[0].erase(FirstBlockOf(address));
+    }
+    const std::size_t sent = References.size();
     Send(0, transfer, address, First.Settings().BlockSize, demand);
+    if (invalidatedMiss && KeepsUndo) {
+      References[sent].FirstInvalidatedMiss = true;
+      References[sent].FirstUnmarked = transfer == TTransfer::Fetch;
+    }
+  }
+
+  std::uint32_t FirstBlockOf(std::uint32_t address) const {
+    return address >> First.BlockBits() << First.BlockBits();
+  }
+  std::uint32_t BlockSizeAt(std::size_t level) const {
+    return level == 0 ? First.Settings().BlockSize : Settings[level - 1].BlockSize;
+  }
+
+  // The first level's copy of a block, emptied and restored: the one place that a hierarchy with
+  // more than one first level extends.
+  std::optional<TInvalidation> InvalidateInFirst(std::uint32_t blockAddress) {
+    return First.InvalidateBlock(blockAddress);
+  }
+  void UndoInFirst(std::uint32_t blockAddress, const TInvalidation &invalidation) {
+    First.UndoInvalidation(blockAddress, invalidation);
+  }
+
+  // Lower level i evicted the block at blockAddress: every copy of it above (blocks of a level
+  // above are no larger) is emptied. True when one of them was modified.
+  bool InvalidateAbove(std::size_t i, std::uint32_t blockAddress, TReference &r) {
+    const std::uint32_t size = Settings[i].BlockSize;
+    bool modified = false;
+    for (std::size_t above = 0; above <= i; ++above) {
+      const std::uint32_t step = BlockSizeAt(above);
+      // Unsigned distances, so that the last block of the address space ends the loop too.
+      for (std::uint32_t a = blockAddress; a - blockAddress < size; a += step) {
+        const std::optional<TInvalidation> emptied =
+            above == 0 ? InvalidateInFirst(a) : Levels[above - 1]->Invalidate(a);
+        if (!emptied) continue;
+        modified = modified || emptied->Dirty;
+        ++r.Invalidations;
+        const bool marked = InvalidatedBlocks[above].insert(a).second;
+        if (KeepsUndo)
+          Invalidated.push_back({a, static_cast<std::uint8_t>(above), marked, *emptied});
+      }
+    }
+    Levels[i]->CountBackInvalidations(r.Invalidations);
+    return modified;
   }
 
   // A transfer from the level above to lower level i (0 for L2); beyond the last, memory, which
@@ -90,6 +161,11 @@ struct THierarchy::TLower final : TTransferSink {
     level.CountWrite(r.IsWrite);
     r.HitSlot = level.Find<Shape>(address, -1, r.Access);
     const bool hit = r.HitSlot >= 0;
+    const std::uint32_t block = address >> level.BlockBits << level.BlockBits;
+    if (Inclusive && !hit && InvalidatedBlocks[i + 1].contains(block)) {
+      level.CountInvalidatedMiss(+1);
+      r.InvalidatedMiss = true;
+    }
     if (demand) CurrentServed = hit ? static_cast<TServed>(i + 1) : TServed::Memory;
     const bool writeAround = r.IsWrite && s.WriteMiss == mpWriteAround;
     if constexpr (Shape::Classifies) {
@@ -113,6 +189,19 @@ struct THierarchy::TLower final : TTransferSink {
       std::uint32_t victimAddress = 0;
       bool victimDirty = false;
       r.PlacedSlot = level.Place<Shape>(address, set, victimAddress, victimDirty, r.Access);
+      if (r.InvalidatedMiss) {
+        InvalidatedBlocks[i + 1].erase(block);
+        r.Unmarked = true;
+      }
+      // An evicted block leaves the levels above too; a modified copy there goes down with it.
+      if (Inclusive && (r.Access.Flags & TStoredAccess::FEvicted) != 0) {
+        const std::uint32_t evicted = r.Access.OldSlotAddress;
+        if (InvalidateAbove(i, evicted, r) && !victimDirty) {
+          level.CountCarriedWriteBack(r.Access);
+          victimDirty = true;
+          victimAddress = evicted;
+        }
+      }
       // Place counted the write-back of a modified victim; it goes below first.
       if (victimDirty) Send(i + 1, TTransfer::WriteBack, victimAddress, s.BlockSize, false);
       // A whole block written back needs no fetch.
@@ -132,6 +221,22 @@ struct THierarchy::TLower final : TTransferSink {
 
   void Undo(const TReference &r) {
     TCacheLevel &level = *Levels[r.Level];
+    // The invalidations came after the placement and before anything below: newest first.
+    for (std::uint32_t k = 0; k < r.Invalidations; ++k) {
+      const TInvalidated &e = Invalidated.back();
+      if (e.Marked) InvalidatedBlocks[e.Level].erase(e.BlockAddress);
+      if (e.Level == 0)
+        UndoInFirst(e.BlockAddress, e.Undo);
+      else
+        Levels[e.Level - 1]->UndoInvalidate(e.BlockAddress, e.Undo);
+      Invalidated.pop_back();
+    }
+    level.CountBackInvalidations(-static_cast<std::int64_t>(r.Invalidations));
+    const std::uint32_t block = r.Access.Address >> level.BlockBits << level.BlockBits;
+    if (r.Unmarked) InvalidatedBlocks[r.Level + 1].insert(block);
+    if (r.InvalidatedMiss) level.CountInvalidatedMiss(-1);
+    if (r.FirstUnmarked) InvalidatedBlocks[0].insert(FirstBlockOf(r.Access.Address));
+    if (r.FirstInvalidatedMiss) First.CountInvalidatedMiss(-1);
     if (r.WroteIntoPlaced) level.UndoWriteIntoPlaced(static_cast<std::uint32_t>(r.PlacedSlot));
     if (r.WroteHit) level.UndoWriteWord(static_cast<std::uint32_t>(r.HitSlot), r.Access);
     level.CountMemoryAccess(-r.Passed);
@@ -141,14 +246,20 @@ struct THierarchy::TLower final : TTransferSink {
     level.UncountAccess(r.IsWrite);
   }
 
-  const TCacheModel &First;
+  TCacheModel &First;
   const TExplanation Explanation;
   const bool KeepsUndo;
+  const bool Inclusive;
   std::vector<TSimSettings> Settings; // each lower level's, as a model of one level takes them
   std::vector<std::unique_ptr<TCacheLevel>> Levels;
   // The references of the accesses that the first level can take back, in the order they
   // began.
   std::deque<TReference> References;
+  // The copies those references invalidated, in the same order.
+  std::deque<TInvalidated> Invalidated;
+  // By level from the first: the blocks that an eviction below emptied there and no placement
+  // there has brought back since (inclusive only).
+  std::vector<std::unordered_set<std::uint32_t>> InvalidatedBlocks;
   // The processor's access that made the last transfer, and where it stands served.
   std::int64_t CurrentAccess = 0;
   TServed CurrentServed = TServed::First;
@@ -177,8 +288,11 @@ std::int64_t THierarchy::RunAccesses(std::int64_t count) {
   const std::int64_t begun = L1->RunAccesses(count, *Below);
   // What the first level can no longer take back, the levels below forget too.
   while (!Below->References.empty() &&
-         Below->References.front().ProcessorAccess < L1->FirstAccessNumber())
+         Below->References.front().ProcessorAccess < L1->FirstAccessNumber()) {
+    for (std::uint32_t k = 0; k < Below->References.front().Invalidations; ++k)
+      Below->Invalidated.pop_front();
     Below->References.pop_front();
+  }
   return begun;
 }
 
@@ -240,6 +354,7 @@ std::span<const TLevelVisit> THierarchy::LastPath() const {
     v.Hit = r->HitSlot >= 0;
     if (r->Classified && !v.Hit) v.Class = TCacheLevel::ClassOf(r->Access);
     if (v.Hit) v.Slot = static_cast<std::uint32_t>(r->HitSlot);
+    v.BackInvalidations = r->Invalidations;
     if (r->PlacedSlot >= 0) {
       v.Slot = static_cast<std::uint32_t>(r->PlacedSlot);
       if ((r->Access.Flags & TStoredAccess::FEvicted) != 0)

@@ -15,8 +15,12 @@
 //   without a fetch when the blocks are of one size (it is written whole), modified under
 //   write-back; under write-through, and under write-around on a miss, it is passed on below. A
 //   block written back into a larger block is a partial write, handled as a word written.
-// Each access at a level is a reference for its miss classifier. Levels keep what these rules put
-// in them (no level invalidates another's blocks).
+// Each access at a level is a reference for its miss classifier. Non-inclusive levels keep what
+// these rules put in them. In an inclusive hierarchy a lower level that evicts a block empties
+// every copy of it above (each smaller block it covers, the first level's included); a modified
+// copy makes the evicted block modified, so that the evicting level's write-back carries it down
+// with no access of the copy's own. The evicting level counts the copies (BackInvalidations), and
+// a level that then misses on a block so emptied counts that miss too (InvalidatedMisses).
 
 #include "explain/MissClass.h"
 #include "explain/Statistics.h"

@@ -40,10 +40,9 @@ std::optional<TSettingsError> CheckHierarchy(const THierarchySettings &settings,
   if (settings.Lower.size() > THierarchySettings::MaxLowerLevels)
     return TSettingsError{TSettingsField::CacheSize, TSettingsFault::OutOfRange,
                           "Hierarhija ima največ tri nivoje predpomnilnika (L1, L2 in L3)."};
-  if (settings.Instructions || settings.Inclusion != TInclusion::NonInclusive)
-    return TSettingsError{
-        TSettingsField::Organization, TSettingsFault::UnknownValue,
-        "Razdeljen L1 ter inkluzivna in ekskluzivna hierarhija še niso na voljo."};
+  if (settings.Instructions || settings.Inclusion == TInclusion::Exclusive)
+    return TSettingsError{TSettingsField::Organization, TSettingsFault::UnknownValue,
+                          "Razdeljen L1 in ekskluzivna hierarhija še nista na voljo."};
   for (std::size_t level = 0; level <= settings.Lower.size(); ++level) {
     const std::string name(LevelName(static_cast<TLevel>(level)));
     const TSimSettings s = settings.LevelSettings(level);

@@ -36,8 +36,8 @@ TSimSettings LowerLevelDefaults(const TSimSettings &base, std::size_t level,
 
 // Why the hierarchy cannot be simulated, or nothing: each level as CheckSettings sees it (the
 // message names the level), more than two lower levels, a lower level's block smaller than the
-// block of a level above it, and OPT below the first level (it is the bound of the first level's
-// policy only).
+// block of a level above it, OPT below the first level (it is the bound of the first level's
+// policy only), and what is not built yet: a split first level and an exclusive hierarchy.
 // Each level is held to the limits.
 std::optional<TSettingsError> CheckHierarchy(const THierarchySettings &settings,
                                              TLimits limits = TLimits::Windows);

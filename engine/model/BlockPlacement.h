@@ -59,8 +59,9 @@ std::int32_t TCacheLevel::Place(std::uint32_t address, std::uint16_t &set,
                                 TStoredAccess &access) {
   victimDirty = false;
   victimAddress = 0;
-  access.Flags &= static_cast<std::uint8_t>(
-      ~(TStoredAccess::FEvicted | TStoredAccess::FWrittenBack | TStoredAccess::FOldDirty));
+  access.Flags &=
+      static_cast<std::uint8_t>(~(TStoredAccess::FEvicted | TStoredAccess::FWrittenBack |
+                                  TStoredAccess::FOldDirty | TStoredAccess::FFilledFreed));
   const std::uint32_t blockNumber = address >> BlockBits;
   const std::uint32_t blockAddress = blockNumber << BlockBits;
 
@@ -71,9 +72,14 @@ std::int32_t TCacheLevel::Place(std::uint32_t address, std::uint16_t &set,
     if constexpr (Shape::Organization == orSetAssociative)
       set = static_cast<std::uint16_t>(range.Index);
     if (FilledSlots[range.Index] < range.Count) {
-      // The Valid slots of a range are a prefix of it, so this is the first empty slot. It held
-      // no block: the fill's undo token stands where a replacement keeps the displaced one.
-      const std::uint32_t slot = range.First + FilledSlots[range.Index]++;
+      // The lowest empty slot: a freed one, else the first never filled, which follows the
+      // filled ones. It held no block: the fill's undo token stands where a replacement keeps
+      // the displaced one.
+      std::uint32_t slot = range.First + FilledSlots[range.Index];
+      // Most levels never free a slot: the search stays out of the half-step's code.
+      if (FreedSlotCount != 0) [[unlikely]]
+        slot = TakeFreedSlot(range, slot, access);
+      ++FilledSlots[range.Index];
       Fill<Shape>(slot, blockAddress);
       access.OldSlotAddress = policy.Fill(range, slot);
       return static_cast<std::int32_t>(slot);

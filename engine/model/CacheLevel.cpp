@@ -28,7 +28,8 @@ TCacheLevel::TCacheLevel(TLevel level, const TSimSettings &settings, TExplanatio
                    (explanation != TExplanation::None && MemoryBlockCount(settings) >= (1u << 22))),
       WayBits(Log2(settings.Organization == orSetAssociative ? BlockCount / settings.Sets
                                                              : BlockCount)),
-      BlockTable(BlockCount), Index(IndexFor(settings, BlockCount)) {
+      BlockTable(BlockCount), Index(IndexFor(settings, BlockCount)),
+      FreedSlots(settings.Organization == orDirect ? 1 : BlockCount) {
   Counters.Level = level;
   Counters.TransfersPerBlock = static_cast<std::int32_t>(
       RoundHalfEven(static_cast<double>(settings.BlockSize) / settings.LineWidth));
@@ -110,6 +111,10 @@ void TCacheLevel::UndoPlace(std::uint32_t slot, const TStoredAccess &access) {
     --Counters.Evictions;
   } else if (associative) {
     --FilledSlots[RangeOfSlot(slot).Index];
+    if (access.Flags & TStoredAccess::FFilledFreed) {
+      FreedSlots.Add(slot);
+      ++FreedSlotCount;
+    }
   }
   if (access.Flags & TStoredAccess::FWrittenBack) {
     --Counters.WriteBacks;
@@ -123,4 +128,66 @@ void TCacheLevel::UndoPlace(std::uint32_t slot, const TStoredAccess &access) {
       else
         policy.UndoFill(range, slot, access.OldSlotAddress);
     });
+}
+
+std::optional<TInvalidation> TCacheLevel::Invalidate(std::uint32_t blockAddress) {
+  const bool associative = Settings.Organization != orDirect;
+  std::int32_t found = -1;
+  if (associative) {
+    found = Index.Find(blockAddress);
+  } else {
+    const std::uint32_t mapped = (blockAddress >> BlockBits) & (BlockCount - 1);
+    if (BlockTable[mapped].Valid && BlockTable[mapped].Address == blockAddress)
+      found = static_cast<std::int32_t>(mapped);
+  }
+  if (found < 0) return std::nullopt;
+  const auto slot = static_cast<std::uint32_t>(found);
+  TCacheBlock &block = BlockTable[slot];
+  TInvalidation invalidation{slot, 0, block.Dirty};
+  block.Valid = false;
+  block.Dirty = false;
+  block.Address = 0;
+  if (associative) {
+    Index.Erase(blockAddress);
+    const TSlotRange range = RangeOfSlot(slot);
+    --FilledSlots[range.Index];
+    FreedSlots.Add(slot);
+    ++FreedSlotCount;
+    invalidation.PolicyUndo =
+        WithPolicy([&](auto &policy) { return FreeSlot(policy, range, slot); });
+  }
+  return invalidation;
+}
+
+void TCacheLevel::UndoInvalidate(std::uint32_t blockAddress, const TInvalidation &invalidation) {
+  const std::uint32_t slot = invalidation.Slot;
+  TCacheBlock &block = BlockTable[slot];
+  if (Settings.Organization != orDirect) {
+    const TSlotRange range = RangeOfSlot(slot);
+    WithPolicy([&](auto &policy) { UndoFreeSlot(policy, range, slot, invalidation.PolicyUndo); });
+    FreedSlots.Remove(slot);
+    --FreedSlotCount;
+    ++FilledSlots[range.Index];
+    Index.Insert(blockAddress, static_cast<std::int32_t>(slot));
+  }
+  block.Address = blockAddress;
+  block.Valid = true;
+  block.Dirty = invalidation.Dirty;
+}
+
+std::uint32_t TCacheLevel::TakeFreedSlot(const TSlotRange &range, std::uint32_t neverFilled,
+                                         TStoredAccess &access) {
+  const std::int32_t freed = FreedSlots.LowestIn(range.First, range.Count);
+  if (freed < 0) return neverFilled;
+  const auto slot = static_cast<std::uint32_t>(freed);
+  FreedSlots.Remove(slot);
+  --FreedSlotCount;
+  access.Flags |= TStoredAccess::FFilledFreed;
+  return slot;
+}
+
+void TCacheLevel::CountCarriedWriteBack(TStoredAccess &access) {
+  access.Flags |= TStoredAccess::FWrittenBack;
+  ++Counters.WriteBacks;
+  ++Counters.MemoryAccesses;
 }

@@ -14,7 +14,9 @@
 #include "explain/Statistics.h"
 #include "model/BlockIndex.h"
 #include "model/CacheBlock.h"
+#include "model/Invalidation.h"
 #include "model/StepShape.h"
+#include "policies/SlotBits.h"
 #include "settings/SimSettings.h"
 #include "trace/ModelTrace.h"
 
@@ -25,13 +27,15 @@
 // Invariants while the level exists:
 // - a block address is held by at most one Valid slot (a block is placed only after its look-up
 //   failed);
-// - a slot that is not Valid is not Dirty, and no operation empties a slot;
-// - the Valid slots of each range (the whole cache, a set, or the one mapped slot) are a prefix of
-//   the range, since empty slots are filled lowest first and never emptied again;
+// - a slot that is not Valid is not Dirty; only Invalidate empties a slot (a level below evicted
+//   its block in an inclusive hierarchy);
+// - empty slots are filled lowest first: those Invalidate emptied (FreedSlots), then those never
+//   filled, which are the range's last Count - FilledSlots - (its freed slots) slots; without an
+//   invalidation the Valid slots of each range are a prefix of it;
 // - in orDirect a Valid slot i holds a block whose number mod BlockCount is i; in orSetAssociative
 //   a Valid slot of set s holds a block whose number mod Sets is s;
-// - a slot that is not Valid holds block address 0 (nothing empties a slot, so its undo token
-//   can stand where a replacement keeps the displaced address; see TStoredAccess);
+// - a slot that is not Valid holds block address 0 (so that a fill's undo token can stand where a
+//   replacement keeps the displaced address; see TStoredAccess);
 // - Counters.CacheAccesses == Counters.Hits.
 class TCacheLevel {
 public:
@@ -147,6 +151,21 @@ public:
   void UndoWriteIntoPlaced(std::uint32_t slot);
   void UndoBeginAccess(std::int64_t access);
 
+  // Empties the slot holding blockAddress, for a level below that evicted the block (an inclusive
+  // hierarchy); nothing when the block is not held. The slot's Uses stay, as the fewest-uses rule
+  // counts them per slot.
+  std::optional<TInvalidation> Invalidate(std::uint32_t blockAddress);
+  // Takes Invalidate back, the invalidations of a reference in reverse order.
+  void UndoInvalidate(std::uint32_t blockAddress, const TInvalidation &invalidation);
+  // The displaced block of the placement kept in access was clean here but modified in a copy
+  // above that its eviction invalidated: it is written back all the same (UndoPlace takes it
+  // back).
+  void CountCarriedWriteBack(TStoredAccess &access);
+  // Copies above that this level's evictions invalidated, and misses here on a block that an
+  // eviction below had invalidated (by: +1, or -1 to take one back).
+  void CountBackInvalidations(std::int64_t by) { Counters.BackInvalidations += by; }
+  void CountInvalidatedMiss(std::int64_t by) { Counters.InvalidatedMisses += by; }
+
   // The miss class kept with an access.
   static TMissClass ClassOf(const TStoredAccess &access) {
     return static_cast<TMissClass>((access.More & TStoredAccess::MClassMask) >>
@@ -176,6 +195,10 @@ private:
   auto CachedSlotOf() const {
     return [this](std::uint32_t block) { return Index.Find(block << BlockBits); };
   }
+  // The lowest freed slot of range, taken out of FreedSlots and marked in access, or
+  // neverFilled, the range's first slot never filled, when it has none.
+  [[gnu::noinline]] std::uint32_t TakeFreedSlot(const TSlotRange &range, std::uint32_t neverFilled,
+                                                TStoredAccess &access);
   template <class Shape> void Fill(std::uint32_t slot, std::uint32_t blockAddress);
   template <class Shape> void Overwrite(std::uint32_t slot, std::uint32_t blockAddress);
   void CountMiss(TMissClass missClass, std::int64_t by);
@@ -188,8 +211,11 @@ private:
   // is built, the others stay empty.
   TPolicies::TAny Policies;
   // Number of Valid slots in the whole cache (orAssociative) or in each set (orSetAssociative):
-  // because the Valid slots of a range are a prefix of it, the first empty slot that the plain
-  // scan finds is first + FilledSlots[range].
+  // with no freed slot in a range, its first empty slot is first + FilledSlots[range].
   std::vector<std::uint32_t> FilledSlots;
+  // The slots Invalidate emptied and no fill has taken since (the associative organisations),
+  // and how many there are.
+  TSlotBits FreedSlots;
+  std::uint32_t FreedSlotCount = 0;
   TLevelStatistics Counters;
 };

@@ -133,3 +133,15 @@ std::optional<TStepResult> TCacheModel::LastStep() const {
 std::size_t TCacheModel::HistoryMemoryBytes() const {
   return Simulation->HistoryMemoryBytes();
 }
+
+std::optional<TInvalidation> TCacheModel::InvalidateBlock(std::uint32_t blockAddress) {
+  return Simulation->L1.Invalidate(blockAddress);
+}
+
+void TCacheModel::UndoInvalidation(std::uint32_t blockAddress, const TInvalidation &invalidation) {
+  Simulation->L1.UndoInvalidate(blockAddress, invalidation);
+}
+
+void TCacheModel::CountInvalidatedMiss(std::int64_t by) {
+  Simulation->L1.CountInvalidatedMiss(by);
+}

@@ -20,6 +20,7 @@
 #include "explain/Statistics.h"
 #include "model/CacheBlock.h"
 #include "model/Explanation.h"
+#include "model/Invalidation.h"
 #include "model/Phase.h"
 #include "model/StepResult.h"
 #include "model/Transfers.h"
@@ -168,6 +169,15 @@ public:
   // nothing when there is none (a new model, or every half-step taken back).
   std::optional<TStepResult> LastStep() const;
   std::size_t HistoryMemoryBytes() const;
+
+  // For a hierarchy whose level below evicts a block held here (an inclusive hierarchy): empties
+  // the slot holding blockAddress, or gives nothing when the block is not held; the half-steps
+  // and their undo are untouched, so the hierarchy takes an invalidation back (UndoInvalidation)
+  // before it takes back the half-steps of the access that made it. CountInvalidatedMiss counts
+  // a miss here on a block so invalidated (by: +1, or -1 to take it back).
+  std::optional<TInvalidation> InvalidateBlock(std::uint32_t blockAddress);
+  void UndoInvalidation(std::uint32_t blockAddress, const TInvalidation &invalidation);
+  void CountInvalidatedMiss(std::int64_t by);
 
   // Hits / Addresses. Precondition: Addresses >= 1.
   double HitRatio() const;

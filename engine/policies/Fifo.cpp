@@ -4,11 +4,11 @@
 
 void TFifoPolicy::View(const TSlotRange &range, std::uint32_t filledSlots,
                        TPolicyState &state) const {
-  const std::uint32_t oldest = OldestWay[range.Index];
-  for (std::uint32_t i = 0; i < filledSlots; ++i)
-    state.FifoOrder.push_back(
-        static_cast<std::int32_t>(range.First + ((oldest + i) & (range.Count - 1))));
+  // The arrivals' recency order is the queue from its tail.
+  TPolicyState arrivals;
+  Arrivals.View(range, filledSlots, arrivals);
+  state.FifoOrder.assign(arrivals.RecencyOrder.rbegin(), arrivals.RecencyOrder.rend());
   if (filledSlots == range.Count)
-    state.Sentence = "Blok v reži " + std::to_string(range.First + oldest) +
+    state.Sentence = "Blok v reži " + std::to_string(NextVictim(range)) +
                      " je v obsegu najdlje, zato je prvi na vrsti za zamenjavo.";
 }

@@ -1,48 +1,45 @@
 #pragma once
 
+#include "policies/Lru.h"
 #include "policies/Policy.h"
 
-#include <vector>
-
-// First in, first out: the victim is the block that entered its range longest ago. A range fills
-// lowest first and each replacement puts the newest block where the oldest was, so the blocks of
-// a full range arrived in the cyclic order of their slots: a counter per range is its queue.
+// First in, first out: the victim is the block that entered its range longest ago. The order of
+// arrival is LRU's cycle with only the fills and replacements as references: a hit leaves it, a
+// fill or a replacement makes its slot the newest, and a freed slot leaves it, so that a block
+// placed in a freed slot joins the queue at its tail.
 class TFifoPolicy {
 public:
   static constexpr TReplacement Replacement = rpFIFO;
   static constexpr bool Draws = false;
 
-  explicit TFifoPolicy(const TPolicySetup &setup) : OldestWay(setup.RangeCount, 0) {}
+  explicit TFifoPolicy(const TPolicySetup &setup) : Arrivals(setup) {}
 
-  // Neither a hit nor a fill moves the queue: a fill joins it at the tail, which is where the
-  // counter already puts the range's next slot.
+  // A hit does not move the queue.
   THitUndo Hit(const TSlotRange &, std::uint32_t) { return 0; }
   void UndoHit(const TSlotRange &, std::uint32_t, THitUndo) {}
-  THitUndo Fill(const TSlotRange &, std::uint32_t) { return 0; }
-  void UndoFill(const TSlotRange &, std::uint32_t, THitUndo) {}
-
-  std::uint32_t Replace(const TSlotRange &range, TReplaceUndo &) {
-    std::uint32_t &oldest = OldestWay[range.Index];
-    const std::uint32_t victim = range.First + oldest;
-    oldest = (oldest + 1) & (range.Count - 1);
-    return victim;
+  THitUndo Fill(const TSlotRange &range, std::uint32_t slot) { return Arrivals.Fill(range, slot); }
+  void UndoFill(const TSlotRange &range, std::uint32_t slot, THitUndo token) {
+    Arrivals.UndoFill(range, slot, token);
   }
-  void UndoReplace(const TSlotRange &range, std::uint32_t, TReplaceUndo) {
-    std::uint32_t &oldest = OldestWay[range.Index];
-    oldest = (oldest - 1) & (range.Count - 1);
+  THitUndo Free(const TSlotRange &range, std::uint32_t slot) { return Arrivals.Free(range, slot); }
+  void UndoFree(const TSlotRange &range, std::uint32_t slot, THitUndo token) {
+    Arrivals.UndoFree(range, slot, token);
   }
 
-  std::int32_t NextVictim(const TSlotRange &range) const {
-    return static_cast<std::int32_t>(range.First + OldestWay[range.Index]);
+  std::uint32_t Replace(const TSlotRange &range, TReplaceUndo &undo) {
+    return Arrivals.Replace(range, undo);
   }
+  void UndoReplace(const TSlotRange &range, std::uint32_t slot, TReplaceUndo undo) {
+    Arrivals.UndoReplace(range, slot, undo);
+  }
+
+  std::int32_t NextVictim(const TSlotRange &range) const { return Arrivals.NextVictim(range); }
   std::int32_t LikelyVictim(const TSlotRange &range) const { return NextVictim(range); }
 
   // FifoOrder: the range's Valid slots, oldest first.
   void View(const TSlotRange &range, std::uint32_t filledSlots, TPolicyState &state) const;
 
 private:
-  // The place in each range of the block that arrived there longest ago: 0 while the range fills
-  // (its blocks arrived lowest slot first), after that the slot the next replacement takes.
-  std::vector<std::uint32_t> OldestWay;
+  TLruPolicy Arrivals; // referenced by fills and replacements only
 };
 static_assert(ReplacementPolicy<TFifoPolicy>);

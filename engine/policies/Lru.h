@@ -9,14 +9,15 @@
 // The Valid slots of each range form a cycle ordered by their last reference: from Head, the most
 // recent, Older leads to ever older slots and from the oldest back to Head; Newer is the reverse,
 // so Newer[Head] is the oldest. A replacement references the oldest, which so becomes the newest:
-// only Head moves. Slots are kept as their place in the range (at most 65,536, 16 bits).
+// only Head moves. Slots are kept as their place in the range (at most 65,536, 16 bits). A freed
+// slot leaves the cycle and a fill joins it as the newest, whichever slot of the range it takes.
 class TLruPolicy {
 public:
   static constexpr TReplacement Replacement = rpLRU;
   static constexpr bool Draws = false;
 
   explicit TLruPolicy(const TPolicySetup &setup)
-      : Older(setup.SlotCount, 0), Newer(setup.SlotCount, 0), Head(setup.RangeCount, 0) {}
+      : Older(setup.SlotCount, 0), Newer(setup.SlotCount, 0), Head(setup.RangeCount, Empty) {}
 
   // The token: the place of the slot that was just newer than slot (so that undo puts slot back
   // just older than it), or slot's own place when slot was already the newest.
@@ -40,23 +41,59 @@ public:
     LinkOlderThan(range, way, token);
   }
 
+  // The token: Alone when the range was empty.
   THitUndo Fill(const TSlotRange &range, std::uint32_t slot) {
     const std::uint32_t way = slot - range.First;
     std::uint32_t &head = Head[range.Index];
-    if (way == 0) {
+    const bool alone = head == Empty;
+    if (alone) {
       SetOlder(range, way, way);
       SetNewer(range, way, way);
     } else {
       LinkNewerThan(range, way, head);
     }
     head = way;
-    return 0;
+    return alone ? Alone : 0;
   }
-  void UndoFill(const TSlotRange &range, std::uint32_t slot, THitUndo) {
+  void UndoFill(const TSlotRange &range, std::uint32_t slot, THitUndo token) {
     const std::uint32_t way = slot - range.First;
-    if (way == 0) return; // the range is empty again
+    if (token & Alone) {
+      Head[range.Index] = Empty;
+      return;
+    }
     Head[range.Index] = OlderOf(range, way);
     Unlink(range, way);
+  }
+
+  // The token: the place of the slot that was just newer than slot, with WasHead when slot was the
+  // newest and Alone when it was the range's only Valid slot.
+  THitUndo Free(const TSlotRange &range, std::uint32_t slot) {
+    const std::uint32_t way = slot - range.First;
+    std::uint32_t &head = Head[range.Index];
+    const std::uint32_t newer = NewerOf(range, way);
+    if (newer == way) {
+      head = Empty;
+      return Alone;
+    }
+    THitUndo token = newer;
+    if (way == head) {
+      head = OlderOf(range, way);
+      token |= WasHead;
+    }
+    Unlink(range, way);
+    return token;
+  }
+  void UndoFree(const TSlotRange &range, std::uint32_t slot, THitUndo token) {
+    const std::uint32_t way = slot - range.First;
+    std::uint32_t &head = Head[range.Index];
+    if (token & Alone) {
+      SetOlder(range, way, way);
+      SetNewer(range, way, way);
+      head = way;
+      return;
+    }
+    LinkOlderThan(range, way, token & PlaceMask);
+    if (token & WasHead) head = way;
   }
 
   std::uint32_t Replace(const TSlotRange &range, TReplaceUndo &) {
@@ -77,6 +114,9 @@ public:
   void View(const TSlotRange &range, std::uint32_t filledSlots, TPolicyState &state) const;
 
 private:
+  static constexpr std::uint32_t Empty = ~std::uint32_t{0}; // Head of a range with no Valid slot
+  static constexpr THitUndo PlaceMask = 0xFFFF, WasHead = 1u << 16, Alone = 1u << 17;
+
   std::uint32_t OlderOf(const TSlotRange &range, std::uint32_t way) const {
     return Older[range.First + way];
   }
@@ -109,6 +149,6 @@ private:
   }
 
   std::vector<std::uint16_t> Older, Newer; // by slot: places in the slot's range
-  std::vector<std::uint32_t> Head;         // by range: the place of its most recent slot
+  std::vector<std::uint32_t> Head;         // by range: the place of its most recent slot, or Empty
 };
 static_assert(ReplacementPolicy<TLruPolicy>);

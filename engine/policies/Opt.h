@@ -65,6 +65,17 @@ public:
     SetNextUse(slot, TFutureUses::NoNextUse);
   }
 
+  // A freed slot has no next use, as an empty one. The token: its next use before, as a
+  // distance from now (0 for none); taken back within the same access.
+  THitUndo Free(const TSlotRange &, std::uint32_t slot) {
+    const std::int64_t before = NextUseOf(slot);
+    SetNextUse(slot, TFutureUses::NoNextUse);
+    return before == TFutureUses::NoNextUse ? 0 : static_cast<THitUndo>(before - Now);
+  }
+  void UndoFree(const TSlotRange &, std::uint32_t slot, THitUndo token) {
+    SetNextUse(slot, token == 0 ? TFutureUses::NoNextUse : Now + token);
+  }
+
   std::uint32_t Replace(const TSlotRange &range, TReplaceUndo &) {
     const auto victim = static_cast<std::uint32_t>(NextVictim(range));
     // The victim's next use, as a distance from now (0 for none), for taking the choice back.

@@ -10,9 +10,15 @@
 // The model calls a policy P, for a range r of the model's organisation, as follows:
 // - P(setup): built once with the model, every range empty.
 // - Hit(r, slot) -> THitUndo: a look-up found its block in slot (a Valid slot of r).
-// - Fill(r, slot) -> THitUndo: a block was placed in slot, the first empty slot of r. Empty slots
+// - Fill(r, slot) -> THitUndo: a block was placed in slot, the lowest empty slot of r. Empty slots
 //   fill first, lowest first, in every policy, so a policy sees the fills of a range in the order
-//   First, First + 1, ... and is asked for a victim only when all of them are filled.
+//   First, First + 1, ... until a slot is freed, and is asked for a victim only when all of them
+//   are filled.
+// - Free(r, slot) -> THitUndo, UndoFree(r, slot, token): slot's block was invalidated (a level
+//   below evicted it, in an inclusive hierarchy): slot is empty until a fill takes it again. A
+//   policy whose fill sets everything it keeps of a slot (a per-slot value or a path of bits)
+//   leaves both out, since a freed slot is filled again before its range's next choice; FreeSlot
+//   and UndoFreeSlot below call them where a policy has them.
 // - Replace(r, undo) -> slot: r is full: chooses the victim, records the reference of the block
 //   that takes its place, and leaves in undo what taking that back needs.
 // - UndoHit(r, slot, token), UndoFill(r, slot, token), UndoReplace(r, slot, undo): take the last
@@ -94,3 +100,17 @@ concept ReplacementPolicy = requires(P &policy, const P &constPolicy, const TPol
   { constPolicy.LikelyVictim(range) } -> std::same_as<std::int32_t>;
   constPolicy.View(range, slot, state);
 };
+
+// Tells policy that slot was freed, where it keeps an order of its slots that the freed slot must
+// leave; the token for UndoFreeSlot.
+template <class P> THitUndo FreeSlot(P &policy, const TSlotRange &range, std::uint32_t slot) {
+  if constexpr (requires { policy.Free(range, slot); })
+    return policy.Free(range, slot);
+  else
+    return 0;
+}
+template <class P>
+void UndoFreeSlot(P &policy, const TSlotRange &range, std::uint32_t slot, THitUndo token) {
+  if constexpr (requires { policy.UndoFree(range, slot, token); })
+    policy.UndoFree(range, slot, token);
+}

@@ -133,7 +133,7 @@ TEST(LevelSettings, RefusalsSayWhy) {
       {{"--set", "BlockSize=128", "--set", "L2.BlockSize=64"},
        "L2: blok (64 b) ne sme biti manjši"},
       {{"--trace", HandTrace, "--set", "L1I.CacheSize=1k"}, "Razdeljen L1"},
-      {{"--set", "L2.Ways=4", "--set", "Inclusion=inclusive"}, "inkluzivna"},
+      {{"--set", "L2.Ways=4", "--set", "Inclusion=exclusive"}, "ekskluzivna"},
       {{"--reuse", "--reuse-level", "L2"}, "--reuse-level L2: nivoja L2 ni"},
       {{"--reuse", "--reuse-level", "L3", "--set", "L2.Ways=4"}, "nivoja L3 nima vsaka"},
       {{"--reuse-level", "L2", "--set", "L2.Ways=4"}, "velja le skupaj z --reuse"},
@@ -163,6 +163,9 @@ TEST(LevelsRun, EveryLevelsFiguresAreThoseOfTheHierarchyRunDirectly) {
   l2.Sets = 128;
   l2.Replacement = rpLRU;
   l2.CacheAccessTime = "20";
+  TSimSettings smallL2 = l2;
+  smallL2.CacheSize = 2048;
+  smallL2.Sets = 8;
   TSimSettings l3 = l2;
   l3.CacheSize = 262144;
   l3.Organization = orAssociative;
@@ -171,6 +174,7 @@ TEST(LevelsRun, EveryLevelsFiguresAreThoseOfTheHierarchyRunDirectly) {
   struct TCase {
     std::vector<std::string> Args;
     std::vector<TSimSettings> Lower;
+    TInclusion Inclusion = TInclusion::NonInclusive;
   };
   const std::vector<std::string> l1Args{
       "--set", "CacheSize=4k",      "--set", "Ways=4",
@@ -181,6 +185,11 @@ TEST(LevelsRun, EveryLevelsFiguresAreThoseOfTheHierarchyRunDirectly) {
                      "L3.CacheSize=256k", "--set", "L3.Organization=orAssociative", "--set",
                      "L3.WriteMiss=mpWriteAround", "--set", "L3.CacheAccessTime=45"}),
        {l2, l3}},
+      // An inclusive L2 smaller than L1, so that its evictions take blocks that L1 holds.
+      {With(l1Args,
+            {"--set", "L2.CacheSize=2k", "--set", "L2.Ways=4", "--set", "Inclusion=inclusive"}),
+       {smallL2},
+       TInclusion::Inclusive},
   };
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.Lower.size());
@@ -189,6 +198,7 @@ TEST(LevelsRun, EveryLevelsFiguresAreThoseOfTheHierarchyRunDirectly) {
     THierarchySettings settings;
     settings.First = first;
     settings.Lower = c.Lower;
+    settings.Inclusion = c.Inclusion;
     SetRandomState(7);
     THierarchy hierarchy(settings, TModelOptions{.Explanation = TExplanation::ClassesOnly});
     hierarchy.RunAccesses(20000);
@@ -204,8 +214,12 @@ TEST(LevelsRun, EveryLevelsFiguresAreThoseOfTheHierarchyRunDirectly) {
     EXPECT_EQ(JsonNumber(run.Out, "average_access_time_ns"),
               std::to_string(*hierarchy.AverageAccessTime()));
     EXPECT_NEAR(std::stod(JsonNumber(run.Out, "amat_ns")), *hierarchy.Amat(), 0.0005);
-    EXPECT_NE(run.Out.find("\"back_invalidations\":0"), std::string::npos);
-    EXPECT_NE(run.Out.find("\"L2.CacheSize\":32768"), std::string::npos);
+    const std::int64_t invalidated = hierarchy.Statistics(1).BackInvalidations;
+    EXPECT_EQ(invalidated > 0, c.Inclusion == TInclusion::Inclusive);
+    EXPECT_NE(run.Out.find("\"back_invalidations\":" + std::to_string(invalidated)),
+              std::string::npos);
+    EXPECT_NE(run.Out.find("\"L2.CacheSize\":" + std::to_string(c.Lower[0].CacheSize)),
+              std::string::npos);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,10 @@ TSimSettings LevelOf(std::uint32_t cacheSize, std::uint32_t blockSize, TOrganiza
 
 THierarchySettings Hierarchy(std::size_t lower, TOrganization organization,
                              TReplacement replacement, TWriteHitPolicy writeHit,
-                             TWriteMissPolicy writeMiss, std::uint32_t l2BlockSize = 32) {
+                             TWriteMissPolicy writeMiss, std::uint32_t l2BlockSize = 32,
+                             TInclusion inclusion = TInclusion::NonInclusive) {
   THierarchySettings h;
+  h.Inclusion = inclusion;
   h.First = LevelOf(1024, 16, organization, replacement, writeHit, writeMiss);
   h.First.CacheAccessTime = "10";
   h.First.MemorySize = 262144;
@@ -42,9 +45,14 @@ THierarchySettings Hierarchy(std::size_t lower, TOrganization organization,
   h.First.WritePercent = 30;
   // L2 a different shape from L1, with L1's blocks (written back whole) or larger ones (written
   // in part), L3 larger blocks still; write policies crossed with L1's.
-  if (lower >= 1)
-    h.Lower.push_back(LevelOf(4096, l2BlockSize, orSetAssociative, rpLRU,
+  // An inclusive L2 of L1's size but not of its shape, so that it often evicts blocks that L1
+  // still holds.
+  const bool inclusive = inclusion == TInclusion::Inclusive;
+  if (lower >= 1) {
+    h.Lower.push_back(LevelOf(inclusive ? 1024 : 4096, l2BlockSize, orSetAssociative, rpLRU,
                               writeHit == mpWriteBack ? mpWriteThrough : mpWriteBack, writeMiss));
+    if (inclusive) h.Lower[0].Sets = 2;
+  }
   if (lower >= 2)
     h.Lower.push_back(LevelOf(16384, 64, orAssociative, replacement == rpOPT ? rpFIFO : replacement,
                               mpWriteBack, mpWriteAllocate));
@@ -66,11 +74,14 @@ template <class F> void ForEveryConfiguration(std::size_t lower, F &&f) {
           const auto organization = static_cast<TOrganization>(o);
           const auto writeHit = static_cast<TWriteHitPolicy>(h);
           const auto writeMiss = static_cast<TWriteMissPolicy>(m);
-          for (const std::uint32_t l2BlockSize : {16u, 32u}) {
-            SCOPED_TRACE(Describe(lower, organization, r, writeHit, writeMiss) + ", L2 blocks " +
-                         std::to_string(l2BlockSize));
-            f(Hierarchy(lower, organization, r, writeHit, writeMiss, l2BlockSize));
-          }
+          for (const std::uint32_t l2BlockSize : {16u, 32u})
+            for (const TInclusion inclusion : {TInclusion::NonInclusive, TInclusion::Inclusive}) {
+              if (lower == 0 && inclusion != TInclusion::NonInclusive) continue;
+              SCOPED_TRACE(Describe(lower, organization, r, writeHit, writeMiss) + ", L2 blocks " +
+                           std::to_string(l2BlockSize) + ", " +
+                           std::string(InclusionName(inclusion)));
+              f(Hierarchy(lower, organization, r, writeHit, writeMiss, l2BlockSize, inclusion));
+            }
         }
 }
 
@@ -102,6 +113,20 @@ TRun RunForward(THierarchy &h, int accesses) {
   return run;
 }
 
+// Whether every block held at a level is held, within its own block, at each level below.
+bool HoldsAboveOnlyWhatBelowHolds(const THierarchy &h) {
+  for (std::size_t lower = 1; lower < h.LevelCount(); ++lower) {
+    std::set<std::uint32_t> held;
+    for (const TCacheBlock &b : h.Blocks(lower))
+      if (b.Valid) held.insert(b.Address);
+    const std::uint32_t size = h.Settings.LevelSettings(lower).BlockSize;
+    for (std::size_t upper = 0; upper < lower; ++upper)
+      for (const TCacheBlock &b : h.Blocks(upper))
+        if (b.Valid && !held.contains(b.Address / size * size)) return false;
+  }
+  return true;
+}
+
 TEST(Hierarchy, OneLevelIsTheSingleCache) {
   ForEveryConfiguration(0, [](const THierarchySettings &settings) {
     SetRandomState(11);
@@ -119,9 +144,19 @@ TEST(Hierarchy, LevelsAgreeWithAPlainHierarchy) {
   for (const std::size_t lower : {1u, 2u})
     ForEveryConfiguration(lower, [](const THierarchySettings &settings) {
       constexpr int accesses = 3000;
+      const bool inclusive = settings.Inclusion == TInclusion::Inclusive;
       SetRandomState(5);
       THierarchy h(settings, {.Explanation = TExplanation::None});
-      const TRun run = RunForward(h, accesses);
+      TRun run;
+      for (int i = 0; i < accesses; ++i) {
+        TRun one = RunForward(h, 1);
+        run.Levels.push_back(one.Levels[0]);
+        run.ServedBy.push_back(one.ServedBy[0]);
+        // Checked now and then: a broken inclusion stays broken until the block is evicted.
+        if (inclusive && i % 16 == 0) {
+          ASSERT_TRUE(HoldsAboveOnlyWhatBelowHolds(h)) << "access " << i + 1;
+        }
+      }
       SetRandomState(5);
       test::TPlainHierarchy plain(settings);
       for (int i = 0; i < accesses; ++i) {
@@ -130,6 +165,7 @@ TEST(Hierarchy, LevelsAgreeWithAPlainHierarchy) {
       }
       EXPECT_EQ(run.Levels.back()[0].Hits, plain.First.Hits);
       EXPECT_EQ(run.Levels.back()[0].MemoryAccesses, plain.First.MemAccesses);
+      EXPECT_EQ(run.Levels.back()[0].InvalidatedMisses, plain.FirstCounts.InvalidatedMisses);
       for (std::size_t l = 1; l < h.LevelCount(); ++l) {
         SCOPED_TRACE(std::string(LevelName(static_cast<TLevel>(l))));
         const TLevelStatistics &e = run.Levels.back()[l];
@@ -141,8 +177,12 @@ TEST(Hierarchy, LevelsAgreeWithAPlainHierarchy) {
         EXPECT_EQ(e.MemoryAccesses, p.ToBelow);
         EXPECT_EQ(e.WriteBacks, p.WriteBacks);
         EXPECT_EQ(e.Evictions, p.Evictions);
+        EXPECT_EQ(e.BackInvalidations, p.BackInvalidations);
+        EXPECT_EQ(e.InvalidatedMisses, p.InvalidatedMisses);
       }
-      // The lower levels saw work of every kind.
+      // The lower levels saw work of every kind, and an inclusive one took blocks from above
+      // that were asked for again.
+      EXPECT_EQ(run.Levels.back()[1].BackInvalidations > 0, inclusive);
       EXPECT_GT(run.Levels.back()[1].Hits, 0);
       EXPECT_LT(run.Levels.back()[1].Hits, run.Levels.back()[1].Addresses);
     });
@@ -156,7 +196,9 @@ std::string Describe(const TPath &path) {
             (v.Class ? std::to_string(int(*v.Class)) : "-") + " slot " +
             (v.Slot ? std::to_string(*v.Slot) : "-") + " evicted " +
             (v.EvictedBlock ? std::to_string(*v.EvictedBlock) : "-") +
-            (v.WroteBack ? " wrote back" : "") + "; ";
+            (v.WroteBack ? " wrote back" : "") +
+            (v.BackInvalidations ? " invalidated " + std::to_string(v.BackInvalidations) : "") +
+            "; ";
   return text;
 }
 
@@ -224,6 +266,58 @@ TEST(Hierarchy, PathOfAWorkedExample) {
   while (h.UndoAccess()) {
   }
   EXPECT_TRUE(h.LastPath().empty());
+}
+
+// L1 direct, 2 KiB of 16-byte blocks; L2 inclusive, direct, 1 KiB of 32-byte blocks, so that
+// addresses 0 and 1024 share L2's slot 0 but not L1's slots. Write-back and write-allocate.
+TEST(Hierarchy, InclusiveEvictionTakesAModifiedCopyFromAbove) {
+  auto trace = std::make_shared<TTrace>();
+  trace->Accesses = {{0, true}, {1024, false}, {0, false}};
+  THierarchySettings settings;
+  settings.Inclusion = TInclusion::Inclusive;
+  settings.First.CacheSize = 2048;
+  settings.First.BlockSize = 16;
+  settings.First.Organization = orDirect;
+  settings.First.WriteHit = mpWriteBack;
+  TSimSettings l2 = settings.First;
+  l2.CacheSize = 1024;
+  l2.BlockSize = 32;
+  settings.Lower.push_back(l2);
+  THierarchy h(settings, {.Trace = trace});
+  using K = TVisitKind;
+  const TLevel L1 = TLevel::L1, L2 = TLevel::L2;
+  const TPath expected[] = {
+      // L1 holds block 0 modified; L2 holds it clean.
+      {{L1, false, K::Write, 0, false, mcCompulsory, 0u, {}, false, 0},
+       {L2, false, K::Fetch, 0, false, mcCompulsory, 0u, {}, false, 0}},
+      // L2 evicts block 0: L1's modified copy is invalidated and its data goes down with L2's
+      // write-back, with no access of L1's own.
+      {{L1, false, K::Read, 1024, false, mcCompulsory, 64u, {}, false, 0},
+       {L2, false, K::Fetch, 1024, false, mcCompulsory, 0u, 0u, true, 1}},
+      // Block 0 again misses in L1, on a block the eviction took; L2 evicts block 1024 (clean),
+      // whose copy in L1 goes too.
+      {{L1, false, K::Read, 0, false, mcConflict, 0u, {}, false, 0},
+       {L2, false, K::Fetch, 0, false, mcConflict, 0u, 1024u, false, 1}},
+  };
+  for (const TPath &path : expected) {
+    h.RunAccesses(1);
+    EXPECT_EQ(PathOf(h), path) << Describe(PathOf(h));
+  }
+  EXPECT_EQ(h.Statistics(0).WriteBacks, 0);
+  EXPECT_EQ(h.Statistics(0).InvalidatedMisses, 1);
+  EXPECT_EQ(h.Statistics(1).BackInvalidations, 2);
+  EXPECT_EQ(h.Statistics(1).WriteBacks, 1);
+  EXPECT_EQ(h.MemoryAccesses(), 4); // three fetches and the write-back
+  EXPECT_FALSE(h.Blocks(0)[64].Valid);
+
+  ASSERT_TRUE(h.UndoAccess());
+  ASSERT_TRUE(h.UndoAccess());
+  EXPECT_EQ(PathOf(h), expected[0]) << Describe(PathOf(h));
+  // The copy is back as it was: modified, in its slot.
+  EXPECT_TRUE(h.Blocks(0)[0].Valid);
+  EXPECT_TRUE(h.Blocks(0)[0].Dirty);
+  EXPECT_EQ(h.Statistics(1).BackInvalidations, 0);
+  EXPECT_EQ(h.Statistics(1).WriteBacks, 0);
 }
 
 TEST(Hierarchy, TakingAccessesBackEqualsGoingForward) {

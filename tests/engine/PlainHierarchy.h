@@ -9,20 +9,25 @@
 #include "hierarchy/Hierarchy.h"
 #include "hierarchy/HierarchySettings.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace test {
 
 struct TPlainCounts {
   std::int64_t Accesses = 0, Writes = 0, Hits = 0, ToBelow = 0, WriteBacks = 0, Evictions = 0;
+  std::int64_t BackInvalidations = 0, InvalidatedMisses = 0;
 };
 
 class TPlainHierarchy {
 public:
   explicit TPlainHierarchy(const THierarchySettings &settings)
-      : First(settings.First), FirstClasses(First.BlockCount) {
+      : First(settings.First), FirstClasses(First.BlockCount),
+        Inclusive(settings.Inclusion == TInclusion::Inclusive),
+        Invalidated(1 + settings.Lower.size()) {
     for (std::size_t i = 0; i < settings.Lower.size(); ++i) {
       Levels.push_back(std::make_unique<TLiteralCacheModel>(settings.LevelSettings(i + 1)));
       Classes.emplace_back(Levels.back()->BlockCount);
@@ -35,6 +40,10 @@ public:
   std::vector<std::unique_ptr<TLiteralCacheModel>> Levels; // L2, L3
   std::vector<TBruteMissClassifier> Classes;               // by lower level
   std::vector<TPlainCounts> Counts;
+  TPlainCounts FirstCounts; // the first level's own: its misses on invalidated blocks
+  const bool Inclusive;
+  // By level from L1: blocks that an eviction below emptied there, until placed there again.
+  std::vector<std::set<std::uint32_t>> Invalidated;
   std::optional<TLevel> ServedBy;
   // The last access's visits, in the order the levels were asked.
   std::vector<TLevelVisit> Path;
@@ -59,6 +68,11 @@ public:
             FirstClasses.Reference(step.Address >> First.BlockBits, step.IsHit, allocates);
         if (!step.IsHit) v.Class = c;
         if (step.IsHit) v.Slot = static_cast<std::uint32_t>(step.Slot);
+        const std::uint32_t blockAddress = step.Address >> First.BlockBits << First.BlockBits;
+        if (!step.IsHit && Invalidated[0].contains(blockAddress)) {
+          ++FirstCounts.InvalidatedMisses;
+          if (allocates) Invalidated[0].erase(blockAddress);
+        }
       }
       if (step.Placed) {
         TLevelVisit &v = Path[firstVisit];
@@ -81,6 +95,24 @@ public:
 private:
   enum class Kind { Fetch, Word, WriteBack };
 
+  // Empties the slot that holds the block at blockAddress, as a cache told to forget it does:
+  // the slot keeps its count of uses, and leaves FIFO's queue. Whether the block was modified,
+  // or nothing when the level does not hold it.
+  static std::optional<bool> Invalidate(TLiteralCacheModel &m, std::uint32_t blockAddress) {
+    for (std::size_t slot = 0; slot < m.Blocks.size(); ++slot) {
+      TLiteralBlock &b = m.Blocks[slot];
+      if (!b.Valid || b.Address != blockAddress) continue;
+      const bool dirty = b.Dirty;
+      b = {0, b.Uses, false, false};
+      for (std::deque<std::int32_t> &queue : m.Queues)
+        if (const auto at = std::find(queue.begin(), queue.end(), static_cast<std::int32_t>(slot));
+            at != queue.end())
+          queue.erase(at);
+      return dirty;
+    }
+    return std::nullopt;
+  }
+
   int ValidCount(const TLiteralCacheModel &m) const {
     int n = 0;
     for (const TLiteralBlock &b : m.Blocks)
@@ -100,6 +132,9 @@ private:
     if (write) ++c.Writes;
     const std::int32_t slot = m.FindBlock(address);
     const std::size_t visit = Path.size();
+    const std::uint32_t blockAddress = address >> m.BlockBits << m.BlockBits;
+    const bool invalidatedMiss = slot < 0 && Invalidated[i + 1].contains(blockAddress);
+    if (invalidatedMiss) ++c.InvalidatedMisses;
     {
       TLevelVisit &v = Path.emplace_back();
       v.Level = static_cast<TLevel>(i + 1);
@@ -143,10 +178,31 @@ private:
       if (old.Valid) v.EvictedBlock = old.Address;
       v.WroteBack = m.VictimDirty;
     }
-    if (m.VictimDirty) {
+    if (invalidatedMiss) Invalidated[i + 1].erase(blockAddress);
+    // Inclusive: the evicted block leaves every level above, and a modified copy there makes
+    // it modified.
+    bool modifiedAbove = false;
+    const TLiteralBlock &old = before[static_cast<std::size_t>(placed)];
+    if (Inclusive && old.Valid) {
+      std::uint32_t copies = 0;
+      for (std::size_t above = 0; above <= i; ++above) {
+        TLiteralCacheModel &upper = above == 0 ? First : *Levels[above - 1];
+        for (std::uint64_t a = old.Address; a < std::uint64_t{old.Address} + own;
+             a += upper.Settings.BlockSize)
+          if (const auto dirty = Invalidate(upper, static_cast<std::uint32_t>(a))) {
+            ++copies;
+            modifiedAbove = modifiedAbove || *dirty;
+            Invalidated[above].insert(static_cast<std::uint32_t>(a));
+          }
+      }
+      c.BackInvalidations += copies;
+      Path[visit].BackInvalidations = copies;
+    }
+    if (m.VictimDirty || modifiedAbove) {
+      Path[visit].WroteBack = true;
       ++c.WriteBacks;
       ++c.ToBelow;
-      To(i + 1, Kind::WriteBack, victim, own, false);
+      To(i + 1, Kind::WriteBack, old.Address, own, false);
     }
     if (kind != Kind::WriteBack) {
       ++c.ToBelow;
