@@ -1,5 +1,7 @@
 #include "hierarchy/Hierarchy.h"
 
+#include "hierarchy/FirstLevel.h"
+
 #include "base/Rounding.h"
 #include "model/BlockPlacement.h"
 #include "model/CacheLevel.h"
@@ -37,7 +39,7 @@ struct THierarchy::TLower final : TTransferSink {
     TServed ServedAfter = TServed::First;
   };
 
-  TLower(const THierarchySettings &settings, const TCacheModel &first, TExplanation explanation)
+  TLower(const THierarchySettings &settings, const TFirstLevel &first, TExplanation explanation)
       : First(first), Explanation(explanation), KeepsUndo(explanation == TExplanation::Full) {
     for (std::size_t i = 0; i < settings.Lower.size(); ++i)
       Settings.push_back(settings.LevelSettings(i + 1));
@@ -47,7 +49,7 @@ struct THierarchy::TLower final : TTransferSink {
                                                      explanation, nullptr));
   }
 
-  // From the first level: its access under way sends a transfer to L2.
+  // From the first level (either half): its access under way sends a transfer to L2.
   void Transfer(TTransfer transfer, std::uint32_t address, bool demand) override {
     const std::int64_t access = First.Addresses();
     if (access != CurrentAccess) {
@@ -141,7 +143,7 @@ struct THierarchy::TLower final : TTransferSink {
     level.UncountAccess(r.IsWrite);
   }
 
-  const TCacheModel &First;
+  const TFirstLevel &First;
   const TExplanation Explanation;
   const bool KeepsUndo;
   std::vector<TSimSettings> Settings; // each lower level's, as a model of one level takes them
@@ -157,18 +159,50 @@ struct THierarchy::TLower final : TTransferSink {
 THierarchy::THierarchy(const THierarchySettings &settings, TModelOptions options)
     : Settings(Checked(settings, options.Limits)) {
   const TExplanation explanation = options.Explanation;
-  L1 = std::make_unique<TCacheModel>(Settings.First, std::move(options));
+  L1 = std::make_unique<TFirstLevel>(Settings, std::move(options));
   Below = std::make_unique<TLower>(Settings, *L1, explanation);
 }
 
 THierarchy::~THierarchy() = default;
 
+const TCacheModel &THierarchy::First() const {
+  return L1->DataCache();
+}
+
+std::int64_t THierarchy::Accesses() const {
+  return L1->Addresses();
+}
+
+bool THierarchy::TraceEnded() const {
+  return L1->TraceEnded();
+}
+
 const TLevelStatistics &THierarchy::Statistics(std::size_t level) const {
-  return level == 0 ? L1->Statistics() : Below->Levels[level - 1]->Statistics();
+  const std::size_t first = L1->CacheCount();
+  return level < first ? L1->Cache(level).Statistics() : Below->Levels[level - first]->Statistics();
+}
+
+TLevelStatistics THierarchy::FirstLevelStatistics() const {
+  TLevelStatistics sum = Statistics(0);
+  for (std::size_t cache = 1; cache < L1->CacheCount(); ++cache) {
+    const TLevelStatistics &s = Statistics(cache);
+    sum.Addresses += s.Addresses;
+    sum.Writes += s.Writes;
+    sum.Hits += s.Hits;
+    sum.CacheAccesses += s.CacheAccesses;
+    sum.MemoryAccesses += s.MemoryAccesses;
+    sum.Evictions += s.Evictions;
+    sum.WriteBacks += s.WriteBacks;
+    sum.CompulsoryMisses += s.CompulsoryMisses;
+    sum.CapacityMisses += s.CapacityMisses;
+    sum.ConflictMisses += s.ConflictMisses;
+  }
+  return sum;
 }
 
 const std::vector<TCacheBlock> &THierarchy::Blocks(std::size_t level) const {
-  return level == 0 ? L1->Blocks() : Below->Levels[level - 1]->Blocks();
+  const std::size_t first = L1->CacheCount();
+  return level < first ? L1->Cache(level).Blocks() : Below->Levels[level - first]->Blocks();
 }
 
 std::int64_t THierarchy::RunAccesses(std::int64_t count) {
@@ -176,8 +210,8 @@ std::int64_t THierarchy::RunAccesses(std::int64_t count) {
   if (Below->Levels.empty()) return L1->RunAccesses(count);
   const std::int64_t begun = L1->RunAccesses(count, *Below);
   // What the first level can no longer take back, the levels below forget too.
-  while (!Below->References.empty() &&
-         Below->References.front().ProcessorAccess < L1->FirstAccessNumber())
+  const std::int64_t kept = L1->FirstAccessNumber();
+  while (!Below->References.empty() && Below->References.front().ProcessorAccess < kept)
     Below->References.pop_front();
   return begun;
 }
@@ -187,8 +221,8 @@ std::optional<TLevel> THierarchy::ServedBy() const {
   if (last == 0) return std::nullopt;
   TServed served = TServed::First;
   if (Below->Levels.empty()) {
-    // The model stands at its last access: a miss went to memory.
-    served = L1->IsHit() ? TServed::First : TServed::Memory;
+    // The cache that took it stands at its last access: a miss went to memory.
+    served = L1->Cache(L1->LastTaken().Cache).IsHit() ? TServed::First : TServed::Memory;
   } else if (Below->CurrentAccess == last) {
     // An access that sent nothing on as its own was a hit in the first level.
     served = Below->CurrentServed;
@@ -216,11 +250,16 @@ TVisitKind VisitKindOf(TTransfer transfer) {
 std::span<const TLevelVisit> THierarchy::LastPath() const {
   Path.clear();
   const std::int64_t last = L1->CompletedAccesses();
-  if (last == 0 || L1->Explanation() != TExplanation::Full || L1->AccessRecordCount() == 0 ||
-      L1->FirstAccessNumber() + static_cast<std::int64_t>(L1->AccessRecordCount()) - 1 != last)
+  if (last == 0 || L1->Explanation() != TExplanation::Full) return Path;
+  const TFirstLevel::TTaken taken = L1->LastTaken();
+  const TCacheModel &cache = L1->Cache(taken.Cache);
+  if (cache.AccessRecordCount() == 0 ||
+      cache.FirstAccessNumber() + static_cast<std::int64_t>(cache.AccessRecordCount()) - 1 !=
+          taken.Number)
     return Path;
-  const TAccessRecord a = L1->AccessRecord(L1->AccessRecordCount() - 1);
+  const TAccessRecord a = cache.AccessRecord(cache.AccessRecordCount() - 1);
   TLevelVisit &first = Path.emplace_back();
+  first.Instructions = taken.Cache + 1 < L1->CacheCount();
   first.Kind = a.IsWrite ? TVisitKind::Write : TVisitKind::Read;
   first.Address = a.Address;
   first.Hit = a.IsHit;
@@ -253,8 +292,11 @@ std::span<const TLevelVisit> THierarchy::LastPath() const {
 bool THierarchy::UndoAccess() {
   const std::int64_t last = L1->CompletedAccesses();
   if (last == 0) return false;
-  const auto back = L1->HalfStepsBackToAccess(last - 1);
-  if (!back || *back > L1->UndoableHalfSteps()) return false;
+  // Only the cache that took the access goes back; the other half of a split level stays.
+  const TFirstLevel::TTaken taken = L1->LastTaken();
+  TCacheModel &cache = L1->Taking(taken);
+  const auto back = cache.HalfStepsBackToAccess(taken.Number - 1);
+  if (!back || *back > cache.UndoableHalfSteps()) return false;
   if (!Below->Levels.empty()) {
     if (!Below->KeepsUndo) return false;
     while (!Below->References.empty() && Below->References.back().ProcessorAccess == last) {
@@ -268,13 +310,12 @@ bool THierarchy::UndoAccess() {
     Below->CurrentServed = before ? Below->References.back().ServedAfter : TServed::First;
   }
   for (std::int64_t i = 0; i < *back; ++i)
-    L1->UndoHalfStep();
+    cache.UndoHalfStep();
   return true;
 }
 
 std::optional<std::int32_t> THierarchy::LevelNs(std::size_t level) const {
-  return ParseTimeText(level == 0 ? Settings.First.CacheAccessTime
-                                  : Settings.Lower[level - 1].CacheAccessTime);
+  return ParseTimeText(Settings.CacheSettings(level).CacheAccessTime);
 }
 
 std::optional<std::int64_t> THierarchy::AverageAccessTime() const {
@@ -299,14 +340,30 @@ std::optional<double> THierarchy::Amat() const {
   const auto memoryNs = ParseTimeText(Settings.First.MemAccessTime);
   if (!memoryNs) return std::nullopt;
   const TLevelStatistics &last = Statistics(LevelCount() - 1);
+  // What a miss of the cache above costs: from memory up, t + m × below at each lower level.
   double below = static_cast<double>(*memoryNs) * last.TransfersPerBlock;
-  for (std::size_t level = LevelCount(); level-- > 0;) {
+  const std::size_t firstCaches = L1->CacheCount();
+  const auto missRatio = [](const TLevelStatistics &s) {
+    return static_cast<double>(s.Addresses - s.Hits) / static_cast<double>(s.Addresses);
+  };
+  for (std::size_t level = LevelCount(); level-- > firstCaches;) {
     const TLevelStatistics &s = Statistics(level);
     const auto ns = LevelNs(level);
     if (!ns || s.Addresses == 0) return std::nullopt;
-    const double missRatio =
-        static_cast<double>(s.Addresses - s.Hits) / static_cast<double>(s.Addresses);
-    below = *ns + missRatio * below;
+    below = *ns + missRatio(s) * below;
   }
-  return below;
+  // The first level: each of its caches' t + m × below, weighted by its share of the processor's
+  // accesses (one cache has all of them).
+  const std::int64_t processor = L1->Addresses();
+  if (processor == 0) return std::nullopt;
+  double amat = 0;
+  for (std::size_t cache = 0; cache < firstCaches; ++cache) {
+    const TLevelStatistics &s = Statistics(cache);
+    const auto ns = LevelNs(cache);
+    if (!ns) return std::nullopt;
+    if (s.Addresses == 0) continue;
+    const double share = static_cast<double>(s.Addresses) / static_cast<double>(processor);
+    amat += share * (*ns + missRatio(s) * below);
+  }
+  return amat;
 }
