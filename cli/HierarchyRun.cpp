@@ -25,7 +25,7 @@ bool Cancelled(const std::atomic<bool> *cancel) {
 TRunFigures ProcessorFigures(const THierarchy &hierarchy) {
   TRunFigures figures{hierarchy.FirstLevelStatistics(), hierarchy.AverageAccessTime()};
   const TLevelStatistics &last = hierarchy.Statistics(hierarchy.LevelCount() - 1);
-  figures.MemoryAccesses = last.MemoryAccesses;
+  figures.MemoryAccesses = hierarchy.MemoryAccesses();
   figures.TransfersPerBlock = last.TransfersPerBlock;
   figures.TransferBytes = last.TransferBytes;
   return figures;

@@ -303,14 +303,18 @@ std::vector<TLevelTexts> LevelsOf(const THierarchyOutcome &hierarchy) {
 // accesses: aI × (tI + mI × (...)) + aD × (tD + mD × (...)).
 std::optional<std::string> AmatText(const THierarchyOutcome &hierarchy) {
   if (!hierarchy.AmatNs) return std::nullopt;
-  const TLevelStatistics &last = hierarchy.Levels.back();
-  std::string below =
-      hierarchy.Settings.First.MemAccessTime + " × " + std::to_string(last.TransfersPerBlock);
+  // What a block costs from memory, by the transfers of the cache that fetches it.
+  const auto fromMemory = [&](std::size_t cache) {
+    return hierarchy.Settings.First.MemAccessTime + " × " +
+           std::to_string(hierarchy.Levels[cache].TransfersPerBlock);
+  };
+  std::string below = fromMemory(hierarchy.Levels.size() - 1);
   const std::size_t firstCaches = hierarchy.Settings.FirstCaches();
   // t + m × below, of cache level.
   const auto term = [&](std::size_t level) {
     const TLevelStatistics &s = hierarchy.Levels[level];
     const bool sum = level + 1 < hierarchy.Levels.size();
+    if (hierarchy.Levels.size() == firstCaches) below = fromMemory(level);
     return hierarchy.Settings.CacheSettings(level).CacheAccessTime + " + " +
            FormatHitRatio(s.Addresses - s.Hits, s.Addresses, ".") + " × " +
            (sum ? "(" + below + ")" : below);

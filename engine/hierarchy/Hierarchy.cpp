@@ -314,6 +314,17 @@ bool THierarchy::UndoAccess() {
   return true;
 }
 
+std::size_t THierarchy::FirstToMemory() const {
+  return Below->Levels.empty() ? 0 : LevelCount() - 1;
+}
+
+std::int64_t THierarchy::MemoryAccesses() const {
+  std::int64_t accesses = 0;
+  for (std::size_t cache = FirstToMemory(); cache < LevelCount(); ++cache)
+    accesses += Statistics(cache).MemoryAccesses;
+  return accesses;
+}
+
 std::optional<std::int32_t> THierarchy::LevelNs(std::size_t level) const {
   return ParseTimeText(Settings.CacheSettings(level).CacheAccessTime);
 }
@@ -329,9 +340,12 @@ std::optional<std::int64_t> THierarchy::AverageAccessTime() const {
   }
   const auto memoryNs = ParseTimeText(Settings.First.MemAccessTime);
   if (!memoryNs) return std::nullopt;
-  const TLevelStatistics &last = Statistics(LevelCount() - 1);
-  weighted += TInt128{*memoryNs} * last.MemoryAccesses * last.TransfersPerBlock;
-  total += last.MemoryAccesses;
+  // Each cache that talks to memory by its own blocks' transfers.
+  for (std::size_t cache = FirstToMemory(); cache < LevelCount(); ++cache) {
+    const TLevelStatistics &s = Statistics(cache);
+    weighted += TInt128{*memoryNs} * s.MemoryAccesses * s.TransfersPerBlock;
+    total += s.MemoryAccesses;
+  }
   if (total == 0) return 0;
   return RoundedQuotientHalfEven(weighted, total);
 }
@@ -339,9 +353,11 @@ std::optional<std::int64_t> THierarchy::AverageAccessTime() const {
 std::optional<double> THierarchy::Amat() const {
   const auto memoryNs = ParseTimeText(Settings.First.MemAccessTime);
   if (!memoryNs) return std::nullopt;
-  const TLevelStatistics &last = Statistics(LevelCount() - 1);
   // What a miss of the cache above costs: from memory up, t + m × below at each lower level.
-  double below = static_cast<double>(*memoryNs) * last.TransfersPerBlock;
+  const auto fromMemory = [&](std::size_t cache) {
+    return static_cast<double>(*memoryNs) * Statistics(cache).TransfersPerBlock;
+  };
+  double below = fromMemory(LevelCount() - 1);
   const std::size_t firstCaches = L1->CacheCount();
   const auto missRatio = [](const TLevelStatistics &s) {
     return static_cast<double>(s.Addresses - s.Hits) / static_cast<double>(s.Addresses);
@@ -363,7 +379,8 @@ std::optional<double> THierarchy::Amat() const {
     if (!ns) return std::nullopt;
     if (s.Addresses == 0) continue;
     const double share = static_cast<double>(s.Addresses) / static_cast<double>(processor);
-    amat += share * (*ns + missRatio(s) * below);
+    // With no level below, each half fetches its own blocks from memory.
+    amat += share * (*ns + missRatio(s) * (Below->Levels.empty() ? fromMemory(cache) : below));
   }
   return amat;
 }

@@ -88,8 +88,9 @@ public:
   TLevelStatistics FirstLevelStatistics() const;
   // The slots of a cache, as CacheModel.h's Blocks are L1's.
   const std::vector<TCacheBlock> &Blocks(std::size_t level) const;
-  // Accesses that reach memory: the last level's transfers.
-  std::int64_t MemoryAccesses() const { return Statistics(LevelCount() - 1).MemoryAccesses; }
+  // Accesses that reach memory: the last level's transfers (both halves' of a split first level
+  // with no level below it).
+  std::int64_t MemoryAccesses() const;
 
   // Completes the access under way, if any, then performs count whole accesses, stopping early
   // where a trace ends; returns how many it began.
@@ -123,6 +124,8 @@ public:
 private:
   // The access time of a level in nanoseconds; nothing when it is not a whole number.
   std::optional<std::int32_t> LevelNs(std::size_t level) const;
+  // The first of the caches that talk to memory, which run to the last one.
+  std::size_t FirstToMemory() const;
   // Where an access stands served: by the first level until a transfer of its own goes below.
   // Both halves of a split first level are First.
   enum class TServed : std::uint8_t { First, L2, L3, Memory };

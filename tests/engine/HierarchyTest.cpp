@@ -256,8 +256,10 @@ TEST(Hierarchy, SplitFirstLevelAgreesWithAPlainHierarchy) {
         EXPECT_EQ(end[2 + l].Hits, plain.Counts[l].Hits);
         EXPECT_EQ(end[2 + l].MemoryAccesses, plain.Counts[l].ToBelow);
       }
-      // Both halves' figures as the processor sees them.
+      // Both halves' figures as the processor sees them; with no L2 both talk to memory.
       EXPECT_EQ(h.FirstLevelStatistics().Hits, end[0].Hits + end[1].Hits);
+      EXPECT_EQ(h.MemoryAccesses(), lower == 0 ? end[0].MemoryAccesses + end[1].MemoryAccesses
+                                               : end.back().MemoryAccesses);
       EXPECT_EQ(h.Accesses(), accesses);
       EXPECT_TRUE(h.TraceEnded());
     });
