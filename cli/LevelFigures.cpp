@@ -42,7 +42,6 @@ std::vector<std::string> LevelFigureTexts(const TLevelStatistics &level,
 std::vector<std::string> LevelNames(const THierarchySettings &settings, std::size_t levels) {
   std::vector<std::string> names;
   for (std::size_t level = 0; level < levels; ++level)
-    names.emplace_back(level == 0 ? (settings.Instructions ? "L1D" : "L1")
-                                  : LevelName(static_cast<TLevel>(level)));
+    names.emplace_back(settings.CacheName(level));
   return names;
 }

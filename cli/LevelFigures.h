@@ -31,8 +31,8 @@ std::vector<std::string> LevelFigureTexts(const TLevelStatistics &level,
                                           const TSimSettings &levelSettings,
                                           std::int64_t processorAccesses);
 
-// The names of a hierarchy's levels from the processor down, as many as it has counters of:
-// "L1" ("L1D" when it is split), "L2", "L3".
+// The names of a hierarchy's caches from the processor down, as many as it has counters of:
+// "L1" (or "L1I" and "L1D" when it is split), "L2", "L3".
 std::vector<std::string> LevelNames(const THierarchySettings &settings, std::size_t levels);
 
 // Every name a level can have, in the order the CSV's columns take them.

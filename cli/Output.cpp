@@ -287,31 +287,55 @@ struct TLevelTexts {
 std::vector<TLevelTexts> LevelsOf(const THierarchyOutcome &hierarchy) {
   std::vector<TLevelTexts> levels;
   const std::vector<std::string> names = LevelNames(hierarchy.Settings, hierarchy.Levels.size());
+  // The processor's accesses: those of every cache of the first level.
+  std::int64_t processor = 0;
+  for (std::size_t cache = 0; cache < hierarchy.Settings.FirstCaches(); ++cache)
+    processor += hierarchy.Levels[cache].Addresses;
   for (std::size_t level = 0; level < hierarchy.Levels.size(); ++level)
-    levels.push_back({names[level], LevelFigureTexts(hierarchy.Levels[level],
-                                                     hierarchy.Settings.LevelSettings(level),
-                                                     hierarchy.Levels.front().Addresses)});
+    levels.push_back(
+        {names[level], LevelFigureTexts(hierarchy.Levels[level],
+                                        hierarchy.Settings.CacheSettings(level), processor)});
   return levels;
 }
 
 // The textbook AMAT written out with its numbers, t1 + m1 × (t2 + m2 × tmem × transfers), and its
-// value; nothing when it has none.
+// value; nothing when it has none. A split first level weights its halves by their shares of the
+// accesses: aI × (tI + mI × (...)) + aD × (tD + mD × (...)).
 std::optional<std::string> AmatText(const THierarchyOutcome &hierarchy) {
   if (!hierarchy.AmatNs) return std::nullopt;
-  const TLevelStatistics &last = hierarchy.Levels.back();
-  std::string below =
-      hierarchy.Settings.First.MemAccessTime + " × " + std::to_string(last.TransfersPerBlock);
-  for (std::size_t level = hierarchy.Levels.size(); level-- > 0;) {
+  // What a block costs from memory, by the transfers of the cache that fetches it.
+  const auto fromMemory = [&](std::size_t cache) {
+    return hierarchy.Settings.First.MemAccessTime + " × " +
+           std::to_string(hierarchy.Levels[cache].TransfersPerBlock);
+  };
+  std::string below = fromMemory(hierarchy.Levels.size() - 1);
+  const std::size_t firstCaches = hierarchy.Settings.FirstCaches();
+  // t + m × below, of cache level.
+  const auto term = [&](std::size_t level) {
     const TLevelStatistics &s = hierarchy.Levels[level];
     const bool sum = level + 1 < hierarchy.Levels.size();
-    std::string term = hierarchy.Settings.LevelSettings(level).CacheAccessTime;
-    term += " + ";
-    term += FormatHitRatio(s.Addresses - s.Hits, s.Addresses, ".");
-    term += " × ";
-    term += sum ? "(" + below + ")" : below;
-    below = std::move(term);
+    if (hierarchy.Levels.size() == firstCaches) below = fromMemory(level);
+    return hierarchy.Settings.CacheSettings(level).CacheAccessTime + " + " +
+           FormatHitRatio(s.Addresses - s.Hits, s.Addresses, ".") + " × " +
+           (sum ? "(" + below + ")" : below);
+  };
+  for (std::size_t level = hierarchy.Levels.size(); level-- > firstCaches;)
+    below = term(level);
+  std::string amat;
+  if (firstCaches == 1) {
+    amat = term(0);
+  } else {
+    std::int64_t processor = 0;
+    for (std::size_t cache = 0; cache < firstCaches; ++cache)
+      processor += hierarchy.Levels[cache].Addresses;
+    for (std::size_t cache = 0; cache < firstCaches; ++cache) {
+      if (hierarchy.Levels[cache].Addresses == 0) continue;
+      if (!amat.empty()) amat += " + ";
+      amat += FormatHitRatio(hierarchy.Levels[cache].Addresses, processor, ".") + " × (" +
+              term(cache) + ")";
+    }
   }
-  return below + " = " + MeanText(*hierarchy.AmatNs) + " ns";
+  return amat + " = " + MeanText(*hierarchy.AmatNs) + " ns";
 }
 
 std::string LevelsText(const THierarchyOutcome &hierarchy) {

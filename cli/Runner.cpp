@@ -402,7 +402,12 @@ std::variant<TRunReport, TFailure> RunLevels(const TCliOptions &options, const T
   } else if (r.TracePath) {
     const TTraceOptions traceOptions{
         .Format = options.TraceFormat.value_or(TTraceFormat::Detect),
-        .KeepInstructions = options.WithInstructions,
+        // A split first level's L1I takes the trace's instruction fetches.
+        .KeepInstructions =
+            options.WithInstructions || std::ranges::any_of(hierarchies,
+                                                            [](const THierarchySettings &h) {
+                                                              return h.Instructions.has_value();
+                                                            }),
         .MemorySize = std::ranges::max(firsts, {}, &TSimSettings::MemorySize).MemorySize,
         .MaxAccesses = static_cast<std::size_t>(std::min<std::int64_t>(
             stream.Accesses, static_cast<std::int64_t>(std::vector<TTraceAccess>().max_size())))};

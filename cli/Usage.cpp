@@ -93,6 +93,7 @@ Dostopi:
                         ali label (vrstice "0 7ff0a3b8": 0 branje, 1 pisanje,
                         2 ukaz)
   --with-instructions   ukazi (vrstice I, oznaka 2) so branja; sicer se izpustijo
+                        (razdeljen L1, L1I., jih vzame sam in pošlje v L1I)
   --access-list DATOTEKA
                         dostopi vaje iz seznama naslovov: en dostop v vrstici ali
                         več, ločenih z vejicami; naslov šestnajstiško (0x1A4,

@@ -1,5 +1,7 @@
 #include "hierarchy/Hierarchy.h"
 
+#include "hierarchy/FirstLevel.h"
+
 #include "base/Rounding.h"
 #include "model/BlockPlacement.h"
 #include "model/CacheLevel.h"
@@ -53,7 +55,7 @@ struct THierarchy::TLower final : TTransferSink {
     TInvalidation Undo;
   };
 
-  TLower(const THierarchySettings &settings, TCacheModel &first, TExplanation explanation)
+  TLower(const THierarchySettings &settings, TFirstLevel &first, TExplanation explanation)
       : First(first), Explanation(explanation), KeepsUndo(explanation == TExplanation::Full),
         Inclusive(settings.Inclusion == TInclusion::Inclusive),
         InvalidatedBlocks(1 + settings.Lower.size()) {
@@ -65,7 +67,7 @@ struct THierarchy::TLower final : TTransferSink {
                                                      explanation, nullptr));
   }
 
-  // From the first level: its access under way sends a transfer to L2.
+  // From the first level (either half): its access under way sends a transfer to L2.
   void Transfer(TTransfer transfer, std::uint32_t address, bool demand) override {
     const std::int64_t access = First.Addresses();
     if (access != CurrentAccess) {
@@ -77,7 +79,7 @@ struct THierarchy::TLower final : TTransferSink {
     const bool invalidatedMiss =
         Inclusive && missed && InvalidatedBlocks[0].contains(FirstBlockOf(address));
     if (invalidatedMiss) {
-      First.CountInvalidatedMiss(+1);
+      First.DataCache().CountInvalidatedMiss(+1);
       // A fetch brings the block back.
       if (transfer == TTransfer::Fetch) InvalidatedBlocks[0].erase(FirstBlockOf(address));
     }
@@ -90,19 +92,21 @@ struct THierarchy::TLower final : TTransferSink {
   }
 
   std::uint32_t FirstBlockOf(std::uint32_t address) const {
-    return address >> First.BlockBits() << First.BlockBits();
+    const TCacheModel &first = First.DataCache();
+    return address >> first.BlockBits() << first.BlockBits();
   }
   std::uint32_t BlockSizeAt(std::size_t level) const {
     return level == 0 ? First.Settings().BlockSize : Settings[level - 1].BlockSize;
   }
 
-  // The first level's copy of a block, emptied and restored: the one place that a hierarchy with
-  // more than one first level extends.
+  // The first level's copy of a block, emptied and restored: the one place that a split first
+  // level extends (CheckHierarchy refuses an inclusive hierarchy over one, so the first level is
+  // its data cache alone).
   std::optional<TInvalidation> InvalidateInFirst(std::uint32_t blockAddress) {
-    return First.InvalidateBlock(blockAddress);
+    return First.DataCache().InvalidateBlock(blockAddress);
   }
   void UndoInFirst(std::uint32_t blockAddress, const TInvalidation &invalidation) {
-    First.UndoInvalidation(blockAddress, invalidation);
+    First.DataCache().UndoInvalidation(blockAddress, invalidation);
   }
 
   // Lower level i evicted the block at blockAddress: every copy of it above (blocks of a level
@@ -236,7 +240,7 @@ struct THierarchy::TLower final : TTransferSink {
     if (r.Unmarked) InvalidatedBlocks[r.Level + 1].insert(block);
     if (r.InvalidatedMiss) level.CountInvalidatedMiss(-1);
     if (r.FirstUnmarked) InvalidatedBlocks[0].insert(FirstBlockOf(r.Access.Address));
-    if (r.FirstInvalidatedMiss) First.CountInvalidatedMiss(-1);
+    if (r.FirstInvalidatedMiss) First.DataCache().CountInvalidatedMiss(-1);
     if (r.WroteIntoPlaced) level.UndoWriteIntoPlaced(static_cast<std::uint32_t>(r.PlacedSlot));
     if (r.WroteHit) level.UndoWriteWord(static_cast<std::uint32_t>(r.HitSlot), r.Access);
     level.CountMemoryAccess(-r.Passed);
@@ -246,7 +250,7 @@ struct THierarchy::TLower final : TTransferSink {
     level.UncountAccess(r.IsWrite);
   }
 
-  TCacheModel &First;
+  TFirstLevel &First;
   const TExplanation Explanation;
   const bool KeepsUndo;
   const bool Inclusive;
@@ -268,18 +272,50 @@ struct THierarchy::TLower final : TTransferSink {
 THierarchy::THierarchy(const THierarchySettings &settings, TModelOptions options)
     : Settings(Checked(settings, options.Limits)) {
   const TExplanation explanation = options.Explanation;
-  L1 = std::make_unique<TCacheModel>(Settings.First, std::move(options));
+  L1 = std::make_unique<TFirstLevel>(Settings, std::move(options));
   Below = std::make_unique<TLower>(Settings, *L1, explanation);
 }
 
 THierarchy::~THierarchy() = default;
 
+const TCacheModel &THierarchy::First() const {
+  return L1->DataCache();
+}
+
+std::int64_t THierarchy::Accesses() const {
+  return L1->Addresses();
+}
+
+bool THierarchy::TraceEnded() const {
+  return L1->TraceEnded();
+}
+
 const TLevelStatistics &THierarchy::Statistics(std::size_t level) const {
-  return level == 0 ? L1->Statistics() : Below->Levels[level - 1]->Statistics();
+  const std::size_t first = L1->CacheCount();
+  return level < first ? L1->Cache(level).Statistics() : Below->Levels[level - first]->Statistics();
+}
+
+TLevelStatistics THierarchy::FirstLevelStatistics() const {
+  TLevelStatistics sum = Statistics(0);
+  for (std::size_t cache = 1; cache < L1->CacheCount(); ++cache) {
+    const TLevelStatistics &s = Statistics(cache);
+    sum.Addresses += s.Addresses;
+    sum.Writes += s.Writes;
+    sum.Hits += s.Hits;
+    sum.CacheAccesses += s.CacheAccesses;
+    sum.MemoryAccesses += s.MemoryAccesses;
+    sum.Evictions += s.Evictions;
+    sum.WriteBacks += s.WriteBacks;
+    sum.CompulsoryMisses += s.CompulsoryMisses;
+    sum.CapacityMisses += s.CapacityMisses;
+    sum.ConflictMisses += s.ConflictMisses;
+  }
+  return sum;
 }
 
 const std::vector<TCacheBlock> &THierarchy::Blocks(std::size_t level) const {
-  return level == 0 ? L1->Blocks() : Below->Levels[level - 1]->Blocks();
+  const std::size_t first = L1->CacheCount();
+  return level < first ? L1->Cache(level).Blocks() : Below->Levels[level - first]->Blocks();
 }
 
 std::int64_t THierarchy::RunAccesses(std::int64_t count) {
@@ -287,8 +323,8 @@ std::int64_t THierarchy::RunAccesses(std::int64_t count) {
   if (Below->Levels.empty()) return L1->RunAccesses(count);
   const std::int64_t begun = L1->RunAccesses(count, *Below);
   // What the first level can no longer take back, the levels below forget too.
-  while (!Below->References.empty() &&
-         Below->References.front().ProcessorAccess < L1->FirstAccessNumber()) {
+  const std::int64_t kept = L1->FirstAccessNumber();
+  while (!Below->References.empty() && Below->References.front().ProcessorAccess < kept) {
     for (std::uint32_t k = 0; k < Below->References.front().Invalidations; ++k)
       Below->Invalidated.pop_front();
     Below->References.pop_front();
@@ -301,8 +337,8 @@ std::optional<TLevel> THierarchy::ServedBy() const {
   if (last == 0) return std::nullopt;
   TServed served = TServed::First;
   if (Below->Levels.empty()) {
-    // The model stands at its last access: a miss went to memory.
-    served = L1->IsHit() ? TServed::First : TServed::Memory;
+    // The cache that took it stands at its last access: a miss went to memory.
+    served = L1->Cache(L1->LastTaken().Cache).IsHit() ? TServed::First : TServed::Memory;
   } else if (Below->CurrentAccess == last) {
     // An access that sent nothing on as its own was a hit in the first level.
     served = Below->CurrentServed;
@@ -330,11 +366,16 @@ TVisitKind VisitKindOf(TTransfer transfer) {
 std::span<const TLevelVisit> THierarchy::LastPath() const {
   Path.clear();
   const std::int64_t last = L1->CompletedAccesses();
-  if (last == 0 || L1->Explanation() != TExplanation::Full || L1->AccessRecordCount() == 0 ||
-      L1->FirstAccessNumber() + static_cast<std::int64_t>(L1->AccessRecordCount()) - 1 != last)
+  if (last == 0 || L1->Explanation() != TExplanation::Full) return Path;
+  const TFirstLevel::TTaken taken = L1->LastTaken();
+  const TCacheModel &cache = L1->Cache(taken.Cache);
+  if (cache.AccessRecordCount() == 0 ||
+      cache.FirstAccessNumber() + static_cast<std::int64_t>(cache.AccessRecordCount()) - 1 !=
+          taken.Number)
     return Path;
-  const TAccessRecord a = L1->AccessRecord(L1->AccessRecordCount() - 1);
+  const TAccessRecord a = cache.AccessRecord(cache.AccessRecordCount() - 1);
   TLevelVisit &first = Path.emplace_back();
+  first.Instructions = taken.Cache + 1 < L1->CacheCount();
   first.Kind = a.IsWrite ? TVisitKind::Write : TVisitKind::Read;
   first.Address = a.Address;
   first.Hit = a.IsHit;
@@ -368,8 +409,11 @@ std::span<const TLevelVisit> THierarchy::LastPath() const {
 bool THierarchy::UndoAccess() {
   const std::int64_t last = L1->CompletedAccesses();
   if (last == 0) return false;
-  const auto back = L1->HalfStepsBackToAccess(last - 1);
-  if (!back || *back > L1->UndoableHalfSteps()) return false;
+  // Only the cache that took the access goes back; the other half of a split level stays.
+  const TFirstLevel::TTaken taken = L1->LastTaken();
+  TCacheModel &cache = L1->Taking(taken);
+  const auto back = cache.HalfStepsBackToAccess(taken.Number - 1);
+  if (!back || *back > cache.UndoableHalfSteps()) return false;
   if (!Below->Levels.empty()) {
     if (!Below->KeepsUndo) return false;
     while (!Below->References.empty() && Below->References.back().ProcessorAccess == last) {
@@ -383,13 +427,23 @@ bool THierarchy::UndoAccess() {
     Below->CurrentServed = before ? Below->References.back().ServedAfter : TServed::First;
   }
   for (std::int64_t i = 0; i < *back; ++i)
-    L1->UndoHalfStep();
+    cache.UndoHalfStep();
   return true;
 }
 
+std::size_t THierarchy::FirstToMemory() const {
+  return Below->Levels.empty() ? 0 : LevelCount() - 1;
+}
+
+std::int64_t THierarchy::MemoryAccesses() const {
+  std::int64_t accesses = 0;
+  for (std::size_t cache = FirstToMemory(); cache < LevelCount(); ++cache)
+    accesses += Statistics(cache).MemoryAccesses;
+  return accesses;
+}
+
 std::optional<std::int32_t> THierarchy::LevelNs(std::size_t level) const {
-  return ParseTimeText(level == 0 ? Settings.First.CacheAccessTime
-                                  : Settings.Lower[level - 1].CacheAccessTime);
+  return ParseTimeText(Settings.CacheSettings(level).CacheAccessTime);
 }
 
 std::optional<std::int64_t> THierarchy::AverageAccessTime() const {
@@ -403,9 +457,12 @@ std::optional<std::int64_t> THierarchy::AverageAccessTime() const {
   }
   const auto memoryNs = ParseTimeText(Settings.First.MemAccessTime);
   if (!memoryNs) return std::nullopt;
-  const TLevelStatistics &last = Statistics(LevelCount() - 1);
-  weighted += TInt128{*memoryNs} * last.MemoryAccesses * last.TransfersPerBlock;
-  total += last.MemoryAccesses;
+  // Each cache that talks to memory by its own blocks' transfers.
+  for (std::size_t cache = FirstToMemory(); cache < LevelCount(); ++cache) {
+    const TLevelStatistics &s = Statistics(cache);
+    weighted += TInt128{*memoryNs} * s.MemoryAccesses * s.TransfersPerBlock;
+    total += s.MemoryAccesses;
+  }
   if (total == 0) return 0;
   return RoundedQuotientHalfEven(weighted, total);
 }
@@ -413,22 +470,43 @@ std::optional<std::int64_t> THierarchy::AverageAccessTime() const {
 std::optional<double> THierarchy::Amat() const {
   const auto memoryNs = ParseTimeText(Settings.First.MemAccessTime);
   if (!memoryNs) return std::nullopt;
-  const TLevelStatistics &last = Statistics(LevelCount() - 1);
-  double below = static_cast<double>(*memoryNs) * last.TransfersPerBlock;
-  for (std::size_t level = LevelCount(); level-- > 0;) {
+  // What a miss of the cache above costs: from memory up, t + m × below at each lower level.
+  const auto fromMemory = [&](std::size_t cache) {
+    return static_cast<double>(*memoryNs) * Statistics(cache).TransfersPerBlock;
+  };
+  double below = fromMemory(LevelCount() - 1);
+  const std::size_t firstCaches = L1->CacheCount();
+  const auto missRatio = [](const TLevelStatistics &s) {
+    return static_cast<double>(s.Addresses - s.Hits) / static_cast<double>(s.Addresses);
+  };
+  for (std::size_t level = LevelCount(); level-- > firstCaches;) {
     const TLevelStatistics &s = Statistics(level);
     const auto ns = LevelNs(level);
     if (!ns || s.Addresses == 0) return std::nullopt;
-    const double missRatio =
-        static_cast<double>(s.Addresses - s.Hits) / static_cast<double>(s.Addresses);
-    below = *ns + missRatio * below;
+    below = *ns + missRatio(s) * below;
   }
-  return below;
+  // The first level: each of its caches' t + m × below, weighted by its share of the processor's
+  // accesses (one cache has all of them).
+  const std::int64_t processor = L1->Addresses();
+  if (processor == 0) return std::nullopt;
+  double amat = 0;
+  for (std::size_t cache = 0; cache < firstCaches; ++cache) {
+    const TLevelStatistics &s = Statistics(cache);
+    const auto ns = LevelNs(cache);
+    if (!ns) return std::nullopt;
+    if (s.Addresses == 0) continue;
+    const double share = static_cast<double>(s.Addresses) / static_cast<double>(processor);
+    // With no level below, each half fetches its own blocks from memory.
+    amat += share * (*ns + missRatio(s) * (Below->Levels.empty() ? fromMemory(cache) : below));
+  }
+  return amat;
 }
 
 bool THierarchy::BeginAccess() {
-  if (L1->AccessUnderWay() || L1->TraceEnded()) return false;
+  if (L1->CacheCount() != 1) return false;
+  TCacheModel &first = L1->DataCache();
+  if (first.AccessUnderWay() || first.TraceEnded()) return false;
   // A look-up sends nothing below: the levels below hear of the access at its transfers.
-  L1->HalfStep();
+  first.HalfStep();
   return true;
 }

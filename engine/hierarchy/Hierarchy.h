@@ -4,6 +4,11 @@
 // the last level talking to memory. With no lower level every figure is the single cache's.
 //
 //   processor ──> L1 (TCacheModel) ──transfers──> L2 (TCacheLevel) ──> L3 ──> memory
+//            or   L1I + L1D (FirstLevel.h) ─┘
+//
+// With a trace, the first level can be split: instruction fetches go to L1I and loads and stores
+// to L1D, both sending to the one L2 (or to memory). The caches are then numbered L1I (0), L1D
+// (1), L2 (2), L3 (3); otherwise L1 (0), L2 (1), L3 (2), as THierarchySettings::CacheName says.
 //
 // A transfer is one access at the level below, in this order within a half-step: a block written
 // back (before the fetch it makes room for), a block fetched for a miss (a read), a word written
@@ -61,6 +66,8 @@ struct TLevelVisit {
   bool operator==(const TLevelVisit &) const = default;
 };
 
+class TFirstLevel;
+
 class THierarchy {
 public:
   // Throws TSettingsRejected when CheckHierarchy refuses the settings. Under TExplanation::Full
@@ -71,52 +78,66 @@ public:
   THierarchy &operator=(const THierarchy &) = delete;
 
   const THierarchySettings Settings;
-  const TCacheModel &First() const { return *L1; }
+  // L1, or L1D of a split first level.
+  const TCacheModel &First() const;
+  // The processor's accesses begun: those of both halves of a split first level.
+  std::int64_t Accesses() const;
+  // The trace ran out: every access of it has been completed.
+  bool TraceEnded() const;
 
-  // L1, L2 ...: as many as the settings have.
-  std::size_t LevelCount() const { return 1 + Settings.Lower.size(); }
+  // The caches L1 (or L1I, L1D), L2 ...: as many as the settings have, numbered as above.
+  std::size_t LevelCount() const { return Settings.CacheCount(); }
   const TLevelStatistics &Statistics(std::size_t level) const;
-  // The slots of a level, as CacheModel.h's Blocks are L1's.
+  // The first level's counters as the processor sees them: L1's, or L1I's and L1D's added up.
+  TLevelStatistics FirstLevelStatistics() const;
+  // The slots of a cache, as CacheModel.h's Blocks are L1's.
   const std::vector<TCacheBlock> &Blocks(std::size_t level) const;
-  // Accesses that reach memory: the last level's transfers.
-  std::int64_t MemoryAccesses() const { return Statistics(LevelCount() - 1).MemoryAccesses; }
+  // Accesses that reach memory: the last level's transfers (both halves' of a split first level
+  // with no level below it).
+  std::int64_t MemoryAccesses() const;
 
   // Completes the access under way, if any, then performs count whole accesses, stopping early
   // where a trace ends; returns how many it began.
   std::int64_t RunAccesses(std::int64_t count);
-  // Where the last completed access was served: the first level whose look-up for it hit, or
-  // nothing for memory.
+  // Where the last completed access was served: the first level whose look-up for it hit (L1 for
+  // either half of a split first level; LastPath says which), or nothing for memory.
   std::optional<TLevel> ServedBy() const;
 
   // What the last completed access did, level by level in the order the levels were asked:
-  // the first level's look-up, then each transfer's access at the level below as it began (a
-  // write-back before the fetch it makes room for). Kept under TExplanation::Full, for the
-  // accesses that can be taken back; empty otherwise and before any access. Valid until the
-  // next call that changes the hierarchy.
+  // the first level's look-up (at L1I or L1D when split), then each transfer's access at the level
+  // below as it began (a write-back before the fetch it makes room for). Kept under
+  // TExplanation::Full, for the accesses that can be taken back; empty otherwise and before any
+  // access. Valid until the next call that changes the hierarchy.
   std::span<const TLevelVisit> LastPath() const;
 
   // Takes the last completed access back at every level; false when none can be.
   bool UndoAccess();
 
-  // (Σ over levels of hits × the level's time + memory accesses × memory time × the last level's
+  // (Σ over caches of hits × the cache's time + memory accesses × memory time × the last level's
   // TransfersPerBlock) / (Σ of hits + memory accesses) in nanoseconds, rounded half to even; 0
   // before any access. With one level, the single cache's figure. Nothing when a time is not a
   // whole number.
   std::optional<std::int64_t> AverageAccessTime() const;
   // The textbook figure from the local miss ratios: t1 + m1 × (t2 + m2 × (... + mn × tmem ×
   // TransfersPerBlock)), in nanoseconds; nothing when a time is not a whole number or a level has
-  // had no access.
+  // had no access. A split first level weights its halves by their shares of the processor's
+  // accesses: (aI × (tI + mI × B) + aD × (tD + mD × B)) / (aI + aD), with B = t2 + m2 × (...),
+  // what a miss costs below; a half that had no access counts for nothing.
   std::optional<double> Amat() const;
 
 private:
   // The access time of a level in nanoseconds; nothing when it is not a whole number.
   std::optional<std::int32_t> LevelNs(std::size_t level) const;
+  // The first of the caches that talk to memory, which run to the last one.
+  std::size_t FirstToMemory() const;
   // Where an access stands served: by the first level until a transfer of its own goes below.
+  // Both halves of a split first level are First.
   enum class TServed : std::uint8_t { First, L2, L3, Memory };
   // The lower levels, and what taking their accesses back needs (Hierarchy.cpp).
   struct TLower;
 
-  std::unique_ptr<TCacheModel> L1;
+  // The only way to the first level's caches, both halves of a split one (FirstLevel.h).
+  std::unique_ptr<TFirstLevel> L1;
   std::unique_ptr<TLower> Below;
   // LastPath's answer, built when asked.
   mutable std::vector<TLevelVisit> Path;
@@ -125,6 +146,7 @@ public:
   // The first level's look-up of the next access alone, for a window that asks about it before
   // showing it: First() then stands right after the look-up, where FactsAtLookup reads it, and
   // RunAccesses(0) completes the access. Nothing is taken back until then. False, changing
-  // nothing, with an access under way or at a trace's end.
+  // nothing, with an access under way, at a trace's end, or with a split first level (whose next
+  // access's half the quiz does not ask about).
   bool BeginAccess();
 };

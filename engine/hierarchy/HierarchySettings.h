@@ -7,6 +7,7 @@
 #include "settings/SimSettings.h"
 
 #include <optional>
+#include <string_view>
 #include <vector>
 
 struct THierarchySettings {
@@ -22,9 +23,22 @@ struct THierarchySettings {
   std::optional<TSimSettings> Instructions;
   TInclusion Inclusion = TInclusion::NonInclusive;
 
-  // Level k (0 for L1) as a model of one level takes it: a lower level with the first level's
-  // stream, memory, word, bus and memory time.
+  // Level k (0 for L1, L1D when split) as a model of one level takes it: a lower level with the
+  // first level's stream, memory, word, bus and memory time.
   TSimSettings LevelSettings(std::size_t level) const;
+
+  // The caches from the processor down, as a hierarchy reports them: L1, or L1I then L1D when the
+  // first level is split, then L2 and L3. FirstCaches of them take the processor's accesses.
+  std::size_t FirstCaches() const { return Instructions ? 2 : 1; }
+  std::size_t CacheCount() const { return FirstCaches() + Lower.size(); }
+  // "L1", "L1I", "L1D", "L2" or "L3".
+  std::string_view CacheName(std::size_t cache) const;
+  // As LevelSettings; L1I with the first level's stream, memory, word, bus and memory time.
+  TSimSettings CacheSettings(std::size_t cache) const;
+  // The level cache i belongs to: both halves of a split first level are level 0.
+  std::size_t LevelOfCache(std::size_t cache) const {
+    return cache < FirstCaches() ? 0 : cache + 1 - FirstCaches();
+  }
 };
 
 // A lower level as it stands before anyone sets it, built on base (the stream, memory, word and
@@ -34,10 +48,12 @@ struct THierarchySettings {
 TSimSettings LowerLevelDefaults(const TSimSettings &base, std::size_t level,
                                 std::uint32_t blockAbove);
 
-// Why the hierarchy cannot be simulated, or nothing: each level as CheckSettings sees it (the
-// message names the level), more than two lower levels, a lower level's block smaller than the
-// block of a level above it, OPT below the first level (it is the bound of the first level's
-// policy only), and what is not built yet: a split first level and an exclusive hierarchy.
+// Why the hierarchy cannot be simulated, or nothing: each cache as CheckSettings sees it (the
+// message names it), more than two lower levels, a lower level's block smaller than the block of
+// a cache above it, OPT below the first level (it is the bound of the first level's policy
+// only), and what is not built yet: an exclusive hierarchy, and an inclusive one over a split
+// first level. A split first level also needs a trace loaded whole, which THierarchy's
+// constructor checks.
 // Each level is held to the limits.
 std::optional<TSettingsError> CheckHierarchy(const THierarchySettings &settings,
                                              TLimits limits = TLimits::Windows);

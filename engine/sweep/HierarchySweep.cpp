@@ -19,12 +19,12 @@ bool Cancelled(const std::atomic<bool> *cancel) {
   return cancel != nullptr && cancel->load(std::memory_order_relaxed);
 }
 
-// The first level's counters as the processor sees the hierarchy: what reaches memory is the last
-// level's, charged by its blocks' transfers.
+// The first level's counters as the processor sees the hierarchy (both halves of a split one):
+// what reaches memory is the last level's, charged by its blocks' transfers.
 TRunFigures ProcessorFigures(const THierarchy &hierarchy) {
-  TRunFigures figures{hierarchy.Statistics(0), hierarchy.AverageAccessTime()};
+  TRunFigures figures{hierarchy.FirstLevelStatistics(), hierarchy.AverageAccessTime()};
   const TLevelStatistics &last = hierarchy.Statistics(hierarchy.LevelCount() - 1);
-  figures.MemoryAccesses = last.MemoryAccesses;
+  figures.MemoryAccesses = hierarchy.MemoryAccesses();
   figures.TransfersPerBlock = last.TransfersPerBlock;
   figures.TransferBytes = last.TransferBytes;
   return figures;
@@ -46,17 +46,16 @@ THierarchyRun RunOne(const THierarchySettings &settings, const THierarchyStream 
   THierarchy hierarchy(settings, TModelOptions{.Explanation = TExplanation::ClassesOnly,
                                                .Trace = stream.Trace,
                                                .Limits = TLimits::Exercises});
-  const TCacheModel &first = hierarchy.First();
   const std::int64_t accesses = std::max<std::int64_t>(1, stream.Accesses);
   bool stopped = false;
-  while (first.Addresses() < accesses && !first.TraceEnded()) {
+  while (hierarchy.Accesses() < accesses && !hierarchy.TraceEnded()) {
     if (Cancelled(cancel)) {
       stopped = true;
       break;
     }
     hierarchy.RunAccesses(
-        std::min(accesses, (first.Addresses() / CancelPollAccesses + 1) * CancelPollAccesses) -
-        first.Addresses());
+        std::min(accesses, (hierarchy.Accesses() / CancelPollAccesses + 1) * CancelPollAccesses) -
+        hierarchy.Accesses());
   }
   run.Outcome.Figures = ProcessorFigures(hierarchy);
   for (std::size_t level = 0; level < hierarchy.LevelCount(); ++level)
@@ -69,7 +68,7 @@ THierarchyRun RunOne(const THierarchySettings &settings, const THierarchyStream 
         MeasureLocality(settings.First,
                         {.Trace = stream.Trace.get(),
                          .Seed = stream.Seed,
-                         .Accesses = first.Addresses(),
+                         .Accesses = hierarchy.Accesses(),
                          .BlockSize = settings.LevelSettings(*stream.LocalityLevel).BlockSize},
                         cancel);
     run.Outcome.Completed = !Cancelled(cancel);

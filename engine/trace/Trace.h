@@ -17,10 +17,12 @@ enum class TTraceFormat : std::uint8_t {
 };
 
 // One access. Only the start address is kept: an access that spans two blocks is simulated once,
-// at its start, so its size plays no part.
+// at its start, so its size plays no part. An instruction fetch is a read (never IsWrite) that
+// only a first level split into instructions and data tells apart from a load.
 struct TTraceAccess {
   std::uint32_t Address = 0; // below the memory size the trace was read for
   bool IsWrite = false;
+  bool IsInstruction = false; // an "I" line or label 2, kept when the caller asked for them
   bool operator==(const TTraceAccess &) const = default;
 };
 static_assert(sizeof(TTraceAccess) <= 8, "a trace of millions of accesses stays compact");
@@ -78,7 +80,8 @@ inline constexpr std::size_t TraceLineLimitBytes = 4096;
 // What the caller asks of the reader.
 struct TTraceOptions {
   TTraceFormat Format = TTraceFormat::Detect;
-  bool KeepInstructions = false; // "I" lines become reads; otherwise they are left out
+  // "I" lines and label 2 become reads marked as instruction fetches; otherwise they are left out.
+  bool KeepInstructions = false;
   // A power of two: addresses at or beyond it are reduced modulo it, and counted.
   std::uint32_t MemorySize = 1048576;
   // The most accesses the caller will simulate, at least 1; reading stops there. The trace takes

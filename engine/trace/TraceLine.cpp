@@ -127,8 +127,13 @@ TTraceLine ParseLabelLine(TCursor cursor) {
     return TTraceLine{
         TLineKind::Skipped, 0, TTraceFault::BadAddress, {}, cursor.Line.substr(cursor.Pos)};
   cursor.SkipBlanks();
-  TTraceLine line{
-      token[0] == '1' ? TLineKind::Write : TLineKind::Read, 0, TTraceFault::BadAddress, {}, {}};
+  TTraceLine line{token[0] == '1'   ? TLineKind::Write
+                  : token[0] == '2' ? TLineKind::Fetch
+                                    : TLineKind::Read,
+                  0,
+                  TTraceFault::BadAddress,
+                  {},
+                  {}};
   const std::string_view rest = cursor.Line.substr(cursor.Pos);
   if (rest.size() > 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X')) cursor.Pos += 2;
   if (const auto fault = ReadHex(cursor, line.Address)) return Fault(*fault);

@@ -19,6 +19,7 @@ enum class TLineKind : std::uint8_t {
   Write,
   Modify,      // a read and then a write of the same address
   Instruction, // an "I" line, kept as a read only when the caller asks for it
+  Fetch,       // label 2: an instruction fetch that is always kept, as a read
   Fault,
 };
 

@@ -146,7 +146,7 @@ void TTraceParser::Fail(TTraceFault fault, std::int64_t line, std::string_view d
     Error = TTraceError{fault, line, TraceFaultText(Name, line, fault, Trace.Format, detail)};
 }
 
-bool TTraceParser::Keep(std::uint64_t address, bool isWrite) {
+bool TTraceParser::Keep(std::uint64_t address, bool isWrite, bool isInstruction) {
   std::int64_t &kept = Trace.Counts.AccessesKept;
   if (static_cast<std::size_t>(kept) == Options.MaxAccesses) {
     Trace.Truncated = true;
@@ -157,7 +157,7 @@ bool TTraceParser::Keep(std::uint64_t address, bool isWrite) {
     address &= Options.MemorySize - 1;
     ++Trace.Counts.AddressesReduced;
   }
-  const TTraceAccess access{static_cast<std::uint32_t>(address), isWrite};
+  const TTraceAccess access{static_cast<std::uint32_t>(address), isWrite, isInstruction};
   ++kept;
   if (Sink != nullptr) {
     Sink->Append(access);
@@ -220,7 +220,10 @@ bool TTraceParser::TakeLine(std::string_view line) {
       ++counts.InstructionsLeftOut;
       break;
     }
-    if (!Keep(parsed.Address, false)) return false;
+    if (!Keep(parsed.Address, false, true)) return false;
+    break;
+  case TLineKind::Fetch:
+    if (!Keep(parsed.Address, false, true)) return false;
     break;
   case TLineKind::Read:
   case TLineKind::Write:

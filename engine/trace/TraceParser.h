@@ -44,7 +44,7 @@ private:
   // The '\n' stripped; false once reading stops.
   bool TakeLine(std::string_view line);
   // false when the trace is full (and then marks it Truncated).
-  bool Keep(std::uint64_t address, bool isWrite);
+  bool Keep(std::uint64_t address, bool isWrite, bool isInstruction = false);
   // line 0 for a fault of the whole file; detail as TraceFaultText takes it.
   void Fail(TTraceFault fault, std::int64_t line, std::string_view detail = {});
   bool Stopped() const { return Error.has_value() || Trace.Truncated; }

@@ -389,7 +389,9 @@ bool TfrmHierarhija::StepAccess() {
     ShowStatus(QStringLiteral("Najprej odgovorite na vprašanje vaje."));
     return false;
   }
-  if (chkVaja->isChecked() && !RunTimer->isActive()) return AskAccess();
+  // The questions are about one first-level cache: a split first level steps as without them.
+  if (chkVaja->isChecked() && !RunTimer->isActive() && !Model->Settings.Instructions)
+    return AskAccess();
   if (!TakeAccess()) {
     ShowStatus(QStringLiteral("Sled je pri koncu: dostopa ni več."));
     return false;

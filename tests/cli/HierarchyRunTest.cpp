@@ -8,6 +8,7 @@
 #include "base/Random.h"
 #include "hierarchy/Hierarchy.h"
 #include "settings/SettingsFile.h"
+#include "trace/TraceReader.h"
 
 #include <gtest/gtest.h>
 
@@ -132,7 +133,6 @@ TEST(LevelSettings, RefusalsSayWhy) {
       {{"--set", "L2.Ways=4", "--set", "L3.Ways=8"}, "L3: Velikost predpomnilnika (4 Mb)"},
       {{"--set", "BlockSize=128", "--set", "L2.BlockSize=64"},
        "L2: blok (64 b) ne sme biti manjši"},
-      {{"--trace", HandTrace, "--set", "L1I.CacheSize=1k"}, "Razdeljen L1"},
       {{"--set", "L2.Ways=4", "--set", "Inclusion=exclusive"}, "ekskluzivna"},
       {{"--reuse", "--reuse-level", "L2"}, "--reuse-level L2: nivoja L2 ni"},
       {{"--reuse", "--reuse-level", "L3", "--set", "L2.Ways=4"}, "nivoja L3 nima vsaka"},
@@ -221,6 +221,58 @@ TEST(LevelsRun, EveryLevelsFiguresAreThoseOfTheHierarchyRunDirectly) {
     EXPECT_NE(run.Out.find("\"L2.CacheSize\":" + std::to_string(c.Lower[0].CacheSize)),
               std::string::npos);
   }
+}
+
+// A split first level: the trace's instruction lines go to L1I, its loads and stores to L1D,
+// and the records show both halves beside L2; the processor's hits are both halves'.
+TEST(LevelsRun, ASplitFirstLevelShowsBothHalves) {
+  const std::string trace = std::string(CLI_TEST_DATA) + "/split.trace";
+  const std::vector<std::string> args{"--trace", trace,
+                                      "--set",   "CacheSize=1k",
+                                      "--set",   "BlockSize=16",
+                                      "--set",   "L1I.Organization=orDirect",
+                                      "--set",   "L2.CacheSize=4k",
+                                      "--set",   "L2.BlockSize=32"};
+  const TCliRun run = RunCli(With(args, {"--output", "json"}));
+  ASSERT_EQ(run.Status, esDone) << run.Err;
+
+  THierarchySettings settings;
+  settings.First.CacheSize = 1024;
+  settings.First.BlockSize = 16;
+  settings.Instructions = settings.First;
+  settings.Instructions->Organization = orDirect;
+  settings.Lower.push_back(LowerLevelDefaults(settings.First, 1, 16));
+  settings.Lower[0].CacheSize = 4096;
+  settings.Lower[0].BlockSize = 32;
+  settings.Lower[0].Sets = 16; // 8 ways of 128 blocks
+  TTraceResult read = ReadTraceFile(trace, {.KeepInstructions = true});
+  ASSERT_TRUE(std::holds_alternative<TTrace>(read));
+  THierarchy hierarchy(settings, TModelOptions{.Explanation = TExplanation::ClassesOnly,
+                                               .Trace = std::make_shared<const TTrace>(
+                                                   std::get<TTrace>(std::move(read)))});
+  hierarchy.RunAccesses(1000);
+  ASSERT_EQ(hierarchy.LevelCount(), 3u);
+  EXPECT_GT(hierarchy.Statistics(0).Addresses, hierarchy.Statistics(1).Addresses);
+  const std::string levels = "\"levels\":[" + LevelCounts("L1I", hierarchy.Statistics(0));
+  EXPECT_NE(run.Out.find(levels), std::string::npos) << run.Out;
+  for (std::size_t cache = 1; cache < 3; ++cache)
+    EXPECT_NE(run.Out.find(LevelCounts(settings.CacheName(cache), hierarchy.Statistics(cache))),
+              std::string::npos)
+        << settings.CacheName(cache) << "\n"
+        << run.Out;
+  EXPECT_EQ(JsonNumber(run.Out, "hits"),
+            std::to_string(hierarchy.Statistics(0).Hits + hierarchy.Statistics(1).Hits));
+  EXPECT_EQ(JsonNumber(run.Out, "memory_accesses"), std::to_string(hierarchy.MemoryAccesses()));
+  EXPECT_NEAR(std::stod(JsonNumber(run.Out, "amat_ns")), *hierarchy.Amat(), 0.0005);
+
+  const TCliRun csv = RunCli(With(args, {"--output", "csv"}));
+  ASSERT_EQ(csv.Status, esDone) << csv.Err;
+  EXPECT_NE(csv.Out.find(",L1I.hits,"), std::string::npos) << csv.Out;
+  EXPECT_NE(csv.Out.find(",L1D.hits,"), std::string::npos);
+  const TCliRun text = RunCli(args);
+  ASSERT_EQ(text.Status, esDone) << text.Err;
+  EXPECT_NE(text.Out.find("L1I"), std::string::npos) << text.Out;
+  EXPECT_NE(text.Out.find("L1D"), std::string::npos);
 }
 
 TEST(LevelsRun, ASweepThatTakesL2AwayRunsTheFirstLevelAlone) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -83,6 +84,36 @@ template <class F> void ForEveryConfiguration(std::size_t lower, F &&f) {
               f(Hierarchy(lower, organization, r, writeHit, writeMiss, l2BlockSize, inclusion));
             }
         }
+}
+
+// A program's trace: instruction fetches running on through a code region with a jump now and
+// then, and loads and stores in a data region, mixed about half and half.
+std::shared_ptr<const TTrace> MixedTrace(std::size_t accesses, std::uint32_t seed) {
+  std::mt19937 engine(seed);
+  const auto random = [&] { return static_cast<std::uint32_t>(engine()); };
+  auto trace = std::make_shared<TTrace>();
+  std::uint32_t pc = 0x1000;
+  for (std::size_t i = 0; i < accesses; ++i) {
+    const std::uint32_t roll = random() % 10;
+    if (roll < 5) {
+      trace->Accesses.push_back({pc, false, true});
+      pc = random() % 8 == 0 ? 0x1000 + random() % 2048 * 4 : pc + 4;
+    } else {
+      trace->Accesses.push_back({0x8000 + random() % 4096 * 4, roll >= 8, false});
+    }
+  }
+  return trace;
+}
+
+// The configuration with its first level split: an L1I of the next organisation, so that every
+// organisation is each half's in some configuration.
+THierarchySettings Split(THierarchySettings h) {
+  TSimSettings instructions = h.First;
+  instructions.Organization =
+      static_cast<TOrganization>((h.First.Organization + 1) % OrganizationCount);
+  instructions.CacheAccessTime = "5";
+  h.Instructions = instructions;
+  return h;
 }
 
 using TPath = std::vector<TLevelVisit>;
@@ -191,8 +222,9 @@ TEST(Hierarchy, LevelsAgreeWithAPlainHierarchy) {
 std::string Describe(const TPath &path) {
   std::string text;
   for (const TLevelVisit &v : path)
-    text += std::string(LevelName(v.Level)) + " kind " + std::to_string(int(v.Kind)) + " @" +
-            std::to_string(v.Address) + (v.Hit ? " hit" : " miss") + " class " +
+    text += std::string(LevelName(v.Level)) + (v.Instructions ? "I" : "") + " kind " +
+            std::to_string(int(v.Kind)) + " @" + std::to_string(v.Address) +
+            (v.Hit ? " hit" : " miss") + " class " +
             (v.Class ? std::to_string(int(*v.Class)) : "-") + " slot " +
             (v.Slot ? std::to_string(*v.Slot) : "-") + " evicted " +
             (v.EvictedBlock ? std::to_string(*v.EvictedBlock) : "-") +
@@ -222,6 +254,125 @@ TEST(Hierarchy, PathsAgreeWithAPlainHierarchy) {
       }
       EXPECT_TRUE(l2Evicted);
     });
+}
+
+// Each half of a split first level against the plain hierarchy's, on a trace of instruction
+// fetches, loads and stores: every access's path and where it was served, and every cache's
+// counters.
+TEST(Hierarchy, SplitFirstLevelAgreesWithAPlainHierarchy) {
+  for (const std::size_t lower : {0u, 1u, 2u})
+    ForEveryConfiguration(lower, [lower](const THierarchySettings &unified) {
+      constexpr int accesses = 2000;
+      const THierarchySettings settings = Split(unified);
+      const auto trace = MixedTrace(accesses, 9);
+      SetRandomState(5);
+      THierarchy h(settings, {.Trace = trace});
+      const TRun run = RunForward(h, accesses);
+      SetRandomState(5);
+      test::TPlainHierarchy plain(settings, trace);
+      for (int i = 0; i < accesses; ++i) {
+        plain.Access();
+        const auto at = static_cast<std::size_t>(i);
+        ASSERT_EQ(run.ServedBy[at], plain.ServedBy) << "access " << i + 1;
+        ASSERT_EQ(run.Paths[at], plain.Path)
+            << "access " << i + 1 << ": " << Describe(run.Paths[at]) << "\nplain "
+            << Describe(plain.Path);
+      }
+      const std::vector<TLevelStatistics> &end = run.Levels.back();
+      ASSERT_EQ(end.size(), 2 + lower);
+      const TLiteralCacheModel *halves[] = {plain.Instructions.get(), &plain.First};
+      for (std::size_t c = 0; c < 2; ++c) {
+        SCOPED_TRACE(std::string(settings.CacheName(c)));
+        EXPECT_EQ(end[c].Addresses, halves[c]->Addresses);
+        EXPECT_EQ(end[c].Writes, halves[c]->WriteAccesses);
+        EXPECT_EQ(end[c].Hits, halves[c]->Hits);
+        EXPECT_EQ(end[c].MemoryAccesses, halves[c]->MemAccesses);
+        EXPECT_GT(end[c].Hits, 0);
+        EXPECT_LT(end[c].Hits, end[c].Addresses);
+      }
+      EXPECT_EQ(end[0].Writes, 0); // instruction fetches are reads
+      EXPECT_EQ(end[0].Addresses + end[1].Addresses, accesses);
+      for (std::size_t l = 0; l < lower; ++l) {
+        SCOPED_TRACE(std::string(settings.CacheName(2 + l)));
+        EXPECT_EQ(end[2 + l].Addresses, plain.Counts[l].Accesses);
+        EXPECT_EQ(end[2 + l].Hits, plain.Counts[l].Hits);
+        EXPECT_EQ(end[2 + l].MemoryAccesses, plain.Counts[l].ToBelow);
+      }
+      // Both halves' figures as the processor sees them; with no L2 both talk to memory.
+      EXPECT_EQ(h.FirstLevelStatistics().Hits, end[0].Hits + end[1].Hits);
+      EXPECT_EQ(h.MemoryAccesses(), lower == 0 ? end[0].MemoryAccesses + end[1].MemoryAccesses
+                                               : end.back().MemoryAccesses);
+      EXPECT_EQ(h.Accesses(), accesses);
+      EXPECT_TRUE(h.TraceEnded());
+    });
+}
+
+// L1I and L1D direct, 1 KiB of 16-byte blocks each; L2 direct with 32-byte blocks. The halves
+// hold blocks of their own: an address fetched as an instruction is a miss when loaded, and an
+// instruction displacing a block in L1I leaves L1D's copy alone.
+TEST(Hierarchy, PathOfASplitFirstLevel) {
+  auto trace = std::make_shared<TTrace>();
+  trace->Accesses = {{0, false, true},  {0, false, false},   {4, false, true},
+                     {16, true, false}, {1024, false, true}, {0, false, false}};
+  THierarchySettings settings;
+  settings.First.CacheSize = 1024;
+  settings.First.BlockSize = 16;
+  settings.First.Organization = orDirect;
+  settings.First.WriteHit = mpWriteBack;
+  settings.First.CacheAccessTime = "1";
+  settings.First.MemAccessTime = "100";
+  settings.First.LineWidth = 4;
+  settings.Instructions = settings.First;
+  TSimSettings l2 = settings.First;
+  l2.CacheSize = 4096;
+  l2.BlockSize = 32;
+  settings.Lower.push_back(l2);
+  THierarchy h(settings, {.Trace = trace});
+  using K = TVisitKind;
+  const TLevel L1 = TLevel::L1, L2 = TLevel::L2;
+  const TPath expected[] = {
+      // The fetch misses in L1I and in L2.
+      {{L1, true, K::Read, 0, false, mcCompulsory, 0u, {}, false, 0},
+       {L2, false, K::Fetch, 0, false, mcCompulsory, 0u, {}, false, 0}},
+      // The load of the same address misses in L1D, and L2 has the block from the fetch.
+      {{L1, false, K::Read, 0, false, mcCompulsory, 0u, {}, false, 0},
+       {L2, false, K::Fetch, 0, true, {}, 0u, {}, false, 0}},
+      // The next instruction of the block hits in L1I.
+      {{L1, true, K::Read, 4, true, {}, 0u, {}, false, 0}},
+      // A store into a new L1D block, within L2's block 0.
+      {{L1, false, K::Write, 16, false, mcCompulsory, 1u, {}, false, 0},
+       {L2, false, K::Fetch, 16, true, {}, 0u, {}, false, 0}},
+      // Instruction 1024 displaces block 0 from L1I only.
+      {{L1, true, K::Read, 1024, false, mcCompulsory, 0u, 0u, false, 0},
+       {L2, false, K::Fetch, 1024, false, mcCompulsory, 32u, {}, false, 0}},
+      // ... so the load of 0 hits in L1D.
+      {{L1, false, K::Read, 0, true, {}, 0u, {}, false, 0}},
+  };
+  for (const TPath &path : expected) {
+    h.RunAccesses(1);
+    EXPECT_EQ(PathOf(h), path) << Describe(PathOf(h));
+  }
+  EXPECT_EQ(h.ServedBy(), TLevel::L1);
+  ASSERT_EQ(h.LevelCount(), 3u);
+  const std::int64_t accesses[] = {3, 3, 4}, hits[] = {1, 1, 2};
+  for (std::size_t c = 0; c < 3; ++c) {
+    EXPECT_EQ(h.Statistics(c).Addresses, accesses[c]) << settings.CacheName(c);
+    EXPECT_EQ(h.Statistics(c).Hits, hits[c]) << settings.CacheName(c);
+  }
+  EXPECT_EQ(h.MemoryAccesses(), 2);
+  ASSERT_TRUE(h.UndoAccess());
+  EXPECT_EQ(PathOf(h), expected[4]) << Describe(PathOf(h));
+  EXPECT_EQ(h.ServedBy(), std::nullopt);
+  EXPECT_EQ(h.Statistics(1).Addresses, 2);
+  // Both halves at 1 ns, L2 at 1 ns, memory 100 ns × 8 transfers: the halves weighted by their
+  // share of the processor's accesses, each t + m × (t2 + m2 × 800).
+  const double below = 1 + 2.0 / 4 * 800;
+  ASSERT_TRUE(h.Amat());
+  EXPECT_NEAR(*h.Amat(), 3.0 / 5 * (1 + 2.0 / 3 * below) + 2.0 / 5 * (1 + 2.0 / 2 * below), 1e-9);
+  while (h.UndoAccess()) {
+  }
+  EXPECT_TRUE(h.LastPath().empty());
+  EXPECT_EQ(h.Accesses(), 0);
 }
 
 // L1 direct, 1 KiB of 16-byte blocks, so that addresses 0 and 1024 share slot 0; L2 direct with
@@ -321,11 +472,17 @@ TEST(Hierarchy, InclusiveEvictionTakesAModifiedCopyFromAbove) {
 }
 
 TEST(Hierarchy, TakingAccessesBackEqualsGoingForward) {
-  for (const std::size_t lower : {1u, 2u})
-    ForEveryConfiguration(lower, [](const THierarchySettings &settings) {
+  struct Case {
+    std::size_t lower;
+    bool split; // a split first level on a trace of instructions and data
+  };
+  for (const Case c : {Case{1, false}, Case{2, false}, Case{1, true}})
+    ForEveryConfiguration(c.lower, [&](const THierarchySettings &unified) {
       constexpr int accesses = 400;
+      const THierarchySettings settings = c.split ? Split(unified) : unified;
       SetRandomState(3);
-      THierarchy h(settings);
+      THierarchy h(settings,
+                   {.Trace = c.split ? MixedTrace(accesses, 4) : std::shared_ptr<const TTrace>()});
       const TRun forward = RunForward(h, accesses);
       for (int i = accesses - 1; i > 0; --i) {
         ASSERT_TRUE(h.UndoAccess());
@@ -405,6 +562,28 @@ TEST(Hierarchy, RefusedSettingsNameTheLevel) {
     EXPECT_THROW(THierarchy{h}, TSettingsRejected);
   }
   EXPECT_FALSE(CheckHierarchy(Hierarchy(2, orDirect, rpLRU, mpWriteThrough, mpWriteAround)));
+}
+
+// L1I is held to the rules of a first level's cache, and without a trace it has nothing to take.
+TEST(Hierarchy, RefusedSplitFirstLevels) {
+  THierarchySettings h = Split(Hierarchy(1, orAssociative, rpFIFO, mpWriteBack, mpWriteAllocate));
+  h.Instructions->BlockSize = 64;
+  const auto error = CheckHierarchy(h);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->Message, "L2: blok (32 b) ne sme biti manjši od bloka nivoja nad njim (64 b).");
+  h.Instructions->BlockSize = 3;
+  ASSERT_TRUE(CheckHierarchy(h));
+  EXPECT_EQ(CheckHierarchy(h)->Message.rfind("L1I: ", 0), 0u) << CheckHierarchy(h)->Message;
+
+  h.Instructions->BlockSize = 16;
+  ASSERT_FALSE(CheckHierarchy(h));
+  try {
+    THierarchy refused(h);
+    ADD_FAILURE() << "a split first level ran without a trace";
+  } catch (const TSettingsRejected &e) {
+    EXPECT_NE(e.Error.Message.find("potrebuje sled"), std::string::npos) << e.Error.Message;
+  }
+  EXPECT_NO_THROW(THierarchy(h, {.Trace = MixedTrace(10, 1)}));
 }
 
 } // namespace

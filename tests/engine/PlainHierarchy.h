@@ -2,7 +2,9 @@
 // A plain hierarchy for the tests: each level the literal model's table and policies, the
 // transfers between them written out case by case as the rules word them, and the counters kept
 // here, and each level's miss classes by their definitions. Nothing shared with the engine's
-// hierarchy but the settings, the step results and the form of an access's path.
+// hierarchy but the settings, the step results and the form of an access's path. A split first
+// level is two literal models, each given its kind of the trace's accesses; the trace's order
+// says which one the processor asks.
 
 #include "BruteMissClassifier.h"
 #include "LiteralCacheModel.h"
@@ -24,10 +26,18 @@ struct TPlainCounts {
 
 class TPlainHierarchy {
 public:
-  explicit TPlainHierarchy(const THierarchySettings &settings)
+  // With a trace, the accesses are its own, in place of the generator's.
+  explicit TPlainHierarchy(const THierarchySettings &settings,
+                           std::shared_ptr<const TTrace> trace = nullptr)
       : First(settings.First), FirstClasses(First.BlockCount),
         Inclusive(settings.Inclusion == TInclusion::Inclusive),
-        Invalidated(1 + settings.Lower.size()) {
+        Invalidated(1 + settings.Lower.size()), Trace(std::move(trace)) {
+    if (Trace) First.Given = PartOf(!settings.Instructions, false);
+    if (settings.Instructions) {
+      Instructions = std::make_unique<TLiteralCacheModel>(settings.CacheSettings(0));
+      Instructions->Given = PartOf(false, true);
+      InstructionClasses.emplace(Instructions->BlockCount);
+    }
     for (std::size_t i = 0; i < settings.Lower.size(); ++i) {
       Levels.push_back(std::make_unique<TLiteralCacheModel>(settings.LevelSettings(i + 1)));
       Classes.emplace_back(Levels.back()->BlockCount);
@@ -35,8 +45,10 @@ public:
     }
   }
 
-  TLiteralCacheModel First;
+  TLiteralCacheModel First; // L1, or L1D
   TBruteMissClassifier FirstClasses;
+  std::unique_ptr<TLiteralCacheModel> Instructions; // L1I of a split first level
+  std::optional<TBruteMissClassifier> InstructionClasses;
   std::vector<std::unique_ptr<TLiteralCacheModel>> Levels; // L2, L3
   std::vector<TBruteMissClassifier> Classes;               // by lower level
   std::vector<TPlainCounts> Counts;
@@ -52,23 +64,28 @@ public:
   void Access() {
     ServedBy.reset();
     Path.clear();
-    const std::vector<TLiteralBlock> before = First.Blocks;
+    const bool fetch = Instructions && Trace->Accesses[Next].IsInstruction;
+    ++Next;
+    TLiteralCacheModel &first = fetch ? *Instructions : First;
+    TBruteMissClassifier &classes = fetch ? *InstructionClasses : FirstClasses;
+    const std::vector<TLiteralBlock> before = first.Blocks;
     std::size_t firstVisit = 0;
     do {
-      const TStepResult step = First.HalfStep();
-      const std::uint32_t block = First.Settings.BlockSize;
+      const TStepResult step = first.HalfStep();
+      const std::uint32_t block = first.Settings.BlockSize;
       if (step.Kind == skLookup) {
         firstVisit = Path.size();
         TLevelVisit &v = Path.emplace_back();
+        v.Instructions = fetch;
         v.Kind = step.IsWrite ? TVisitKind::Write : TVisitKind::Read;
         v.Address = step.Address;
         v.Hit = step.IsHit;
-        const bool allocates = !(step.IsWrite && First.Settings.WriteMiss == mpWriteAround);
+        const bool allocates = !(step.IsWrite && first.Settings.WriteMiss == mpWriteAround);
         const TMissClass c =
-            FirstClasses.Reference(step.Address >> First.BlockBits, step.IsHit, allocates);
+            classes.Reference(step.Address >> first.BlockBits, step.IsHit, allocates);
         if (!step.IsHit) v.Class = c;
         if (step.IsHit) v.Slot = static_cast<std::uint32_t>(step.Slot);
-        const std::uint32_t blockAddress = step.Address >> First.BlockBits << First.BlockBits;
+        const std::uint32_t blockAddress = step.Address >> first.BlockBits << first.BlockBits;
         if (!step.IsHit && Invalidated[0].contains(blockAddress)) {
           ++FirstCounts.InvalidatedMisses;
           if (allocates) Invalidated[0].erase(blockAddress);
@@ -80,7 +97,7 @@ public:
         const TLiteralBlock &old = before[static_cast<std::size_t>(step.Slot)];
         if (old.Valid) {
           v.EvictedBlock = old.Address;
-          v.WroteBack = old.Dirty && First.Settings.WriteHit == mpWriteBack;
+          v.WroteBack = old.Dirty && first.Settings.WriteHit == mpWriteBack;
         }
       }
       if (step.Kind == skLookup && step.IsHit) ServedBy = TLevel::L1;
@@ -89,7 +106,7 @@ public:
         if (step.BlockFromMemory) To(0, Kind::Fetch, step.Address, block, true);
         if (step.WordToMemory) To(0, Kind::Word, step.Address, block, !step.IsHit && !step.Placed);
       }
-    } while (First.Phase == TPhase::Transfer);
+    } while (first.Phase == TPhase::Transfer);
   }
 
 private:
@@ -111,6 +128,17 @@ private:
       return dirty;
     }
     return std::nullopt;
+  }
+
+  std::shared_ptr<const TTrace> Trace;
+  std::size_t Next = 0; // the trace's access the processor makes next
+
+  // The trace's accesses, all of them or those of one kind.
+  std::shared_ptr<const std::vector<TTraceAccess>> PartOf(bool all, bool instructions) const {
+    auto part = std::make_shared<std::vector<TTraceAccess>>();
+    for (const TTraceAccess &a : Trace->Accesses)
+      if (all || a.IsInstruction == instructions) part->push_back(a);
+    return part;
   }
 
   int ValidCount(const TLiteralCacheModel &m) const {

@@ -56,6 +56,10 @@ constexpr TTraceAccess R(std::uint32_t address) {
 constexpr TTraceAccess W(std::uint32_t address) {
   return {address, true};
 }
+// An instruction fetch: a read that a split first level sends to its instruction half.
+constexpr TTraceAccess I(std::uint32_t address) {
+  return {address, false, true};
+}
 
 // A directory of its own under the system's temporary directory, removed with what it holds.
 class TTempDir {
@@ -105,7 +109,7 @@ TEST(TraceReader, GoodLines) {
        "I  0400d7d4,8\n S 10,1\n",
        keepInstructions,
        TTraceFormat::AccessLines,
-       {R(0x0400d7d4), W(0x10)}},
+       {I(0x0400d7d4), W(0x10)}},
       {"tabs, trailing blanks, CRLF, no final line end",
        "L\t10,4  \r\n\t S  AbCdEf,16\r\nM 7,2",
        Options(),
@@ -130,7 +134,7 @@ TEST(TraceReader, GoodLines) {
        "0 7ff0a3b8\n1 0x1000\n2 400 more fields 9\n3 100\n4 0\n1\t0X1F\t5\r\n",
        Options(),
        TTraceFormat::LabelLines,
-       {R(0x7ff0a3b8), W(0x1000), R(0x400), W(0x1f)}},
+       {R(0x7ff0a3b8), W(0x1000), I(0x400), W(0x1f)}},
       {"label lines with leading blanks and comments",
        "\n== x\n  0 10\n",
        Options(),

@@ -185,6 +185,11 @@ std::int32_t TLiteralCacheModel::PlaceBlock(std::uint32_t address, std::uint16_t
 
 bool TLiteralCacheModel::NextAddress() {
   const std::int64_t memorySize = Settings.MemorySize;
+  if (Given) {
+    const std::uint32_t address = (*Given)[GivenNext].Address % Settings.MemorySize;
+    CurAddress = static_cast<std::int32_t>(address >> WordBits << WordBits);
+    return false;
+  }
   switch (Settings.AddressPattern) {
   case apRandom:
     CurAddress = static_cast<std::int32_t>(NextRandom(Settings.MemorySize) >> WordBits << WordBits);
@@ -211,6 +216,7 @@ bool TLiteralCacheModel::NextAddress() {
 }
 
 bool TLiteralCacheModel::IsWriteAccess() {
+  if (Given) return (*Given)[GivenNext++].IsWrite;
   const auto r = static_cast<std::int32_t>(NextRandom(100));
   return r < Settings.WritePercent;
 }
@@ -375,7 +381,9 @@ void TLiteralCacheModel::LookAhead() {
   }
   const std::uint32_t own = RandomState();
   SetRandomState(TwinRandom);
-  for (; Known <= Addresses + OptLookAhead; ++Known) {
+  for (; Known <= Addresses + OptLookAhead &&
+         (!Given || static_cast<std::size_t>(Known) < Given->size());
+       ++Known) {
     Twin->NextAddress();
     Twin->IsWriteAccess();
     AccessesTo[static_cast<std::uint32_t>(Twin->CurAddress) >> BlockBits << BlockBits].push_back(

@@ -11,6 +11,7 @@
 #include "model/Phase.h"
 #include "model/StepResult.h"
 #include "settings/SimSettings.h"
+#include "trace/Trace.h"
 
 #include <cstdint>
 #include <deque>
@@ -54,6 +55,9 @@ public:
   bool FetchPending = false;
 
   std::vector<TLiteralBlock> Blocks;
+  // When set, the accesses come from here in order (a trace), in place of the draws.
+  std::shared_ptr<const std::vector<TTraceAccess>> Given;
+  std::size_t GivenNext = 0;
   // The ranges a block may take: the whole cache, or the sets; none in the direct organisation.
   std::uint32_t RangeCount = 0;
   std::uint32_t SlotsPerRange = 0;
