@@ -45,9 +45,12 @@ asan: deps
 # Formatting, then clang-tidy in parallel over the compile commands of the build (built first, as
 # the window tests include the files that moc generates). Its compiler warnings are the build's
 # business, so they do not count here.
+# The engine's link-time optimisation flags are GCC's (a count of jobs): clang-tidy reads the
+# sources without them.
 lint: build
 	@clang-format --dry-run -Werror $(SOURCES)
 	@run-clang-tidy-14 -p $(BUILD) -j $(JOBS) -quiet -extra-arg=-Wno-error \
+	  -extra-arg=-fno-lto -extra-arg=-Wno-ignored-optimization-argument \
 	  -header-filter '^$(SOURCE_DIRS)' '^$(SOURCE_DIRS)' >$(BUILD)/clang-tidy.log 2>&1 \
 	  || { grep -v -e '^clang-tidy-14 ' -e 'warnings generated' $(BUILD)/clang-tidy.log; exit 1; }
 
