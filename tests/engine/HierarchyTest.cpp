@@ -222,15 +222,14 @@ TEST(Hierarchy, LevelsAgreeWithAPlainHierarchy) {
 std::string Describe(const TPath &path) {
   std::string text;
   for (const TLevelVisit &v : path)
-    text += std::string(LevelName(v.Level)) + (v.Instructions ? "I" : "") + " kind " +
-            std::to_string(int(v.Kind)) + " @" + std::to_string(v.Address) +
-            (v.Hit ? " hit" : " miss") + " class " +
-            (v.Class ? std::to_string(int(*v.Class)) : "-") + " slot " +
-            (v.Slot ? std::to_string(*v.Slot) : "-") + " evicted " +
-            (v.EvictedBlock ? std::to_string(*v.EvictedBlock) : "-") +
-            (v.WroteBack ? " wrote back" : "") +
-            (v.BackInvalidations ? " invalidated " + std::to_string(v.BackInvalidations) : "") +
-            "; ";
+    text +=
+        std::string(LevelName(v.Level)) + (v.Instructions ? "I" : "") + " kind " +
+        std::to_string(int(v.Kind)) + " @" + std::to_string(v.Address) +
+        (v.Hit ? " hit" : " miss") + " class " + (v.Class ? std::to_string(int(*v.Class)) : "-") +
+        " slot " + (v.Slot ? std::to_string(*v.Slot) : "-") + " evicted " +
+        (v.EvictedBlock ? std::to_string(*v.EvictedBlock) : "-") +
+        (v.WroteBack ? " wrote back" : "") +
+        (v.BackInvalidations ? " invalidated " + std::to_string(v.BackInvalidations) : "") + "; ";
   return text;
 }
 
@@ -262,6 +261,8 @@ TEST(Hierarchy, PathsAgreeWithAPlainHierarchy) {
 TEST(Hierarchy, SplitFirstLevelAgreesWithAPlainHierarchy) {
   for (const std::size_t lower : {0u, 1u, 2u})
     ForEveryConfiguration(lower, [lower](const THierarchySettings &unified) {
+      // An inclusive hierarchy over a split first level is refused.
+      if (unified.Inclusion != TInclusion::NonInclusive) return;
       constexpr int accesses = 2000;
       const THierarchySettings settings = Split(unified);
       const auto trace = MixedTrace(accesses, 9);
@@ -478,6 +479,7 @@ TEST(Hierarchy, TakingAccessesBackEqualsGoingForward) {
   };
   for (const Case c : {Case{1, false}, Case{2, false}, Case{1, true}})
     ForEveryConfiguration(c.lower, [&](const THierarchySettings &unified) {
+      if (c.split && unified.Inclusion != TInclusion::NonInclusive) return;
       constexpr int accesses = 400;
       const THierarchySettings settings = c.split ? Split(unified) : unified;
       SetRandomState(3);
@@ -584,6 +586,13 @@ TEST(Hierarchy, RefusedSplitFirstLevels) {
     EXPECT_NE(e.Error.Message.find("potrebuje sled"), std::string::npos) << e.Error.Message;
   }
   EXPECT_NO_THROW(THierarchy(h, {.Trace = MixedTrace(10, 1)}));
+  // Not yet: an inclusive hierarchy over a split first level, nor an exclusive one.
+  h.Inclusion = TInclusion::Inclusive;
+  ASSERT_TRUE(CheckHierarchy(h));
+  EXPECT_EQ(CheckHierarchy(h)->Message, "Inkluzivna hierarhija z razdeljenim L1 še ni na voljo.");
+  h.Inclusion = TInclusion::Exclusive;
+  ASSERT_TRUE(CheckHierarchy(h));
+  EXPECT_EQ(CheckHierarchy(h)->Message, "Hierarhija še ne more biti ekskluzivna.");
 }
 
 } // namespace
