@@ -308,15 +308,14 @@ void THierarchyQuiz::ShowQuestion() {
 
 void THierarchyQuiz::btnPreveriPoljaClick() {
   if (!Quiz || Quiz->Current() != TQuestionKind::Fields) return;
-  const auto tag = QuizTexts::FieldNumber(edtOznaka->text());
-  const auto index = edtIndeks->isEnabled() ? QuizTexts::FieldNumber(edtIndeks->text()) : 0u;
-  const auto offset = QuizTexts::FieldNumber(edtOdmik->text());
-  if (!tag || !index || !offset) {
-    lblVajaStanje->setText(QStringLiteral("Vpišite vsa polja kot števila, desetiško ali "
-                                          "šestnajstiško (0x1A4, $1A4 ali 1A4h)."));
+  const auto answer = QuizTexts::FieldsAnswer(
+      edtOznaka->text(), edtIndeks->isEnabled() ? std::optional(edtIndeks->text()) : std::nullopt,
+      edtOdmik->text());
+  if (!answer) {
+    lblVajaStanje->setText(QuizTexts::FieldsNotNumbers());
     return;
   }
-  Judged(Quiz->AnswerFields({*tag, *index, *offset}));
+  Judged(Quiz->AnswerFields(*answer));
 }
 
 void THierarchyQuiz::AnswerHit(bool hit) {

@@ -22,6 +22,20 @@ std::optional<std::uint32_t> FieldNumber(QString text) {
   return value;
 }
 
+std::optional<TFieldsAnswer> FieldsAnswer(const QString &tag, const std::optional<QString> &index,
+                                          const QString &offset) {
+  const auto tagNumber = FieldNumber(tag);
+  const auto indexNumber = index ? FieldNumber(*index) : 0u;
+  const auto offsetNumber = FieldNumber(offset);
+  if (!tagNumber || !indexNumber || !offsetNumber) return std::nullopt;
+  return TFieldsAnswer{*tagNumber, *indexNumber, *offsetNumber};
+}
+
+QString FieldsNotNumbers() {
+  return QStringLiteral("Vpišite vsa polja kot števila, desetiško ali šestnajstiško (0x1A4, $1A4 "
+                        "ali 1A4h).");
+}
+
 QString VerdictHtml(const QString &kind, bool right, const QString &sentence) {
   return QStringLiteral("<p>%1 <b>%2</b> %3</p>")
       .arg(kind + QLatin1Char(':'),
